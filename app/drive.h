@@ -1,0 +1,38 @@
+#pragma once
+// `flail drive`: the automation protocol. One JSON command per line on the input, one JSON
+// answer per line on the output. Every failure answers {"ok":false,"error":"..."} and the
+// session goes on.
+#include <iosfwd>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace flail {
+
+class Game;
+
+class Driver {
+ public:
+  explicit Driver(Game& game) : game_(game) {}
+  // Runs one command; never throws.
+  nlohmann::json handle(const nlohmann::json& cmd);
+  nlohmann::json handleLine(const std::string& line);
+
+ private:
+  nlohmann::json dispatch(const nlohmann::json& cmd);
+  Game& game_;
+};
+
+// Reads commands from `in` until it ends, answering on `out`.
+int runDrive(Game& game, std::istream& in, std::ostream& out);
+
+// Runs a script whose commands may carry "expect": {...}; every key of it must match the
+// answer (numbers within 1e-3, or the command's "tolerance"). Lines starting with "//" and
+// blank lines are skipped. Prints each failure with its line number; returns 0 when all match.
+int runDriveCheck(Game& game, const std::string& scriptPath, std::ostream& out);
+
+// True when `answer` holds everything in `expect` (recursively; numbers within `tolerance`).
+bool matchesExpectation(const nlohmann::json& answer, const nlohmann::json& expect, double tolerance,
+                        std::string& why);
+
+}  // namespace flail

@@ -1,0 +1,64 @@
+#pragma once
+// A running game: the engine with every module installed, the profile, the content and (in a
+// window) the presentation. `flail` play, `flail drive`, headless runs, tests and `flail sim`
+// all build one of these.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/engine.h"
+
+namespace flail {
+
+class Prefs;
+class Input;
+class ContentLibrary;
+
+struct GameOptions {
+  std::string profilePath;     // "" = the default profile of this user; ":memory:" for tests
+  std::optional<uint64_t> seed;  // none = seeded from the clock
+  std::string contentRoot;     // "" = the content/ folder of the source tree
+  std::string settingsPath;    // "" = <contentRoot>/settings.json
+  bool window = false;         // a real window (else headless: null renderer and audio)
+  int width = 1280, height = 720;
+  bool nullAudio = true;       // headless runs never open a sound device
+};
+
+class Game {
+ public:
+  explicit Game(const GameOptions& options);
+  ~Game();
+
+  Engine& engine() { return *engine_; }
+  Prefs& prefs() { return *prefs_; }
+  Input& input();
+  ContentLibrary& content() { return *content_; }
+  const GameOptions& options() const { return options_; }
+
+  // One frame of `dt` seconds: the engine's frame, then drawing and presenting in a window.
+  void frame(float dt);
+  // Saves what the window shows as a PNG; throws when there is no window.
+  void screenshot(const std::string& file);
+  bool hasWindow() const;
+  // Converts a world point to window pixels through the main camera (the screen's size when
+  // headless is the window size of the options).
+  Vec2 worldToScreen(Vec2 world);
+  // Reads the window's events into the input; false once the player closed the window.
+  bool pumpEvents();
+
+  // The first scene of a play session (the dispatcher scene), from the settings.
+  std::string firstScene() const;
+
+ private:
+  GameOptions options_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<Prefs> prefs_;
+  std::shared_ptr<ContentLibrary> content_;
+  struct Presentation;
+  std::unique_ptr<Presentation> presentation_;
+};
+
+// Registers every component type of the engine and the game (idempotent).
+void registerAllComponents(TypeRegistry& types);
+
+}  // namespace flail

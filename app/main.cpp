@@ -1,0 +1,112 @@
+// flail: play (a window), drive (the automation protocol), validate (check all content),
+// and headless runs of a scene.
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <iostream>
+
+#include "app/drive.h"
+#include "app/game.h"
+#include "engine/core/error.h"
+#include "engine/core/log.h"
+
+using namespace flail;
+
+namespace {
+
+void addCommon(CLI::App& app, GameOptions& o, uint64_t& seed) {
+  app.add_option("--profile", o.profilePath, "profile file (\":memory:\" for a throwaway one)");
+  app.add_option("--seed", seed, "seed of the random draws (same seed and inputs, same fight)");
+  app.add_option("--content", o.contentRoot, "content folder (default: the source tree's content/)");
+  app.add_option("--settings", o.settingsPath, "settings file (default: <content>/settings.json)");
+  app.add_option("--width", o.width, "window width in pixels")->check(CLI::Range(64, 8192));
+  app.add_option("--height", o.height, "window height in pixels")->check(CLI::Range(64, 8192));
+}
+
+int runPlay(GameOptions o, const std::string& scene, bool headless, int frames, const std::string& shot) {
+  o.window = !headless;
+  o.nullAudio = headless;
+  if (headless && o.profilePath.empty()) o.profilePath = ":memory:";
+  Game game(o);
+  Engine& e = game.engine();
+  e.loadSceneNow(scene.empty() ? game.firstScene() : scene);
+  const float dt = 1.0f / 60.0f;
+  if (headless || frames > 0) {
+    int n = frames > 0 ? frames : 600;
+    for (int i = 0; i < n; ++i) {
+      if (game.hasWindow() && !game.pumpEvents()) break;
+      game.frame(dt);
+    }
+    if (!shot.empty()) game.screenshot(shot);
+    int warnings = 0, errors = 0;
+    for (auto& l : log::drain()) {
+      warnings += l.level == log::Level::Warning;
+      errors += l.level == log::Level::Error;
+    }
+    std::cout << "scene " << e.sceneName() << ": " << e.time().frameCount << " frames, " << e.time().time
+              << " s of game time, " << e.objectCount() << " objects, " << e.components().size()
+              << " components, " << warnings << " warnings, " << errors << " errors\n";
+    return errors == 0 ? 0 : 1;
+  }
+  // Play: frames at the display's pace with real frame times.
+  auto last = std::chrono::steady_clock::now();
+  while (game.pumpEvents()) {
+    auto now = std::chrono::steady_clock::now();
+    float frameDt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    game.frame(frameDt);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"flail - a 2D physics fighting game"};
+  app.require_subcommand(0, 1);
+  GameOptions options;
+  uint64_t seed = 0;
+  std::string scene, shot;
+  bool headless = false;
+  int frames = 0;
+  addCommon(app, options, seed);
+  app.add_option("--scene", scene, "scene to start in (default: the first scene of the settings)");
+  app.add_flag("--headless", headless, "run without a window or sound, then print a summary");
+  app.add_option("--frames", frames, "number of frames to run (headless: default 600)")->check(CLI::NonNegativeNumber);
+  app.add_option("--screenshot", shot, "after the frames, save the window as this PNG");
+
+  auto* drive = app.add_subcommand("drive", "automation: JSON commands on stdin, one JSON answer per line");
+  GameOptions driveOptions;
+  uint64_t driveSeed = 0;
+  bool driveWindow = false;
+  std::string check;
+  addCommon(*drive, driveOptions, driveSeed);
+  drive->add_flag("--window", driveWindow, "open a real window (for screenshots)");
+  drive->add_option("--check", check, "run a script and compare each answer with its \"expect\"");
+
+
+  CLI11_PARSE(app, argc, argv);
+  try {
+    if (*drive) {
+      log::init(true);  // standard output carries the protocol
+      driveOptions.window = driveWindow;
+      driveOptions.nullAudio = !driveWindow;
+      if (driveOptions.profilePath.empty()) driveOptions.profilePath = ":memory:";
+      if (drive->count("--seed")) driveOptions.seed = driveSeed;
+      else driveOptions.seed = 1;
+      Game game(driveOptions);
+      if (!check.empty()) return runDriveCheck(game, check, std::cout);
+      return runDrive(game, std::cin, std::cout);
+    }
+    log::init(false);
+    if (app.count("--seed")) options.seed = seed;
+    if (!shot.empty() && frames == 0) frames = 2;
+    return runPlay(options, scene, headless, frames, shot);
+  } catch (const ContentError& e) {
+    std::cerr << "flail: content error: " << e.what() << "\n";
+    return 2;
+  } catch (const FatalError& e) {
+    std::cerr << "flail: " << e.what() << "\n";
+    return 2;
+  }
+}

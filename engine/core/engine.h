@@ -1,0 +1,216 @@
+#pragma once
+// The engine: owns the objects of the current scene (and the persistent ones), runs frames in a
+// fixed order, finds objects by name and tag, sends messages by name, copies templates, removes
+// objects at the end of the frame and loads scenes.
+//
+// One frame (`frame(dt)`):
+//   1. time advances (dt cut to maximumDeltaTime; scaled by timeScale)
+//   2. subsystems' beginFrame (input is read here)
+//   3. Start of components that have not started
+//   4. physics steps, as many as the scaled time accumulated: FixedUpdate of all, then the
+//      world steps, then contact and trigger callbacks (Starts of new components run first)
+//   5. Update of all, then LateUpdate of all
+//   6. timed removals that came due; subsystems' endFrame (audio, animation of renderers)
+//   7. end of frame: deferred removals (OnDestroy, then gone), then a requested scene load
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/reflect.h"
+#include "engine/core/time.h"
+
+namespace flail {
+
+class Engine;
+
+// A part of the engine that takes part in every frame (physics, input, audio, rendering).
+class Subsystem {
+ public:
+  virtual ~Subsystem() = default;
+  virtual void beginFrame(Engine&) {}
+  virtual void physicsStep(Engine&, float dt) {}  // after FixedUpdate of all components
+  virtual void afterPhysicsStep(Engine&) {}       // deliver contacts here
+  virtual void endFrame(Engine&) {}               // after LateUpdate
+  virtual void sceneUnloaded(Engine&) {}
+};
+
+// Loads a scene or template by name from content; set by the content module.
+class ContentSource {
+ public:
+  virtual ~ContentSource() = default;
+  // Builds the scene's objects into the engine (their Awake runs). Throws on errors.
+  virtual void loadScene(Engine& engine, const std::string& name) = 0;
+  // Loads a template tree (not awoken, not in the scene); nullptr when there is no such template.
+  virtual GameObject* loadTemplate(Engine& engine, const std::string& name) = 0;
+  virtual bool hasScene(const std::string& name) const = 0;
+};
+
+class Engine {
+ public:
+  explicit Engine(TypeRegistry& types = TypeRegistry::global());
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine whose frame is running on this thread (static facades of the game reach it).
+  static Engine* current();
+  void makeCurrent();
+
+  // ---- frames ----
+  void frame(float dt);
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Random& random() { return random_; }
+  Clock& clock() { return clock_; }
+
+  // ---- objects ----
+  GameObject* createObject(const std::string& name, GameObject* parent = nullptr);
+  // Copies a template or a live object with its whole tree; the copy is named "<name>(Clone)",
+  // placed at the world position and rotation given, under `parent`; its Awake runs now.
+  GameObject* instantiate(GameObject* original, Vec3 position, float rotation, GameObject* parent = nullptr);
+  GameObject* instantiate(GameObject* original, GameObject* parent = nullptr);
+  GameObject* instantiate(const std::string& templateName, Vec3 position, float rotation, GameObject* parent = nullptr);
+  // The copying without Awake, for loaders: the copy keeps the original's name; `asTemplate`
+  // makes template objects (a template built on another template).
+  GameObject* cloneTree(GameObject* original, GameObject* parent, bool asTemplate);
+  // Removal at the end of this frame, or `delay` seconds of scaled time later. Until then the
+  // object is still found and messages reach it, but it gets no more frame hooks.
+  void destroy(GameObject* obj, float delay = 0);
+  void destroy(Component* c);
+  void dontDestroyOnLoad(GameObject* obj);
+
+  // First active object with that name (objects awaiting removal still count), or nullptr.
+  GameObject* find(const std::string& name) const;
+  // First object with that name, active or not (tools and the drive protocol).
+  GameObject* findAny(const std::string& name) const;
+  // A "/"-separated path from a root object's name: "HERO/_BodyMain". Inactive objects count.
+  GameObject* findPath(const std::string& path) const;
+  GameObject* findWithTag(const std::string& tag) const;
+  std::vector<GameObject*> findAllWithTag(const std::string& tag) const;
+  template <typename T> T* findObjectOfType() const;
+  template <typename T> std::vector<T*> findObjectsOfType() const;
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  size_t objectCount() const { return objects_.size(); }
+
+  // ---- messages by name: every component of the object that registered the name runs it.
+  // Unknown names are ignored; an inactive object ignores messages. A mismatched argument type
+  // is logged as an error and not delivered.
+  void sendMessage(GameObject* obj, const std::string& name, const MessageArg& arg = {});
+  // Same, for the object and all its descendants.
+  void broadcastMessage(GameObject* obj, const std::string& name, const MessageArg& arg = {});
+
+  // ---- components ----
+  Component* addComponent(GameObject* obj, const TypeInfo& type);
+  template <typename T> T* addComponent(GameObject* obj);
+  TypeRegistry& types() { return types_; }
+
+  // ---- scenes and templates ----
+  void setContent(std::shared_ptr<ContentSource> content) { content_ = std::move(content); }
+  ContentSource* content() const { return content_.get(); }
+  // Loads at the end of the current frame (or at once when no frame is running).
+  void loadScene(const std::string& name);
+  // Removes the scene's objects and builds the new scene now.
+  void loadSceneNow(const std::string& name);
+  const std::string& sceneName() const { return sceneName_; }
+  void setSceneName(const std::string& name) { sceneName_ = name; }
+  GameObject* templateRoot(const std::string& name);
+  // Template objects: created by the content loader, owned by the engine, never awoken.
+  GameObject* createTemplateObject(const std::string& name, GameObject* parent);
+  // Runs OnAttach and Awake for a freshly built tree (the loader calls it after setting fields).
+  void awakeTree(GameObject* root);
+
+  // ---- subsystems and services ----
+  void addSubsystem(Subsystem* s) { subsystems_.push_back(s); }
+  template <typename T> void setService(std::shared_ptr<T> s) { services_[typeid(T)] = std::move(s); }
+  template <typename T> T* service() const {
+    auto it = services_.find(typeid(T));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+
+  // Components that are alive, in creation order (for subsystems that walk them).
+  const std::vector<Component*>& components() const { return components_; }
+  bool inFrame() const { return inFrame_; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  GameObject* newObject(const std::string& name, GameObject* parent, bool isTemplate);
+  void indexName(GameObject* o);
+  void unindexName(GameObject* o);
+  void indexTag(GameObject* o);
+  void unindexTag(GameObject* o);
+  void runStarts();
+  template <typename F> void eachActive(F&& f);
+  void processTimedRemovals();
+  void processRemovals();
+  void destroyNow(GameObject* o);
+  void markRemoving(GameObject* o);
+  void activate(Component* c);
+  void deactivate(Component* c);
+  void onActiveChanged(GameObject* o, bool nowActive);
+  GameObject* copyTree(GameObject* src, GameObject* parent, bool asTemplate, CopyMap& map,
+                       std::vector<std::pair<Component*, Component*>>& comps);
+  void unloadScene();
+
+  TypeRegistry& types_;
+  Time time_;
+  Random random_;
+  Clock clock_;
+  double accumulator_ = 0;
+  bool inFrame_ = false;
+  uint64_t nextSerial_ = 1;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;  // owned, every live (non-template) object
+  std::vector<std::unique_ptr<GameObject>> templateObjects_;
+  std::unordered_map<std::string, GameObject*> templates_;
+  std::vector<GameObject*> roots_;
+  std::unordered_map<std::string, std::vector<GameObject*>> byName_;
+  std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
+  std::vector<Component*> components_;
+  std::vector<Component*> pendingStart_;
+  std::vector<GameObject*> pendingRemoval_;
+  std::vector<Component*> pendingComponentRemoval_;
+  struct Timed { Ref<GameObject> obj; double due; };
+  std::vector<Timed> timedRemovals_;
+  std::string sceneName_;
+  std::string requestedScene_;
+  bool sceneRequested_ = false;
+  std::shared_ptr<ContentSource> content_;
+  std::vector<Subsystem*> subsystems_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+};
+
+template <typename T>
+T* Engine::addComponent(GameObject* obj) {
+  const TypeInfo* t = types_.find(std::type_index(typeid(T)));
+  if (!t) throw std::logic_error(std::string("component type not registered: ") + typeid(T).name());
+  return static_cast<T*>(addComponent(obj, *t));
+}
+
+template <typename T>
+T* GameObject::addComponent() {
+  return engine_->addComponent<T>(this);
+}
+
+template <typename T>
+T* Engine::findObjectOfType() const {
+  for (Component* c : components_)
+    if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled() ) return t;
+  return nullptr;
+}
+
+template <typename T>
+std::vector<T*> Engine::findObjectsOfType() const {
+  std::vector<T*> out;
+  for (Component* c : components_)
+    if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled()) out.push_back(t);
+  return out;
+}
+
+}  // namespace flail

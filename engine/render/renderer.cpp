@@ -1,0 +1,84 @@
+#include "engine/render/renderer.h"
+
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/render/sprite.h"
+
+namespace flail {
+
+Vec2 View::worldToScreen(Vec2 w) const {
+  float k = pixelsPerUnit();
+  return {(w.x - center.x) * k + float(width) / 2, float(height) / 2 - (w.y - center.y) * k};
+}
+
+Vec2 View::screenToWorld(Vec2 s) const {
+  float k = pixelsPerUnit();
+  if (k <= 0) return center;
+  return {center.x + (s.x - float(width) / 2) / k, center.y + (float(height) / 2 - s.y) / k};
+}
+
+float Affine::scale() const { return std::sqrt(std::fabs(a * d - b * c)); }
+
+void Renderer::setView(const View& view) {
+  view_ = view;
+  if (view_.width <= 0) view_.width = width();
+  if (view_.height <= 0) view_.height = height();
+}
+
+void Renderer::drawSprite(const Sprite& sprite, const Xform2D& xf, Color tint, Space space) {
+  drawMesh(sprite.mesh, xf, tint, space);
+}
+
+bool Renderer::saveScreenshot(const std::string& path) {
+  Image img = readPixels();
+  std::string error;
+  if (img.empty()) {
+    log::warnf("screenshot {}: this renderer draws nothing", path);
+    return false;
+  }
+  if (!writePng(path, img, &error)) {
+    log::warnf("screenshot failed: {}", error);
+    return false;
+  }
+  return true;
+}
+
+Affine Renderer::toPixels(const Xform2D& xf, Space space) const {
+  float cs = std::cos(xf.rotation * kDegToRad), sn = std::sin(xf.rotation * kDegToRad);
+  // Local -> parent: rotation after scale.
+  float a = cs * xf.scale.x, b = sn * xf.scale.x, c = -sn * xf.scale.y, d = cs * xf.scale.y;
+  Affine m;
+  if (space == Space::Screen) {  // pixels, y down: flip local y
+    m = {a, -b, c, -d, xf.position.x, xf.position.y};
+  } else {
+    float k = view_.pixelsPerUnit();
+    Vec2 o = view_.worldToScreen(xf.position);
+    m = {a * k, -b * k, c * k, -d * k, o.x, o.y};
+  }
+  return m;
+}
+
+void NullRenderer::drawMesh(const Mesh& mesh, const Xform2D&, Color, Space) {
+  ++stats_.draws;
+  ++stats_.meshes;
+  stats_.triangles += long(mesh.triangleCount());
+}
+
+void NullRenderer::drawLine(Vec2, Vec2, float, Color, Space) {
+  ++stats_.draws;
+  ++stats_.lines;
+}
+
+void NullRenderer::drawText(std::string_view, const TextStyle&, const Xform2D&, Space) {
+  ++stats_.draws;
+  ++stats_.texts;
+}
+
+void NullRenderer::drawTriangles(std::span<const ColorVertex> vertices, Space) {
+  ++stats_.draws;
+  ++stats_.triangleLists;
+  stats_.triangles += long(vertices.size() / 3);
+}
+
+}  // namespace flail
