@@ -1,12 +1,25 @@
 #include "app/game.h"
 
+#include <SDL.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "engine/audio/audio.h"
+#include "engine/content/content_library.h"
 #include "engine/core/error.h"
+#include "engine/core/json_reader.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/input/sdl_events.h"
+#include "engine/physics/physics.h"
+#include "engine/render/components.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sdl_renderer.h"
+#include "engine/render/text.h"
+#include "engine/render/window.h"
 #include "engine/store/prefs.h"
 
 namespace flail {
@@ -18,46 +31,131 @@ std::string defaultContentRoot() {
   return std::string(FLAIL_SOURCE_DIR) + "/content";
 }
 
+// content/settings.json: build settings (first scene, font, addresses of the build).
+json readSettings(const std::string& path) {
+  if (!std::filesystem::exists(path)) return json::object();
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  json_reader::Value v = json_reader::parse(text, path);
+  if (!v.isObject()) throw ContentError(path, v.line, "settings must be an object");
+  // The settings are flat: strings, numbers and booleans by key.
+  json out = json::object();
+  for (const auto& m : v.members) {
+    const auto& x = m.value;
+    if (x.isString()) out[m.key] = x.string;
+    else if (x.isNumber()) out[m.key] = x.number;
+    else if (x.isBool()) out[m.key] = x.boolean;
+    else throw ContentError(path, m.line, "setting \"" + m.key + "\" must be a string, number or boolean");
+  }
+  return out;
+}
+
 }  // namespace
 
-struct Game::Presentation {};
+// What exists only with a window: SDL's video, the window and its renderer.
+struct Game::Presentation {
+  bool sdlStarted = false;
+  std::unique_ptr<Window> window;
+  ~Presentation() {
+    window.reset();
+    if (sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+  }
+};
 
 void registerAllComponents(TypeRegistry& types) {
-  (void)types;
+  static bool done = false;
+  if (done && &types == &TypeRegistry::global()) return;
+  registerPhysicsComponents(types);
+  registerRenderComponents(types);
+  registerAudioComponents(types);
+  if (&types == &TypeRegistry::global()) done = true;
 }
 
 Game::Game(const GameOptions& options) : options_(options) {
   if (options_.contentRoot.empty()) options_.contentRoot = defaultContentRoot();
   if (options_.settingsPath.empty()) options_.settingsPath = options_.contentRoot + "/settings.json";
+  settings_ = readSettings(options_.settingsPath);
   registerAllComponents(TypeRegistry::global());
+
   engine_ = std::make_unique<Engine>(TypeRegistry::global());
   engine_->makeCurrent();
   uint64_t seed = options_.seed ? *options_.seed
                                 : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
   engine_->random().setSeed(seed);
   prefs_ = Prefs::open(options_.profilePath.empty() ? Prefs::defaultPath() : options_.profilePath);
+
+  if (std::string font = setting("fontPath"); !font.empty()) {
+    TextEngine::shared().setFont(false, FontFace{font, 0});
+    TextEngine::shared().setFont(true, FontFace{font, 0});
+  }
+
   Input::install(*engine_);
+  PhysicsWorld::install(*engine_);
+  presentation_ = std::make_unique<Presentation>();
+  std::unique_ptr<Renderer> renderer;
+  if (options_.window) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
+      throw FatalError(std::string("cannot start the display: ") + SDL_GetError());
+    presentation_->sdlStarted = true;
+    Window::Options wo;
+    wo.width = options_.width;
+    wo.height = options_.height;
+    presentation_->window = std::make_unique<Window>(wo);
+    SdlRenderer::Options ro;
+    if (const char* d = std::getenv("FLAIL_RENDER_DRIVER"); d && *d) ro.driver = d;
+    ro.vsync = true;
+    renderer = std::make_unique<SdlRenderer>(presentation_->window->sdl(), ro);
+  } else {
+    renderer = std::make_unique<NullRenderer>(options_.width, options_.height);
+  }
+  RenderSystem::install(*engine_, std::move(renderer));
+  AudioSystem::install(*engine_, options_.nullAudio);
+
+  content_ = std::make_shared<ContentLibrary>(options_.contentRoot);
+  engine_->setContent(content_);
 }
 
-Game::~Game() = default;
+Game::~Game() {
+  engine_.reset();
+  presentation_.reset();
+}
 
 Input& Game::input() { return *Input::of(*engine_); }
 
 void Game::frame(float dt) {
   engine_->makeCurrent();
   engine_->frame(dt);
+  RenderSystem::of(*engine_)->draw(*engine_, true);
 }
 
 void Game::screenshot(const std::string& file) {
-  throw FatalError("screenshot needs a window, and this build has none yet: " + file);
+  if (!hasWindow()) throw FatalError("a screenshot needs a window (flail drive --window)");
+  // Draw the current state again without presenting, so the pixels are this frame's.
+  RenderSystem* rs = RenderSystem::of(*engine_);
+  rs->draw(*engine_, false);
+  bool ok = rs->renderer().saveScreenshot(file);
+  rs->renderer().endFrame();
+  if (!ok) throw FatalError("cannot write the screenshot " + file);
 }
 
-bool Game::hasWindow() const { return false; }
+bool Game::hasWindow() const { return presentation_ && presentation_->window != nullptr; }
 
-Vec2 Game::worldToScreen(Vec2) { throw FatalError("world positions need the main camera, which comes with the renderer"); }
+Vec2 Game::worldToScreen(Vec2 world) { return RenderSystem::of(*engine_)->worldToScreen(world); }
 
-bool Game::pumpEvents() { return true; }
+bool Game::pumpEvents() {
+  if (!hasWindow()) return true;
+  return pumpSdlEvents(input(), presentation_->window->width(), presentation_->window->height());
+}
 
-std::string Game::firstScene() const { return "Main"; }
+std::string Game::setting(const std::string& key) const {
+  auto it = settings_.find(key);
+  if (it == settings_.end() || !it->is_string()) return "";
+  return it->get<std::string>();
+}
+
+std::string Game::firstScene() const {
+  std::string s = setting("firstScene");
+  return s.empty() ? "Sandbox" : s;
+}
 
 }  // namespace flail

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/engine.h"
 
 namespace flail {
@@ -48,9 +50,12 @@ class Game {
 
   // The first scene of a play session (the dispatcher scene), from the settings.
   std::string firstScene() const;
+  // A string of content/settings.json, or "" when absent.
+  std::string setting(const std::string& key) const;
 
  private:
   GameOptions options_;
+  nlohmann::json settings_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<Prefs> prefs_;
   std::shared_ptr<ContentLibrary> content_;

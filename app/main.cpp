@@ -7,6 +7,7 @@
 
 #include "app/drive.h"
 #include "app/game.h"
+#include "app/validate.h"
 #include "engine/core/error.h"
 #include "engine/core/log.h"
 
@@ -85,8 +86,16 @@ int main(int argc, char** argv) {
   drive->add_option("--check", check, "run a script and compare each answer with its \"expect\"");
 
 
+  auto* validate = app.add_subcommand("validate", "load every scene and template and check them");
+  std::string validateContent;
+  validate->add_option("--content", validateContent, "content folder (default: the source tree's content/)");
+
   CLI11_PARSE(app, argc, argv);
   try {
+    if (*validate) {
+      log::init(false);
+      return runValidate(validateContent, std::cout);
+    }
     if (*drive) {
       log::init(true);  // standard output carries the protocol
       driveOptions.window = driveWindow;

@@ -210,6 +210,7 @@ void AudioDevice::release(Voice& voice) {
 void AudioDevice::finish(Voice& voice) {
   release(voice);
   voice.playing = false;
+  voice.paused = false;
   voice.position = 0;
 }
 
@@ -260,6 +261,7 @@ void AudioDevice::play(SourceId id, SoundHandle sound) {
   }
   v->sound = sound;
   v->playing = true;
+  v->paused = false;
   v->position = 0;
   v->started = ++playCounter_;
   if (al_) {
@@ -278,7 +280,7 @@ void AudioDevice::stop(SourceId id) {
 
 bool AudioDevice::isPlaying(SourceId id) const {
   const Voice* v = find(id);
-  if (!v || !v->playing) return false;
+  if (!v || !v->playing || v->paused) return false;
   if (al_ && v->channel >= 0) {
     al_->bind();
     ALint state = 0;
@@ -286,6 +288,34 @@ bool AudioDevice::isPlaying(SourceId id) const {
     return state != AL_STOPPED;
   }
   return true;
+}
+
+void AudioDevice::pause(SourceId id) {
+  Voice* v = find(id);
+  if (!v || !v->playing || v->paused) return;
+  v->paused = true;
+  if (al_ && v->channel >= 0) {
+    al_->bind();
+    ALuint source = channels_[v->channel].source;
+    ALint state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (state == AL_PLAYING) alSourcePause(source);
+  }
+}
+
+void AudioDevice::resume(SourceId id) {
+  Voice* v = find(id);
+  if (!v || !v->paused) return;
+  v->paused = false;
+  if (al_ && v->channel >= 0 && !paused_) {  // under the global pause it goes on at its end
+    al_->bind();
+    alSourcePlay(channels_[v->channel].source);
+  }
+}
+
+bool AudioDevice::isPaused(SourceId id) const {
+  const Voice* v = find(id);
+  return v && v->paused;
 }
 
 float AudioDevice::position(SourceId id) const {
@@ -352,7 +382,7 @@ void AudioDevice::setPaused(bool paused) {
   if (!al_) return;
   al_->bind();
   for (const Channel& c : channels_) {
-    if (c.owner == 0) continue;
+    if (c.owner == 0 || voices_.at(c.owner).paused) continue;
     ALint state = 0;
     alGetSourcei(c.source, AL_SOURCE_STATE, &state);
     if (paused && state == AL_PLAYING) {
@@ -375,7 +405,7 @@ void AudioDevice::update(float dt) {
       if (state == AL_STOPPED) finish(v);
       continue;
     }
-    if (paused_) continue;
+    if (paused_ || v.paused) continue;
     double length = sounds_[v.sound.id - 1].info.seconds;
     v.position += double(dt) * v.pitch;
     if (v.position >= length) {

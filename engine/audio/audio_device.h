@@ -88,8 +88,14 @@ class AudioDevice {
   void play(SourceId id, SoundHandle sound);
   void stop(SourceId id);
   // True from play() until the sound ends (a one-shot), stop(), or its channel is taken by a
-  // newer sound. A voice frozen by the global pause still counts as playing.
+  // newer sound. A voice frozen by the global pause still counts as playing; a voice paused on
+  // its own (pause()) does not.
   bool isPlaying(SourceId id) const;
+  // Freezes one voice where it is; resume() goes on from there, play() starts over. A paused
+  // voice keeps its channel. Pausing a voice that is not playing does nothing.
+  void pause(SourceId id);
+  void resume(SourceId id);
+  bool isPaused(SourceId id) const;
   // Seconds into the voice's sound (0 when not playing).
   float position(SourceId id) const;
 
@@ -122,6 +128,7 @@ class AudioDevice {
     float volume = 1.0f;
     bool loop = false;
     bool playing = false;
+    bool paused = false;     // frozen by pause() (not by the global pause)
     double position = 0;     // seconds into the sound (null device)
     int channel = -1;        // index into channels_, or -1
     std::uint64_t started = 0;  // play order, to find the oldest voice

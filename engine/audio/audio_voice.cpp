@@ -55,6 +55,14 @@ void AudioVoice::play() {
 
 void AudioVoice::stop() { device_.stop(source_); }
 
+void AudioVoice::pause() { device_.pause(source_); }
+
+void AudioVoice::resume() { device_.resume(source_); }
+
+bool AudioVoice::isPaused() const { return device_.isPaused(source_); }
+
+float AudioVoice::time() const { return device_.position(source_); }
+
 bool AudioVoice::isPlaying() const { return device_.isPlaying(source_); }
 
 }  // namespace flail

@@ -43,7 +43,13 @@ class AudioVoice {
   // warns and does nothing. Throws ContentError when the clip cannot be loaded.
   void play();
   void stop();
+  // Freezes the sound where it is; resume() goes on from there (play() starts it over).
+  void pause();
+  void resume();
+  bool isPaused() const;
   bool isPlaying() const;
+  // Seconds into the sound (0 when stopped).
+  float time() const;
 
   AudioDevice& device() const { return device_; }
   SourceId source() const { return source_; }

@@ -124,6 +124,11 @@ class Engine {
   GameObject* createTemplateObject(const std::string& name, GameObject* parent);
   // Runs OnAttach and Awake for a freshly built tree (the loader calls it after setting fields).
   void awakeTree(GameObject* root);
+  // For loaders building a tree that awakeTree has not run on yet: adds a component without
+  // OnAttach or Awake, and sets an object's own active flag without hooks. awakeTree runs the
+  // hooks once the whole tree and its field values are in place.
+  Component* attachComponent(GameObject* obj, const TypeInfo& type) { return obj->attach(type.create(), type); }
+  void setActiveFlag(GameObject* obj, bool active) { obj->active_ = active; }
 
   // ---- subsystems and services ----
   void addSubsystem(Subsystem* s) { subsystems_.push_back(s); }

@@ -14,14 +14,14 @@ Input& Input::install(Engine& engine) {
 
 Input* Input::of(Engine& engine) { return engine.service<Input>(); }
 
-void Input::pressPointer(Vec2 p) { queue_.push_back({Ev::Press, p}); }
-void Input::movePointer(Vec2 p) { queue_.push_back({Ev::Move, p}); }
-void Input::releasePointer() { queue_.push_back({Ev::Release, {}}); }
-void Input::setSecondary(bool held) { queue_.push_back({held ? Ev::SecondaryOn : Ev::SecondaryOff, {}}); }
-void Input::pressBack() { queue_.push_back({Ev::Back, {}}); }
-void Input::setKey(Key k, bool held) { queue_.push_back({held ? Ev::KeyOn : Ev::KeyOff, {}, k}); }
+void Input::pressPointer(Vec2 p) { queue_.push_back({Ev::Press, p, Key::Count, {}}); }
+void Input::movePointer(Vec2 p) { queue_.push_back({Ev::Move, p, Key::Count, {}}); }
+void Input::releasePointer() { queue_.push_back({Ev::Release, {}, Key::Count, {}}); }
+void Input::setSecondary(bool held) { queue_.push_back({held ? Ev::SecondaryOn : Ev::SecondaryOff, {}, Key::Count, {}}); }
+void Input::pressBack() { queue_.push_back({Ev::Back, {}, Key::Count, {}}); }
+void Input::setKey(Key k, bool held) { queue_.push_back({held ? Ev::KeyOn : Ev::KeyOff, {}, k, {}}); }
 void Input::typeText(const std::string& utf8) { queue_.push_back({Ev::Text, {}, Key::Count, utf8}); }
-void Input::pressBackspace() { queue_.push_back({Ev::Backspace, {}}); }
+void Input::pressBackspace() { queue_.push_back({Ev::Backspace, {}, Key::Count, {}}); }
 
 void Input::beginFrame(Engine&) {
   bool wasHeld = held_;
@@ -35,7 +35,9 @@ void Input::beginFrame(Engine&) {
   bool pointerChanged = false;  // one press or release per frame
   while (!queue_.empty()) {
     Event& e = queue_.front();
-    if ((e.kind == Ev::Press || e.kind == Ev::Release) && pointerChanged) break;
+    // After a press or release, the pointer's later events (moves too) wait for the next frame:
+    // the frame of a press reads the position of the press.
+    if ((e.kind == Ev::Press || e.kind == Ev::Release || e.kind == Ev::Move) && pointerChanged) break;
     switch (e.kind) {
       case Ev::Press:
         pos_ = e.pos;

@@ -6,7 +6,9 @@
 //
 // Events that arrive between two frames are applied at the start of the next frame, one
 // transition of the pointer per frame, so a press and a release sent together (a tap) read as
-// "pressed" in one frame and "released" in the next, as a real finger would.
+// "pressed" in one frame and "released" in the next, as a real finger would. Pointer moves
+// queued after a press or release wait for the next frame too, so the frame of a press reads
+// where the press was.
 #include <deque>
 #include <string>
 

@@ -65,7 +65,7 @@ void NullRenderer::drawMesh(const Mesh& mesh, const Xform2D&, Color, Space) {
   stats_.triangles += long(mesh.triangleCount());
 }
 
-void NullRenderer::drawLine(Vec2, Vec2, float, Color, Space) {
+void NullRenderer::drawLine(Vec2, Vec2, float, float, Color, Color, Space) {
   ++stats_.draws;
   ++stats_.lines;
 }

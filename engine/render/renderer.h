@@ -2,7 +2,7 @@
 // The draw back end: what the renderer components draw through. It knows meshes, lines, text
 // and raw triangles, in world space (through an orthographic view) or in screen space (pixels,
 // origin at the top-left, y down). It knows nothing of scene objects; drawing order is the
-// caller's (see draw_list.h).
+// caller's (RenderSystem sorts the scene's renderers).
 //
 // Implementations: SdlRenderer (a window, or an offscreen surface) and NullRenderer (headless).
 #include <span>
@@ -81,7 +81,12 @@ class Renderer {
   void drawSprite(const Sprite& sprite, const Xform2D& xf, Color tint = {}, Space space = Space::World);
   // A straight line with flat ends; width in world units or pixels. Lines thinner than a pixel
   // are drawn one pixel wide and fainter.
-  virtual void drawLine(Vec2 a, Vec2 b, float width, Color color, Space space = Space::World) = 0;
+  void drawLine(Vec2 a, Vec2 b, float width, Color color, Space space = Space::World) {
+    drawLine(a, b, width, width, color, color, space);
+  }
+  // The same, tapering from widthA and colorA at `a` to widthB and colorB at `b`.
+  virtual void drawLine(Vec2 a, Vec2 b, float widthA, float widthB, Color colorA, Color colorB,
+                        Space space = Space::World) = 0;
   // UTF-8 text; "\n" breaks lines. The anchor point of the style sits at xf.position.
   virtual void drawText(std::string_view text, const TextStyle& style, const Xform2D& xf,
                         Space space = Space::World) = 0;
@@ -114,7 +119,8 @@ class NullRenderer : public Renderer {
   int width() const override { return width_; }
   int height() const override { return height_; }
   void drawMesh(const Mesh& mesh, const Xform2D&, Color, Space) override;
-  void drawLine(Vec2, Vec2, float, Color, Space) override;
+  using Renderer::drawLine;
+  void drawLine(Vec2, Vec2, float, float, Color, Color, Space) override;
   void drawText(std::string_view, const TextStyle&, const Xform2D&, Space) override;
   void drawTriangles(std::span<const ColorVertex> vertices, Space) override;
   void endFrame() override {}

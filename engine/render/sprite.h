@@ -53,9 +53,9 @@ struct Sprite {
 class SpriteLibrary {
  public:
   struct Options {
-    // How far a curve may stray from the true shape, in world units (0.1 px at 100 px per
-    // world unit by default).
-    float tolerance = 0.001f;
+    // How far a curve may stray from the true shape, in world units (a quarter pixel at 100
+    // pixels per world unit by default).
+    float tolerance = 0.0025f;
   };
 
   SpriteLibrary() = default;

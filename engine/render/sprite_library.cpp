@@ -214,7 +214,7 @@ class FileReader {
     };
     auto closedShape = [&](const std::vector<Vec2>& contour) {
       Outline o = outline(shape, owner);
-      b.fill(contour, fill);
+      b.fill(contour, fill, !o.present);  // an outline covers the edge
       if (o.present) b.stroke(contour, true, o.width, o.color, {tess::Cap::Butt, o.join, 4});
     };
 
@@ -223,7 +223,7 @@ class FileReader {
       std::vector<Vec2> pts = points(shape, owner, 3);
       Outline o = outline(shape, owner);
       try {
-        b.fill(pts, fill);
+        b.fill(pts, fill, !o.present);
       } catch (const tess::Error& e) {
         const Value& v = *shape.find("points");
         int line = e.point() >= 0 && size_t(e.point()) < v.items.size() ? v.items[size_t(e.point())].line : v.line;

@@ -176,7 +176,6 @@ void checkSimple(std::span<const Vec2> contour) {
   for (uint32_t i : keep) p.push_back(contour[i]);
   float scale = scaleOf(p);
   float eps = 1e-7f * scale * scale;
-  if (std::fabs(signedArea(p)) <= eps * float(n)) throw Error("polygon has no area");
   for (size_t i = 0; i < n; ++i) {
     // Adjacent edges only meet at their shared point, unless the outline folds back.
     Vec2 a = p[i], b = p[(i + 1) % n], c = p[(i + 2) % n];
@@ -194,6 +193,8 @@ void checkSimple(std::span<const Vec2> contour) {
       }
     }
   }
+  // Last, so a crossing outline (whose halves may cancel out) is reported as one.
+  if (std::fabs(signedArea(p)) <= eps * float(n)) throw Error("polygon has no area");
 }
 
 std::vector<uint32_t> triangulate(std::span<const Vec2> contour) {
@@ -287,7 +288,7 @@ void Builder::emitFilled(std::span<const Vec2> p, Rgba8 color, std::span<const u
   }
 }
 
-void Builder::fill(std::span<const Vec2> contour, Rgba8 color) {
+void Builder::fill(std::span<const Vec2> contour, Rgba8 color, bool fringe) {
   std::vector<uint32_t> tris = triangulate(contour);
   std::vector<uint32_t> keep = distinctIndices(contour, true);
   std::vector<Vec2> pts;
@@ -300,7 +301,7 @@ void Builder::fill(std::span<const Vec2> contour, Rgba8 color) {
   std::vector<uint32_t> where(contour.size(), 0);
   for (uint32_t k = 0; k < keep.size(); ++k) where[keep[k]] = k;
   for (uint32_t& i : tris) i = where[i];
-  emitFilled(pts, color, tris, ~uint64_t(0));
+  emitFilled(pts, color, tris, fringe ? ~uint64_t(0) : 0);
 }
 
 void Builder::convex(std::span<const Vec2> points, Rgba8 color, uint64_t aaEdges) {

@@ -59,8 +59,9 @@ class Builder {
  public:
   Builder(Mesh& mesh, float tolerance) : mesh_(mesh), tolerance_(tolerance) {}
 
-  // A simple polygon, convex or concave, with a fringe on every edge. Throws Error.
-  void fill(std::span<const Vec2> contour, Rgba8 color);
+  // A simple polygon, convex or concave, with a fringe on every edge (or none, when something
+  // drawn over it covers its edges, such as an outline). Throws Error.
+  void fill(std::span<const Vec2> contour, Rgba8 color, bool fringe = true);
   // A convex polygon; `aaEdges` has bit i set when edge i -> i+1 gets a fringe (edges without
   // one must be covered by a neighbouring piece). Skips degenerate input silently.
   void convex(std::span<const Vec2> points, Rgba8 color, uint64_t aaEdges = ~uint64_t(0));

@@ -59,6 +59,7 @@ class TextEngine {
  public:
   // A glyph picture in the atlas. `left`, `top`: where its top-left corner is relative to the
   // pen position on the baseline, in raster pixels (x right, y up).
+  // Every glyph has at least one empty texel around it in its page.
   struct Glyph {
     int page = -1;  // -1: nothing to draw (a space)
     int x = 0, y = 0, w = 0, h = 0;

@@ -195,6 +195,38 @@ TEST_F(NullDevice, GlobalPauseFreezesEveryVoiceAndResumeContinues) {
   EXPECT_FALSE(device->isPlaying(a));
 }
 
+// A voice paused on its own stays paused through a global pause and resume, and keeps its
+// channel; play() starts it over.
+TEST_F(NullDevice, VoicePauseIsSeparateFromTheGlobalPause) {
+  SourceId a = start(*device, "one");
+  SourceId b = start(*device, "one");
+  device->update(0.2f);
+  device->pause(a);
+  EXPECT_TRUE(device->isPaused(a));
+  EXPECT_FALSE(device->isPlaying(a));
+  EXPECT_EQ(device->busyChannels(), 2);
+  device->setPaused(true);
+  device->setPaused(false);
+  device->update(0.3f);
+  EXPECT_NEAR(device->position(a), 0.2f, 1e-4);
+  EXPECT_NEAR(device->position(b), 0.5f, 1e-4);
+  device->setPaused(true);
+  device->resume(a);  // under the global pause: free of its own pause, still frozen
+  EXPECT_TRUE(device->isPlaying(a));
+  device->update(0.3f);
+  EXPECT_NEAR(device->position(a), 0.2f, 1e-4);
+  device->setPaused(false);
+  device->update(0.3f);
+  EXPECT_NEAR(device->position(a), 0.5f, 1e-4);
+  device->pause(a);
+  device->play(a, device->load("one"));
+  EXPECT_FALSE(device->isPaused(a));
+  EXPECT_EQ(device->position(a), 0.0f);
+  device->stop(b);
+  device->pause(b);  // not playing: nothing to pause
+  EXPECT_FALSE(device->isPaused(b));
+}
+
 TEST_F(NullDevice, SettingsAreClamped) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
@@ -410,6 +442,23 @@ TEST_F(OpenAlDevice, PauseHoldsThePositionAndResumeGoesOn) {
   device->setPaused(false);
   EXPECT_TRUE(device->isPlaying(id));
   EXPECT_TRUE(device->isPlaying(late));
+}
+
+TEST_F(OpenAlDevice, AVoicePausedOnItsOwnStaysPausedThroughTheGlobalResume) {
+  SourceId id = device->createSource();
+  device->play(id, device->load("long"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  device->pause(id);
+  float held = device->position(id);
+  device->setPaused(true);
+  device->setPaused(false);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  device->update(0.05f);
+  EXPECT_FALSE(device->isPlaying(id));
+  EXPECT_EQ(device->position(id), held);
+  device->resume(id);
+  EXPECT_TRUE(device->isPlaying(id));
+  EXPECT_GE(device->position(id), held);
 }
 
 TEST_F(OpenAlDevice, AOneShotEndsAndFreesItsChannel) {

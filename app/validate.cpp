@@ -1,0 +1,48 @@
+#include "app/validate.h"
+
+#include <filesystem>
+
+#include "app/game.h"
+#include "engine/content/validate.h"
+#include "engine/core/error.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite.h"
+
+namespace flail {
+
+namespace fs = std::filesystem;
+
+int runValidate(const std::string& contentRootIn, std::ostream& out) {
+  const std::string root = contentRootIn.empty() ? std::string(FLAIL_SOURCE_DIR) + "/content" : contentRootIn;
+  registerAllComponents(TypeRegistry::global());
+
+  // Sprite files are content too: a bad one is reported like a bad scene.
+  SpriteLibrary sprites;
+  int spriteErrors = 0;
+  const std::string spriteFolder = root + "/sprites";
+  if (fs::is_directory(spriteFolder)) {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(spriteFolder))
+      if (e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+      try {
+        sprites.loadFile(f.string());
+      } catch (const ContentError& e) {
+        out << e.what() << "\n";
+        ++spriteErrors;
+      }
+    }
+  }
+  auto spriteExists = [&](const std::string& name) { return sprites.contains(name); };
+  auto soundExists = [&](const std::string& name) { return fs::is_regular_file(root + "/sounds/" + name + ".wav"); };
+
+  ValidationReport report = validateContent(root, TypeRegistry::global(), spriteExists, soundExists);
+  for (const auto& e : report.errors) out << e << "\n";
+  const size_t errors = report.errors.size() + size_t(spriteErrors);
+  out << "validate " << root << ": " << report.scenes << " scenes, " << report.templates << " templates, "
+      << sprites.size() << " sprites, " << errors << (errors == 1 ? " error" : " errors") << "\n";
+  return errors == 0 ? 0 : 1;
+}
+
+}  // namespace flail

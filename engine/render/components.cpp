@@ -1,0 +1,260 @@
+#include "engine/render/components.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/render_system.h"
+#include "engine/render/sprite.h"
+
+namespace flail {
+
+Xform2D RenderComponent::worldXform() const {
+  const Transform& t = transform();
+  Vec3 s = t.lossyScale();
+  return {t.position().xy(), t.rotation(), {s.x, s.y}};
+}
+
+// ---- Camera ----
+
+View Camera::view(Vec2 screenSize) const {
+  View v;
+  v.center = transform().position().xy();
+  v.halfHeight = orthographicSize;
+  v.width = int(screenSize.x);
+  v.height = int(screenSize.y);
+  return v;
+}
+
+Vec2 Camera::worldToScreen(Vec2 world) const {
+  RenderSystem* rs = RenderSystem::of(engine());
+  return view(rs ? rs->screenSize() : Vec2{1280, 720}).worldToScreen(world);
+}
+
+Vec2 Camera::screenToWorld(Vec2 screen) const {
+  RenderSystem* rs = RenderSystem::of(engine());
+  return view(rs ? rs->screenSize() : Vec2{1280, 720}).screenToWorld(screen);
+}
+
+void Camera::reflect(TypeBuilder<Camera>& t) {
+  t.field("orthographicSize", &Camera::orthographicSize);
+  t.field("backgroundColor", &Camera::backgroundColor);
+}
+
+// ---- SpriteRenderer ----
+
+void SpriteRenderer::draw(RenderSystem& system, Renderer& renderer) {
+  const Sprite* s = system.resolve(sprite, *this);
+  if (!s || color.a <= 0) return;
+  Xform2D xf = worldXform();
+  if (flipX) xf.scale.x = -xf.scale.x;
+  if (flipY) xf.scale.y = -xf.scale.y;
+  renderer.drawSprite(*s, xf, color);
+}
+
+void SpriteRenderer::reflect(TypeBuilder<SpriteRenderer>& t) {
+  t.field("sprite", &SpriteRenderer::sprite);
+  t.field("color", &SpriteRenderer::color);
+  t.field("sortingOrder", &SpriteRenderer::sortingOrder);
+  t.field("flipX", &SpriteRenderer::flipX);
+  t.field("flipY", &SpriteRenderer::flipY);
+  t.property("enabled", &Component::enabled, &Component::setEnabled);
+}
+
+// ---- TextMesh ----
+
+TextStyle TextMesh::style() const {
+  TextStyle s;
+  s.size = emSize();
+  s.color = color;
+  s.anchor = anchor;
+  s.align = alignment;
+  s.lineSpacing = lineSpacing;
+  s.bold = bold;
+  return s;
+}
+
+void TextMesh::draw(RenderSystem&, Renderer& renderer) {
+  if (text.empty() || color.a <= 0) return;
+  renderer.drawText(text, style(), worldXform());
+}
+
+void TextMesh::reflect(TypeBuilder<TextMesh>& t) {
+  t.field("text", &TextMesh::text);
+  t.field("color", &TextMesh::color);
+  t.field("characterSize", &TextMesh::characterSize);
+  t.field("fontSize", &TextMesh::fontSize);
+  t.enumField("anchor", &TextMesh::anchor,
+              {{"UpperLeft", int(TextAnchor::UpperLeft)}, {"UpperCenter", int(TextAnchor::UpperCenter)},
+               {"UpperRight", int(TextAnchor::UpperRight)}, {"MiddleLeft", int(TextAnchor::MiddleLeft)},
+               {"MiddleCenter", int(TextAnchor::MiddleCenter)}, {"MiddleRight", int(TextAnchor::MiddleRight)},
+               {"LowerLeft", int(TextAnchor::LowerLeft)}, {"LowerCenter", int(TextAnchor::LowerCenter)},
+               {"LowerRight", int(TextAnchor::LowerRight)}});
+  t.enumField("alignment", &TextMesh::alignment,
+              {{"Left", int(TextAlign::Left)}, {"Center", int(TextAlign::Center)}, {"Right", int(TextAlign::Right)}});
+  t.field("lineSpacing", &TextMesh::lineSpacing);
+  t.field("bold", &TextMesh::bold);
+  t.field("sortingOrder", &TextMesh::sortingOrder);
+  t.property("enabled", &Component::enabled, &Component::setEnabled);
+}
+
+// ---- LineRenderer ----
+
+void LineRenderer::setPosition(int i, Vec2 p) {
+  if (i < 0) return;
+  if (size_t(i) >= positions.size()) positions.resize(size_t(i) + 1);
+  positions[size_t(i)] = p;
+}
+
+void LineRenderer::draw(RenderSystem&, Renderer& renderer) {
+  size_t n = positions.size();
+  if (n < 2) return;
+  auto world = [&](size_t i) { return useWorldSpace ? positions[i] : transform().transformPoint(positions[i]); };
+  // Local widths follow the object's scale like its points do.
+  float k = 1;
+  if (!useWorldSpace) {
+    Vec3 s = transform().lossyScale();
+    k = std::sqrt(std::fabs(s.x * s.y));
+  }
+  Vec2 a = world(0);
+  for (size_t i = 1; i < n; ++i) {
+    Vec2 b = world(i);
+    float t0 = float(i - 1) / float(n - 1), t1 = float(i) / float(n - 1);
+    renderer.drawLine(a, b, lerpf(startWidth, endWidth, t0) * k, lerpf(startWidth, endWidth, t1) * k,
+                      Color::lerp(startColor, endColor, t0), Color::lerp(startColor, endColor, t1));
+    a = b;
+  }
+}
+
+void LineRenderer::reflect(TypeBuilder<LineRenderer>& t) {
+  t.field("positions", &LineRenderer::positions);
+  t.field("useWorldSpace", &LineRenderer::useWorldSpace);
+  t.field("startWidth", &LineRenderer::startWidth);
+  t.field("endWidth", &LineRenderer::endWidth);
+  t.field("startColor", &LineRenderer::startColor);
+  t.field("endColor", &LineRenderer::endColor);
+  t.field("sortingOrder", &LineRenderer::sortingOrder);
+  t.property("enabled", &Component::enabled, &Component::setEnabled);
+}
+
+// ---- ParticleSystem ----
+
+void ParticleSystem::Awake() {
+  if (playOnAwake) Play();
+}
+
+void ParticleSystem::Play() {
+  playing_ = true;
+  cycleTime_ = 0;
+  pending_ = 0;
+  burstDue_ = true;
+}
+
+void ParticleSystem::Stop() { playing_ = false; }
+
+void ParticleSystem::Emit(int n) {
+  Random& r = engine().random();
+  for (int i = 0; i < n; ++i) emitOne(r);
+}
+
+void ParticleSystem::emitOne(Random& random) {
+  if (int(particles_.size()) >= maxParticles) return;
+  Particle p;
+  p.pos = transform().position().xy();
+  float dir = transform().rotation() + angle + random.range(-spread / 2, spread / 2);
+  float speed = random.range(std::min(speedMin, speedMax), std::max(speedMin, speedMax));
+  p.vel = Vec2{1, 0}.rotated(dir) * speed;
+  p.life = std::max(lifetime, 1e-3f);
+  p.spin = random.range(0.0f, 360.0f);
+  particles_.push_back(p);
+}
+
+void ParticleSystem::simulate(float dt, Random& random) {
+  if (dt < 0) dt = 0;
+  // Age and move the living ones first, so a particle born this frame starts at the emitter.
+  for (Particle& p : particles_) {
+    p.age += dt;
+    p.vel += gravity * dt;
+    p.pos += p.vel * dt;
+  }
+  particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.life; }),
+                   particles_.end());
+  if (!playing_) return;
+  if (burstDue_) {
+    burstDue_ = false;
+    for (int i = 0; i < burstCount; ++i) emitOne(random);
+  }
+  float cycle = std::max(duration, 1e-3f);
+  float left = dt;
+  while (playing_ && left > 0) {
+    float step = std::min(left, cycle - cycleTime_);
+    pending_ += emissionRate * step;
+    while (pending_ >= 1) {
+      pending_ -= 1;
+      emitOne(random);
+    }
+    cycleTime_ += step;
+    left -= step;
+    if (cycleTime_ >= cycle) {
+      if (!loop) {
+        playing_ = false;
+        break;
+      }
+      cycleTime_ = 0;
+      for (int i = 0; i < burstCount; ++i) emitOne(random);
+    }
+  }
+}
+
+void ParticleSystem::draw(RenderSystem& system, Renderer& renderer) {
+  if (particles_.empty()) return;
+  const Sprite* s = system.resolve(sprite, *this);
+  const Mesh& mesh = s ? s->mesh : system.dot();
+  float unit = 1;  // the mesh's own size
+  if (s) unit = std::max({s->size().x, s->size().y, 1e-4f});
+  for (const Particle& p : particles_) {
+    float t = p.age / p.life;
+    float size = lerpf(startSize, endSize, t) / unit;
+    if (size <= 0) continue;
+    Color c = Color::lerp(startColor, endColor, t);
+    renderer.drawMesh(mesh, {p.pos, s ? p.spin : 0, {size, size}}, c);
+  }
+}
+
+void ParticleSystem::reflect(TypeBuilder<ParticleSystem>& t) {
+  t.field("playOnAwake", &ParticleSystem::playOnAwake);
+  t.field("loop", &ParticleSystem::loop);
+  t.field("duration", &ParticleSystem::duration);
+  t.field("emissionRate", &ParticleSystem::emissionRate);
+  t.field("burstCount", &ParticleSystem::burstCount);
+  t.field("lifetime", &ParticleSystem::lifetime);
+  t.field("speedMin", &ParticleSystem::speedMin);
+  t.field("speedMax", &ParticleSystem::speedMax);
+  t.field("angle", &ParticleSystem::angle);
+  t.field("spread", &ParticleSystem::spread);
+  t.field("startSize", &ParticleSystem::startSize);
+  t.field("endSize", &ParticleSystem::endSize);
+  t.field("startColor", &ParticleSystem::startColor);
+  t.field("endColor", &ParticleSystem::endColor);
+  t.field("gravity", &ParticleSystem::gravity);
+  t.field("sprite", &ParticleSystem::sprite);
+  t.field("maxParticles", &ParticleSystem::maxParticles);
+  t.field("sortingOrder", &ParticleSystem::sortingOrder);
+  t.property("enabled", &Component::enabled, &Component::setEnabled);
+  t.property("isPlaying", &ParticleSystem::isPlaying);
+  t.property("particleCount", &ParticleSystem::particleCount);
+  t.message("Play", &ParticleSystem::Play);
+  t.message("Stop", &ParticleSystem::Stop);
+  t.message("Emit", &ParticleSystem::Emit);
+  t.message("Clear", &ParticleSystem::Clear);
+}
+
+void registerRenderComponents(TypeRegistry& registry) {
+  if (registry.find("Camera")) return;  // already registered
+  registry.add<Camera>("Camera");
+  registry.add<SpriteRenderer>("SpriteRenderer");
+  registry.add<TextMesh>("TextMesh");
+  registry.add<LineRenderer>("LineRenderer");
+  registry.add<ParticleSystem>("ParticleSystem");
+}
+
+}  // namespace flail

@@ -1,0 +1,132 @@
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "engine/render/tessellate.h"
+
+namespace flail {
+
+std::string RenderSystem::defaultSpriteFolder() { return std::string(FLAIL_SOURCE_DIR) + "/content/sprites"; }
+
+RenderSystem& RenderSystem::install(Engine& engine, std::unique_ptr<Renderer> renderer) {
+  if (RenderSystem* rs = of(engine)) {
+    rs->setRenderer(std::move(renderer));
+    return *rs;
+  }
+  SpriteLibrary* sprites = engine.service<SpriteLibrary>();
+  if (!sprites) {
+    auto lib = std::make_shared<SpriteLibrary>();
+    std::string folder = defaultSpriteFolder();
+    if (std::filesystem::is_directory(folder)) lib->loadFolder(folder);
+    engine.setService<SpriteLibrary>(lib);
+    sprites = lib.get();
+  }
+  auto rs = std::make_shared<RenderSystem>(engine);
+  rs->sprites_ = sprites;
+  rs->setRenderer(std::move(renderer));
+  {
+    tess::Builder b(rs->dot_, 0.001f);
+    b.convex(tess::ellipse({0, 0}, 0.5f, 0.5f, 0.02f), Rgba8{});  // particles are small: a dozen sides
+  }
+  engine.setService<RenderSystem>(rs);
+  engine.addSubsystem(rs.get());
+  return *rs;
+}
+
+RenderSystem* RenderSystem::of(Engine& engine) { return engine.service<RenderSystem>(); }
+
+void RenderSystem::setRenderer(std::unique_ptr<Renderer> renderer) {
+  renderer_ = renderer ? std::move(renderer) : std::make_unique<NullRenderer>();
+}
+
+Camera* RenderSystem::mainCamera(Engine& engine) {
+  for (GameObject* o : engine.findAllWithTag("MainCamera"))
+    for (Camera* c : o->getComponents<Camera>())
+      if (c->isActiveAndEnabled()) return c;
+  return nullptr;
+}
+
+Vec2 RenderSystem::screenSize() const {
+  if (screenW_ > 0 && screenH_ > 0) return {float(screenW_), float(screenH_)};
+  return {float(renderer_->width()), float(renderer_->height())};
+}
+
+void RenderSystem::setScreenSize(int width, int height) {
+  screenW_ = width;
+  screenH_ = height;
+}
+
+View RenderSystem::view() {
+  Vec2 size = screenSize();
+  if (Camera* cam = mainCamera(engine_)) return cam->view(size);
+  View v;
+  v.width = int(size.x);
+  v.height = int(size.y);
+  return v;
+}
+
+Vec2 RenderSystem::worldToScreen(Vec2 world) { return view().worldToScreen(world); }
+Vec2 RenderSystem::screenToWorld(Vec2 screen) { return view().screenToWorld(screen); }
+
+void RenderSystem::addScreenLayer(ScreenLayer* layer) {
+  if (!layer || std::find(layers_.begin(), layers_.end(), layer) != layers_.end()) return;
+  layers_.push_back(layer);
+}
+
+void RenderSystem::removeScreenLayer(ScreenLayer* layer) {
+  layers_.erase(std::remove(layers_.begin(), layers_.end(), layer), layers_.end());
+}
+
+const Sprite* RenderSystem::resolve(const SpriteRef& ref, const Component& owner) {
+  if (ref.name.empty()) return nullptr;
+  auto* cached = static_cast<const Sprite*>(ref.cache);
+  if (cached && cached->name == ref.name) return cached;
+  const Sprite* s = sprites_ ? sprites_->find(ref.name) : nullptr;
+  ref.cache = s;
+  if (!s) {
+    std::string path = owner.gameObject().path();
+    if (reported_.emplace(path, ref.name).second)
+      log::errorf("object \"{}\": {} names sprite \"{}\", which no sprite file defines", path, owner.typeName(), ref.name);
+  }
+  return s;
+}
+
+void RenderSystem::draw(Engine& engine, bool present) {
+  Renderer& r = *renderer_;
+  Camera* cam = mainCamera(engine);
+  View v;
+  if (cam) v = cam->view({0, 0});  // the renderer fills in its own output size
+  r.setView(v);
+  r.beginFrame(cam ? cam->backgroundColor : Color{0, 0, 0, 1});
+
+  items_.clear();
+  for (Component* c : engine.components()) {
+    auto* rc = dynamic_cast<RenderComponent*>(c);
+    if (!rc || !rc->isActiveAndEnabled()) continue;
+    items_.push_back({rc, rc->sortingOrder, rc->transform().position().z});
+  }
+  std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    if (a.order != b.order) return a.order < b.order;
+    return a.z > b.z;  // farther first
+  });
+  for (const Item& it : items_) it.component->draw(*this, r);
+
+  std::vector<ScreenLayer*> layers = layers_;
+  std::stable_sort(layers.begin(), layers.end(),
+                   [](const ScreenLayer* a, const ScreenLayer* b) { return a->layerOrder() < b->layerOrder(); });
+  for (ScreenLayer* layer : layers) layer->drawScreen(r);
+  if (present) r.endFrame();
+}
+
+void RenderSystem::endFrame(Engine& engine) {
+  float dt = engine.time().deltaTime;
+  Random& random = engine.random();
+  for (Component* c : engine.components()) {
+    auto* ps = dynamic_cast<ParticleSystem*>(c);
+    if (ps && ps->isActiveAndEnabled()) ps->simulate(dt, random);
+  }
+}
+
+}  // namespace flail

@@ -1,0 +1,229 @@
+// SDL's events through the pump into Input: every mapping, the one-transition-per-frame rule,
+// text input on demand and the gamepad stick's dead zone. Events go through SDL's own queue
+// (SDL_PushEvent), which needs only the events subsystem, no window.
+#include "engine/input/sdl_events.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace flail {
+namespace {
+
+constexpr int kW = 800, kH = 600;
+
+SDL_Event mouseButton(bool down, Uint8 button, int x, int y, Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = button;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.x = x;
+  e.button.y = y;
+  e.button.which = which;
+  return e;
+}
+SDL_Event mouseMove(int x, int y, Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  e.motion.which = which;
+  return e;
+}
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+SDL_Event key(bool down, SDL_Keycode sym, SDL_Scancode sc, bool repeat = false) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.repeat = repeat ? 1 : 0;
+  e.key.keysym.sym = sym;
+  e.key.keysym.scancode = sc;
+  return e;
+}
+SDL_Event text(const char* utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::strncpy(e.text.text, utf8, sizeof(e.text.text) - 1);
+  return e;
+}
+SDL_Event axis(SDL_JoystickID which, Uint8 ax, Sint16 value) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.which = which;
+  e.caxis.axis = ax;
+  e.caxis.value = value;
+  return e;
+}
+
+class SdlPump : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError(); }
+  static void TearDownTestSuite() { SDL_Quit(); }
+  void SetUp() override { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
+
+  // Pushes the events, pumps them and starts a frame; what the pump answered.
+  bool feed(const std::vector<SDL_Event>& events) {
+    for (SDL_Event e : events) EXPECT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    bool running = pump.pump(input, kW, kH);
+    input.beginFrame(engine);
+    return running;
+  }
+  void nextFrame() { feed({}); }
+
+  TypeRegistry types;
+  Engine engine{types};
+  Input input;
+  SdlInputPump pump;
+};
+
+struct MappingCase {
+  const char* what;
+  std::vector<SDL_Event> events;
+  std::function<bool(const Input&)> holds;
+};
+
+TEST_F(SdlPump, EventsMapToInput) {
+  const MappingCase cases[] = {
+      {"left button presses the primary pointer", {mouseButton(true, SDL_BUTTON_LEFT, 100, 50)},
+       [](const Input& in) {
+         return in.pointerDown() && in.pointerHeld() && in.pointerPosition() == Vec2(100, 50) &&
+                in.touchPhase() == TouchPhase::Began && !in.secondaryHeld();
+       }},
+      {"mouse motion moves it", {mouseMove(7, 9)}, [](const Input& in) { return in.pointerPosition() == Vec2(7, 9) && !in.pointerHeld(); }},
+      {"right button is the secondary button", {mouseButton(true, SDL_BUTTON_RIGHT, 1, 1)},
+       [](const Input& in) { return in.secondaryHeld() && in.secondaryDown() && !in.pointerHeld(); }},
+      {"mouse events made from touches are skipped",
+       {mouseButton(true, SDL_BUTTON_LEFT, 5, 5, SDL_TOUCH_MOUSEID), mouseMove(6, 6, SDL_TOUCH_MOUSEID)},
+       [](const Input& in) { return !in.pointerHeld() && in.pointerPosition() == Vec2(0, 0); }},
+      {"a finger's normalized position is scaled to the window", {finger(SDL_FINGERDOWN, 3, 0.5f, 0.25f)},
+       [](const Input& in) { return in.pointerDown() && in.pointerPosition() == Vec2(400, 150); }},
+      {"only the first finger is the pointer",
+       {finger(SDL_FINGERDOWN, 3, 0.5f, 0.25f), finger(SDL_FINGERDOWN, 4, 0.9f, 0.9f), finger(SDL_FINGERMOTION, 4, 0.8f, 0.8f),
+        finger(SDL_FINGERUP, 4, 0.8f, 0.8f)},
+       [](const Input& in) { return in.pointerHeld() && in.pointerPosition() == Vec2(400, 150); }},
+      {"Escape is the back key", {key(true, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE)},
+       [](const Input& in) { return in.backPressed() && in.keyHeld(Key::Back); }},
+      {"Android back is the back key", {key(true, SDLK_AC_BACK, SDL_SCANCODE_AC_BACK)}, [](const Input& in) { return in.backPressed(); }},
+      {"arrows", {key(true, SDLK_LEFT, SDL_SCANCODE_LEFT), key(true, SDLK_UP, SDL_SCANCODE_UP)},
+       [](const Input& in) { return in.keyHeld(Key::Left) && in.keyHeld(Key::Up) && !in.keyHeld(Key::Right); }},
+      {"W A S D by position", {key(true, SDLK_z, SDL_SCANCODE_W), key(true, SDLK_d, SDL_SCANCODE_D)},
+       [](const Input& in) { return in.keyHeld(Key::W) && in.keyHeld(Key::D) && in.keyDown(Key::W); }},
+      {"a key released", {key(true, SDLK_LEFT, SDL_SCANCODE_LEFT), key(false, SDLK_LEFT, SDL_SCANCODE_LEFT)},
+       [](const Input& in) { return !in.keyHeld(Key::Left) && in.keyDown(Key::Left); }},
+      {"Return and keypad Enter", {key(true, SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER)}, [](const Input& in) { return in.enterPressed(); }},
+      {"Backspace erases once per press and per repeat",
+       {key(true, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE), key(true, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, true)},
+       [](const Input& in) { return in.backspaces() == 2 && in.keyHeld(Key::Backspace); }},
+      {"other repeats are not new presses", {key(true, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, true)}, [](const Input& in) { return !in.backPressed(); }},
+      {"left stick right and up (SDL's y grows down)",
+       {axis(0, SDL_CONTROLLER_AXIS_LEFTX, 32767), axis(0, SDL_CONTROLLER_AXIS_LEFTY, -32768)},
+       [](const Input& in) { return std::abs(in.stick().x - 0.7071f) < 1e-3f && std::abs(in.stick().y - 0.7071f) < 1e-3f; }},
+      {"the stick inside the dead zone reads 0", {axis(0, SDL_CONTROLLER_AXIS_LEFTX, 3000)}, [](const Input& in) { return in.stick() == Vec2(); }},
+      {"the right stick is not read", {axis(0, SDL_CONTROLLER_AXIS_RIGHTX, 32767)}, [](const Input& in) { return in.stick() == Vec2(); }},
+  };
+  for (const MappingCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Input fresh;
+    SdlInputPump freshPump;
+    for (SDL_Event e : c.events) ASSERT_EQ(SDL_PushEvent(&e), 1);
+    EXPECT_TRUE(freshPump.pump(fresh, kW, kH));
+    fresh.beginFrame(engine);
+    EXPECT_TRUE(c.holds(fresh));
+  }
+}
+
+// A press and a release that arrive together read as pressed in one frame, released in the next.
+TEST_F(SdlPump, ATapTakesTwoFrames) {
+  feed({mouseButton(true, SDL_BUTTON_LEFT, 10, 20), mouseButton(false, SDL_BUTTON_LEFT, 30, 40)});
+  EXPECT_TRUE(input.pointerDown());
+  EXPECT_TRUE(input.pointerHeld());
+  EXPECT_FALSE(input.pointerUp());
+  EXPECT_EQ(input.pointerPosition(), Vec2(10, 20));  // the release's move waits with it
+  nextFrame();
+  EXPECT_FALSE(input.pointerDown());
+  EXPECT_TRUE(input.pointerUp());
+  EXPECT_FALSE(input.pointerHeld());
+  EXPECT_EQ(input.pointerPosition(), Vec2(30, 40));
+  EXPECT_EQ(input.touchPhase(), TouchPhase::Ended);
+  nextFrame();
+  EXPECT_FALSE(input.pointerUp());
+  EXPECT_EQ(input.touchPhase(), TouchPhase::None);
+
+  // Two taps in one batch: four frames.
+  feed({finger(SDL_FINGERDOWN, 1, 0.1f, 0.1f), finger(SDL_FINGERUP, 1, 0.1f, 0.1f), finger(SDL_FINGERDOWN, 2, 0.2f, 0.2f),
+        finger(SDL_FINGERUP, 2, 0.2f, 0.2f)});
+  std::vector<int> downs, ups;
+  for (int f = 0; f < 5; ++f) {
+    downs.push_back(input.pointerDown());
+    ups.push_back(input.pointerUp());
+    nextFrame();
+  }
+  EXPECT_EQ(downs, (std::vector<int>{1, 0, 1, 0, 0}));
+  EXPECT_EQ(ups, (std::vector<int>{0, 1, 0, 1, 0}));
+}
+
+TEST_F(SdlPump, FingerDragMovesThePointerWhileHeld) {
+  feed({finger(SDL_FINGERDOWN, 9, 0.1f, 0.5f)});
+  feed({finger(SDL_FINGERMOTION, 9, 0.2f, 0.5f)});
+  EXPECT_EQ(input.touchPhase(), TouchPhase::Moved);
+  EXPECT_EQ(input.pointerPosition(), Vec2(160, 300));
+  nextFrame();
+  EXPECT_EQ(input.touchPhase(), TouchPhase::Stationary);
+  feed({finger(SDL_FINGERUP, 9, 0.25f, 0.5f)});
+  EXPECT_TRUE(input.pointerUp());
+  EXPECT_EQ(input.pointerPosition(), Vec2(200, 300));
+  // The next finger is the pointer now.
+  feed({finger(SDL_FINGERDOWN, 10, 0.5f, 0.5f)});
+  EXPECT_TRUE(input.pointerDown());
+}
+
+TEST_F(SdlPump, QuitAnswersFalseAndStillReadsTheRest) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  EXPECT_FALSE(feed({quit, key(true, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE)}));
+  EXPECT_TRUE(input.backPressed());
+  EXPECT_TRUE(feed({}));
+}
+
+// Text input follows textInputWanted(); while it is on, W A S D are letters, not movement.
+TEST_F(SdlPump, TextInputIsOnWhileAFieldWantsIt) {
+  feed({});
+  EXPECT_FALSE(SDL_IsTextInputActive());
+  input.setTextInputWanted(true);
+  feed({key(true, SDLK_w, SDL_SCANCODE_W), text("w"), text("你好"), key(true, SDLK_LEFT, SDL_SCANCODE_LEFT)});
+  EXPECT_TRUE(SDL_IsTextInputActive());
+  EXPECT_FALSE(input.keyHeld(Key::W));
+  EXPECT_TRUE(input.keyHeld(Key::Left));
+  EXPECT_EQ(input.typedText(), "w你好");
+  input.setTextInputWanted(false);
+  feed({key(false, SDLK_w, SDL_SCANCODE_W)});
+  EXPECT_FALSE(SDL_IsTextInputActive());
+  feed({key(true, SDLK_w, SDL_SCANCODE_W)});
+  EXPECT_TRUE(input.keyHeld(Key::W));
+}
+
+TEST(StickDeadZone, RescalesOutsideAndClampsToOne) {
+  struct Case { Vec2 raw, expected; };
+  const Case cases[] = {
+      {{0, 0}, {0, 0}},       {{0.19f, 0}, {0, 0}},  {{0, -0.2f}, {0, 0}},
+      {{0.6f, 0}, {0.5f, 0}}, {{0, -1}, {0, -1}},   {{1, 1}, {0.70711f, 0.70711f}},
+  };
+  for (const Case& c : cases) {
+    Vec2 v = SdlInputPump::applyDeadZone(c.raw);
+    EXPECT_NEAR(v.x, c.expected.x, 1e-4) << c.raw.x << "," << c.raw.y;
+    EXPECT_NEAR(v.y, c.expected.y, 1e-4) << c.raw.x << "," << c.raw.y;
+  }
+}
+
+}  // namespace
+}  // namespace flail

@@ -1,0 +1,209 @@
+// The SDL back end draws real pixels: a sprite, a line, text and a soft-edged circle, checked at
+// known pixels, offscreen and in a real window on a private X server (Xvfb).
+// Set FLAIL_SHOTS to a folder to keep the pictures.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "engine/core/error.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sdl_renderer.h"
+#include "engine/render/sprite.h"
+#include "engine/render/window.h"
+
+namespace flail {
+namespace {
+
+constexpr int kW = 320, kH = 240;  // 24 pixels per world unit with half height 5
+const Color kBackground{0.1f, 0.1f, 0.2f, 1};
+
+SpriteLibrary& sprites() {
+  static SpriteLibrary lib;
+  if (lib.size() == 0) lib.loadFolder(RenderSystem::defaultSpriteFolder());
+  return lib;
+}
+
+void drawFixture(Renderer& r) {
+  View v;
+  v.halfHeight = 5;
+  r.setView(v);
+  r.beginFrame(kBackground);
+  r.drawSprite(sprites().get("white_square"), {{-3, 2}, 0, {2, 2}}, {1, 0, 0, 1});  // x 64..112, y 48..96
+  r.drawSprite(sprites().get("white_circle"), {{0, -0.2f}, 0, {2, 2}});            // centre (160, 124.8), r 24
+  r.drawLine({-4, -2}, {4, -2}, 0.5f, {0, 1, 0, 1});                                // y 162..174, x 64..256
+  TextStyle big;
+  big.size = 1.5f;
+  r.drawText("钻石", big, {{3, 2}});  // white, centred on (232, 72)
+  TextStyle small;
+  small.size = 16;
+  small.anchor = TextAnchor::UpperLeft;
+  small.align = TextAlign::Left;
+  small.color = {1, 1, 0, 1};
+  r.drawText("БЕСПЛАТНЫЙ СУНДУК! ok", small, {{4, 200}}, Space::Screen);
+}
+
+void keep(Renderer& r, const std::string& name) {
+  if (const char* dir = std::getenv("FLAIL_SHOTS")) {
+    EXPECT_TRUE(r.saveScreenshot(std::string(dir) + "/" + name));
+  }
+}
+
+int channelSum(Rgba8 c) { return c.r + c.g + c.b; }
+
+void checkFixture(const Image& img) {
+  ASSERT_EQ(img.width, kW);
+  ASSERT_EQ(img.height, kH);
+  Rgba8 bg = Rgba8::from(kBackground);
+  EXPECT_EQ(img.at(5, 5), bg);
+  // The red square fills its pixels exactly.
+  EXPECT_EQ(img.at(88, 72), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(img.at(65, 49), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(img.at(62, 72), bg);
+  EXPECT_EQ(img.at(114, 72), bg);
+  // The green line.
+  EXPECT_EQ(img.at(160, 168), (Rgba8{0, 255, 0, 255}));
+  EXPECT_EQ(img.at(160, 158), bg);
+  EXPECT_EQ(img.at(160, 178), bg);
+  // The circle: white inside, background outside, and a soft edge between.
+  EXPECT_EQ(img.at(160, 125), (Rgba8{255, 255, 255, 255}));
+  EXPECT_EQ(img.at(160 + 28, 125), bg);
+  int soft = 0;
+  for (int x = 160; x < 160 + 28; ++x) {
+    int s = channelSum(img.at(x, 124));
+    if (s > channelSum(bg) + 30 && s < 3 * 255 - 30) ++soft;
+  }
+  EXPECT_GE(soft, 1) << "an anti-aliased edge";
+  EXPECT_LE(soft, 3) << "a crisp one";
+  // The Chinese text: a good share of bright ink in its box, nothing bright just outside it.
+  int ink = 0, box = 0;
+  for (int y = 56; y < 90; ++y)
+    for (int x = 200; x < 264; ++x, ++box)
+      if (channelSum(img.at(x, y)) > 600) ++ink;
+  EXPECT_GT(ink, box / 10);
+  EXPECT_LT(ink, box * 8 / 10);
+  for (int y = 40; y < 100; ++y) EXPECT_LT(channelSum(img.at(300, y)), 200) << y;
+  // The screen-space line of yellow text.
+  int yellow = 0;
+  for (int y = 200; y < 220; ++y)
+    for (int x = 4; x < 200; ++x) {
+      Rgba8 c = img.at(x, y);
+      if (c.r > 200 && c.g > 200 && c.b < 80) ++yellow;
+    }
+  EXPECT_GT(yellow, 100);
+}
+
+TEST(SdlRenderer, OffscreenDrawsTheFixture) {
+  auto r = SdlRenderer::offscreen(kW, kH);
+  EXPECT_EQ(r->driverName(), "software");
+  EXPECT_EQ(r->width(), kW);
+  drawFixture(*r);
+  r->endFrame();
+  Image img = r->readPixels();  // an offscreen renderer keeps its last frame
+  checkFixture(img);
+  EXPECT_GT(r->stats().batches, 0);
+  EXPECT_LT(r->stats().batches, r->stats().draws) << "draws of the same texture share a batch";
+  keep(*r, "offscreen.png");
+
+  std::string path = testing::TempDir() + "/flail_offscreen.png";
+  ASSERT_TRUE(r->saveScreenshot(path));
+  Image back = readPng(path);
+  EXPECT_EQ(back.rgba, img.rgba);
+  std::filesystem::remove(path);
+}
+
+TEST(SdlRenderer, OffscreenSizeMustBePositive) { EXPECT_THROW(SdlRenderer::offscreen(0, 10), FatalError); }
+
+// A private X server for the length of a test.
+class Xvfb {
+ public:
+  Xvfb() {
+    if (access("/usr/bin/Xvfb", X_OK) != 0) return;
+    for (int tries = 0; tries < 50 && display_ < 0; ++tries) {
+      int n = 200 + int((getpid() + tries * 7) % 700);
+      struct stat st;
+      std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+      if (stat(lock.c_str(), &st) == 0 || stat(socket(n).c_str(), &st) == 0) continue;
+      display_ = n;
+    }
+    if (display_ < 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      std::string d = ":" + std::to_string(display_);
+      freopen("/dev/null", "w", stderr);
+      freopen("/dev/null", "w", stdout);
+      execl("/usr/bin/Xvfb", "Xvfb", d.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", (char*)nullptr);
+      _exit(127);
+    }
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    struct stat st;
+    while (std::chrono::steady_clock::now() < until) {
+      if (stat(socket(display_).c_str(), &st) == 0) {
+        ready_ = true;
+        break;
+      }
+      int status;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  ~Xvfb() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      int status;
+      waitpid(pid_, &status, 0);
+    }
+  }
+  bool installed() const { return access("/usr/bin/Xvfb", X_OK) == 0; }
+  bool ready() const { return ready_; }
+  std::string display() const { return ":" + std::to_string(display_); }
+
+ private:
+  static std::string socket(int n) { return "/tmp/.X11-unix/X" + std::to_string(n); }
+  int display_ = -1;
+  pid_t pid_ = -1;
+  bool ready_ = false;
+};
+
+TEST(SdlRenderer, WindowUnderXvfbDrawsTheFixture) {
+  Xvfb x;
+  if (!x.installed()) GTEST_SKIP() << "Xvfb is not installed";
+  ASSERT_TRUE(x.ready()) << "Xvfb did not start on " << x.display();
+  setenv("DISPLAY", x.display().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  {
+    Window::Options o;
+    o.width = kW;
+    o.height = kH;
+    o.resizable = false;
+    Window window(o);
+    EXPECT_EQ(window.size(), Vec2(kW, kH));
+    SdlRenderer::Options ro;
+    ro.driver = "software";
+    SdlRenderer r(window.sdl(), ro);
+    EXPECT_EQ(r.driverName(), "software");
+    ASSERT_EQ(r.width(), kW);
+    drawFixture(r);
+    checkFixture(r.readPixels());
+    keep(r, "window.png");
+    r.endFrame();
+    SdlRenderer::Options bad;
+    bad.driver = "no-such-driver";
+    EXPECT_THROW(SdlRenderer(window.sdl(), bad), FatalError);
+  }
+  unsetenv("SDL_VIDEODRIVER");
+}
+
+}  // namespace
+}  // namespace flail
