@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/audio/audio.h"
+#include "game/bridge/register.h"
 #include "engine/content/content_library.h"
 #include "engine/core/error.h"
 #include "engine/core/json_reader.h"
@@ -15,12 +16,14 @@
 #include "engine/input/input.h"
 #include "engine/input/sdl_events.h"
 #include "engine/physics/physics.h"
+#include "engine/platform/platform.h"
 #include "engine/render/components.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/render/text.h"
 #include "engine/render/window.h"
 #include "engine/store/prefs.h"
+#include "engine/ui/ui.h"
 
 namespace flail {
 
@@ -32,11 +35,13 @@ std::string defaultContentRoot() {
 }
 
 // content/settings.json: build settings (first scene, font, addresses of the build).
-json readSettings(const std::string& path) {
+json readSettings(const std::string& path, json_reader::Value& v) {
+  v = json_reader::Value{};
+  v.type = json_reader::Type::Object;
   if (!std::filesystem::exists(path)) return json::object();
   std::ifstream in(path, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  json_reader::Value v = json_reader::parse(text, path);
+  v = json_reader::parse(text, path);
   if (!v.isObject()) throw ContentError(path, v.line, "settings must be an object");
   // The settings are flat: strings, numbers and booleans by key.
   json out = json::object();
@@ -68,13 +73,15 @@ void registerAllComponents(TypeRegistry& types) {
   registerPhysicsComponents(types);
   registerRenderComponents(types);
   registerAudioComponents(types);
+  registerUiComponents(types);
+  registerBridgeComponents(types);
   if (&types == &TypeRegistry::global()) done = true;
 }
 
 Game::Game(const GameOptions& options) : options_(options) {
   if (options_.contentRoot.empty()) options_.contentRoot = defaultContentRoot();
   if (options_.settingsPath.empty()) options_.settingsPath = options_.contentRoot + "/settings.json";
-  settings_ = readSettings(options_.settingsPath);
+  settings_ = readSettings(options_.settingsPath, settingsDoc_);
   registerAllComponents(TypeRegistry::global());
 
   engine_ = std::make_unique<Engine>(TypeRegistry::global());
@@ -110,6 +117,9 @@ Game::Game(const GameOptions& options) : options_(options) {
   }
   RenderSystem::install(*engine_, std::move(renderer));
   AudioSystem::install(*engine_, options_.nullAudio);
+  UiSystem::install(*engine_);
+  Platform::install(*engine_, PlatformSettings::read(settingsDoc_, options_.settingsPath));
+  configureBridge(settingsDoc_, options_.settingsPath);
 
   content_ = std::make_shared<ContentLibrary>(options_.contentRoot);
   engine_->setContent(content_);

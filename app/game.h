@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/json_reader.h"
 
 namespace flail {
 
@@ -56,6 +57,7 @@ class Game {
  private:
   GameOptions options_;
   nlohmann::json settings_;
+  json_reader::Value settingsDoc_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<Prefs> prefs_;
   std::shared_ptr<ContentLibrary> content_;

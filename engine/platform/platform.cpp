@@ -1,0 +1,187 @@
+#include "engine/platform/platform.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "engine/core/error.h"
+#include "engine/core/log.h"
+#include "engine/platform/java_bridge.h"
+
+extern char** environ;
+
+namespace flail {
+
+// ---- languages ----
+namespace {
+
+struct LanguageRow {
+  const char* code;
+  SystemLanguage language;
+  const char* name;
+};
+
+constexpr LanguageRow kLanguages[] = {
+    {"en", SystemLanguage::English, "English"},       {"ru", SystemLanguage::Russian, "Russian"},
+    {"zh", SystemLanguage::Chinese, "Chinese"},       {"de", SystemLanguage::German, "German"},
+    {"fr", SystemLanguage::French, "French"},         {"es", SystemLanguage::Spanish, "Spanish"},
+    {"pt", SystemLanguage::Portuguese, "Portuguese"}, {"it", SystemLanguage::Italian, "Italian"},
+    {"ja", SystemLanguage::Japanese, "Japanese"},     {"ko", SystemLanguage::Korean, "Korean"},
+    {"tr", SystemLanguage::Turkish, "Turkish"},       {"uk", SystemLanguage::Ukrainian, "Ukrainian"},
+    {"pl", SystemLanguage::Polish, "Polish"},         {"ar", SystemLanguage::Arabic, "Arabic"},
+    {"vi", SystemLanguage::Vietnamese, "Vietnamese"}, {"id", SystemLanguage::Indonesian, "Indonesian"},
+    {"th", SystemLanguage::Thai, "Thai"},
+};
+
+}  // namespace
+
+const char* systemLanguageName(SystemLanguage l) {
+  for (const LanguageRow& r : kLanguages)
+    if (r.language == l) return r.name;
+  return "Unknown";
+}
+
+SystemLanguage languageFromLocale(const std::string& locale) {
+  // The language is what comes before the territory, codeset or modifier: "ru" of "ru_RU.UTF-8@x".
+  std::string code;
+  for (char c : locale) {
+    if (c == '_' || c == '-' || c == '.' || c == '@') break;
+    code.push_back(char(std::tolower(static_cast<unsigned char>(c))));
+  }
+  for (const LanguageRow& r : kLanguages)
+    if (code == r.code) return r.language;
+  // Full names are accepted too, so a setting may say "Russian".
+  for (const LanguageRow& r : kLanguages) {
+    std::string n = r.name;
+    for (char& c : n) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (code == n) return r.language;
+  }
+  return SystemLanguage::Unknown;
+}
+
+// ---- settings ----
+PlatformSettings PlatformSettings::read(const json_reader::Value& settings, const std::string& file) {
+  PlatformSettings s;
+  if (!settings.isObject()) throw ContentError(file, settings.line, "the settings must be an object");
+  auto str = [&](const char* key, std::string& out) {
+    const json_reader::Member* m = settings.findMember(key);
+    if (!m) return;
+    if (!m->value.isString())
+      throw ContentError(file, m->value.line,
+                         std::string("\"") + key + "\" must be a string, not " + json_reader::describe(m->value.type));
+    out = m->value.string;
+  };
+  str("language", s.language);
+  str("browser", s.browser);
+  if (const json_reader::Member* m = settings.findMember("editor")) {
+    if (!m->value.isBool())
+      throw ContentError(file, m->value.line,
+                         std::string("\"editor\" must be true or false, not ") + json_reader::describe(m->value.type));
+    s.editor = m->value.boolean;
+  }
+  if (s.browser.empty()) {
+    const json_reader::Member* m = settings.findMember("browser");
+    throw ContentError(file, m ? m->value.line : settings.line, "\"browser\" must name a program");
+  }
+  return s;
+}
+
+// ---- the platform ----
+Platform::Platform(PlatformSettings settings) : settings_(std::move(settings)) {}
+
+Platform::~Platform() {
+  // A browser program may outlive the game (some stay until the browser closes).
+  for (std::thread& t : openers_) t.detach();
+}
+
+Platform& Platform::install(Engine& engine, PlatformSettings settings) {
+  if (Platform* p = of(engine)) return *p;
+  auto p = std::make_shared<Platform>(std::move(settings));
+  engine.setService<Platform>(p);
+  engine.addSubsystem(p.get());
+  return *p;
+}
+
+Platform* Platform::of(Engine& engine) { return engine.service<Platform>(); }
+
+SystemLanguage Platform::systemLanguage() const {
+  if (!settings_.language.empty()) return languageFromLocale(settings_.language);
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (v && *v) return languageFromLocale(v);
+  }
+  return SystemLanguage::Unknown;
+}
+
+bool Platform::isDesktop() {
+#ifdef __ANDROID__
+  return false;
+#else
+  return true;
+#endif
+}
+
+bool Platform::isOpenableAddress(const std::string& address) {
+  std::string lower;
+  for (char c : address.substr(0, 8)) lower.push_back(char(std::tolower(static_cast<unsigned char>(c))));
+  size_t rest = 0;
+  if (lower.rfind("https://", 0) == 0)
+    rest = 8;
+  else if (lower.rfind("http://", 0) == 0)
+    rest = 7;
+  else
+    return false;
+  for (unsigned char c : address)
+    if (c <= 0x20 || c == 0x7F) return false;
+  // A host must follow the scheme.
+  size_t hostEnd = address.find_first_of("/?#", rest);
+  size_t hostLen = (hostEnd == std::string::npos ? address.size() : hostEnd) - rest;
+  return hostLen > 0;
+}
+
+bool Platform::openURL(const std::string& address) {
+  if (!isOpenableAddress(address)) {
+    log::warn("not opening \"" + address + "\": only http and https addresses open in the browser");
+    return false;
+  }
+  std::string program = settings_.browser;
+  std::string arg = address;
+  char* argv[] = {program.data(), arg.data(), nullptr};
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+  if (rc != 0) {
+    log::warn("cannot start \"" + program + "\" to open " + address + ": " + std::strerror(rc));
+    return false;
+  }
+  // Reap the program when it ends, without holding up the game.
+  openers_.emplace_back([pid] {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  });
+  return true;
+}
+
+void Platform::waitForOpeners() {
+  for (std::thread& t : openers_)
+    if (t.joinable()) t.join();
+  openers_.clear();
+}
+
+void Platform::beginFrame(Engine& engine) {
+  for (JavaMessage& m : JavaBridge::instance().takeMessages()) {
+    GameObject* target = engine.find(m.object);
+    if (!target) {
+      log::warn("message \"" + m.message + "\" from Java: no active object named \"" + m.object + "\"");
+      continue;
+    }
+    engine.sendMessage(target, m.message, MessageArg(m.argument));
+  }
+}
+
+}  // namespace flail

@@ -1,0 +1,426 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/input.h"
+#include "engine/render/sprite.h"
+#include "engine/render/text.h"
+
+namespace flail {
+
+namespace {
+
+Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+template <typename T>
+T* enabledComponent(const GameObject* o) {
+  T* c = o->getComponent<T>();
+  return c && c->enabled() ? c : nullptr;
+}
+
+bool isRaycastTarget(const GameObject* o) {
+  if (auto* i = enabledComponent<UiImage>(o); i && i->raycastTarget) return true;
+  if (auto* t = enabledComponent<UiText>(o); t && t->raycastTarget) return true;
+  return enabledComponent<Button>(o) || enabledComponent<Toggle>(o) || enabledComponent<InputField>(o);
+}
+
+// The control a hit on `o` goes to: the first Button, Toggle or InputField from `o` up to its
+// canvas.
+Component* controlOf(GameObject* o, const GameObject* canvasObject) {
+  for (GameObject* g = o; g; g = g->parent()) {
+    if (auto* b = enabledComponent<Button>(g)) return b;
+    if (auto* t = enabledComponent<Toggle>(g)) return t;
+    if (auto* f = enabledComponent<InputField>(g)) return f;
+    if (g == canvasObject) break;
+  }
+  return nullptr;
+}
+
+void fillRect(Renderer& r, const UiBox& b, Color c) {
+  if (c.a <= 0 || b.size().x <= 0 || b.size().y <= 0) return;
+  const ColorVertex v[6] = {{b.min, c}, {{b.max.x, b.min.y}, c}, {b.max, c},
+                            {b.min, c}, {b.max, c},              {{b.min.x, b.max.y}, c}};
+  r.drawTriangles(v, Space::Screen);
+}
+
+void fillCircle(Renderer& r, Vec2 center, float radius, Color c) {
+  if (c.a <= 0 || radius <= 0) return;
+  constexpr int kSegments = 48;
+  std::vector<ColorVertex> v;
+  v.reserve(kSegments * 3);
+  for (int i = 0; i < kSegments; ++i) {
+    float a0 = 2 * float(M_PI) * float(i) / kSegments, a1 = 2 * float(M_PI) * float(i + 1) / kSegments;
+    v.push_back({center, c});
+    v.push_back({center + Vec2(std::cos(a0), std::sin(a0)) * radius, c});
+    v.push_back({center + Vec2(std::cos(a1), std::sin(a1)) * radius, c});
+  }
+  r.drawTriangles(v, Space::Screen);
+}
+
+// The point of a box (pixels, y down) that a text anchor names, and the line alignment that
+// goes with it.
+Vec2 anchorPoint(const UiBox& b, TextAnchor a, TextAlign& align) {
+  int col = int(a) % 3, row = int(a) / 3;
+  align = col == 0 ? TextAlign::Left : col == 1 ? TextAlign::Center : TextAlign::Right;
+  float x = col == 0 ? b.min.x : col == 1 ? b.center().x : b.max.x;
+  float y = row == 0 ? b.min.y : row == 1 ? b.center().y : b.max.y;
+  return {x, y};
+}
+
+}  // namespace
+
+// ---- installation ----
+
+UiSystem& UiSystem::install(Engine& engine) {
+  if (UiSystem* ui = of(engine)) return *ui;
+  Input::install(engine);  // input reads its events before the UI looks at them
+  auto ui = std::make_shared<UiSystem>(engine);
+  engine.setService<UiSystem>(ui);
+  engine.addSubsystem(ui.get());
+  ui->attachToRenderer();
+  return *ui;
+}
+
+UiSystem* UiSystem::of(Engine& engine) { return engine.service<UiSystem>(); }
+
+UiSystem& UiSystem::get(Engine& engine) { return install(engine); }
+
+// Both systems go with the engine; nothing draws once it is being torn down.
+UiSystem::~UiSystem() = default;
+
+void UiSystem::attachToRenderer() {
+  if (attached_) return;
+  if (RenderSystem* rs = RenderSystem::of(engine_)) {
+    rs->addScreenLayer(this);
+    attached_ = rs;
+  }
+}
+
+Vec2 UiSystem::screenSize() const {
+  if (attached_) return attached_->screenSize();
+  if (RenderSystem* rs = RenderSystem::of(engine_)) return rs->screenSize();
+  return fallbackScreen_;
+}
+
+void UiSystem::addCanvas(Canvas* c) {
+  for (auto& r : canvases_)
+    if (r.get() == c) return;
+  canvases_.emplace_back(c);
+}
+
+void UiSystem::addJoystick(Joystick* j) {
+  for (auto& r : joysticks_)
+    if (r.get() == j) return;
+  joysticks_.emplace_back(j);
+}
+
+void UiSystem::prune() {
+  std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
+  std::erase_if(joysticks_, [](const Ref<Joystick>& r) { return !r; });
+}
+
+// ---- layout ----
+
+std::vector<Canvas*> UiSystem::rootCanvases() const {
+  std::vector<Canvas*> roots;
+  for (const Ref<Canvas>& r : canvases_) {
+    Canvas* c = r.get();
+    if (!c || !c->isActiveAndEnabled()) continue;
+    bool nested = false;
+    for (GameObject* p = c->gameObject().parent(); p && !nested; p = p->parent()) nested = p->getComponent<Canvas>() != nullptr;
+    if (!nested) roots.push_back(c);
+  }
+  std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) {
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    return a->gameObject().serial() < b->gameObject().serial();
+  });
+  return roots;
+}
+
+void UiSystem::visit(GameObject* o, const UiBox& parent, const UiNode& base, std::vector<UiNode>& out) const {
+  if (!o->activeSelf()) return;
+  UiBox box = parent;
+  if (auto* r = enabledComponent<UiRect>(o)) {
+    Vec3 lp = o->transform().localPosition(), ls = o->transform().localScale();
+    box = r->place(parent, {lp.x, lp.y}, {ls.x, ls.y});
+  }
+  UiNode n = base;
+  n.object = o;
+  n.canvasRect = box;
+  float h = base.canvasSize.y * base.scale;
+  n.screenRect.min = {box.min.x * base.scale, h - box.max.y * base.scale};
+  n.screenRect.max = {box.max.x * base.scale, h - box.min.y * base.scale};
+  out.push_back(n);
+  for (GameObject* ch : o->children()) visit(ch, box, base, out);
+}
+
+std::vector<UiNode> UiSystem::layout() const {
+  std::vector<UiNode> out;
+  Vec2 screen = screenSize();
+  for (Canvas* c : rootCanvases()) {
+    UiNode base;
+    base.canvas = c;
+    base.scale = c->scaleFor(screen);
+    base.canvasSize = screen / base.scale;
+    base.object = &c->gameObject();
+    base.canvasRect = {{0, 0}, base.canvasSize};
+    base.screenRect = {{0, 0}, screen};
+    out.push_back(base);
+    for (GameObject* ch : c->gameObject().children()) visit(ch, base.canvasRect, base, out);
+  }
+  return out;
+}
+
+std::optional<UiNode> UiSystem::nodeOf(const GameObject* object) const {
+  for (const UiNode& n : layout())
+    if (n.object == object) return n;
+  return std::nullopt;
+}
+
+// ---- hit tests ----
+
+GameObject* UiSystem::targetAt(const std::vector<UiNode>& nodes, Vec2 p) const {
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+    if (it->screenRect.contains(p) && isRaycastTarget(it->object)) return it->object;
+  return nullptr;
+}
+
+GameObject* UiSystem::targetAt(Vec2 screen) const { return targetAt(layout(), screen); }
+
+bool UiSystem::overUi(Vec2 p) const {
+  std::vector<UiNode> nodes = layout();
+  if (targetAt(nodes, p)) return true;
+  for (const Ref<Joystick>& r : joysticks_) {
+    Joystick* j = r.get();
+    if (!j || !j->drawn()) continue;
+    JoyGeometry g = geometry(*j, nodes);
+    Vec2 center = j->dragging_ ? j->origin_ : g.rest;
+    if (Vec2::distance(p, center) <= g.radius) return true;
+  }
+  return false;
+}
+
+bool UiSystem::pointerOverUi() const {
+  for (const Ref<Joystick>& r : joysticks_)
+    if (r && r->dragging()) return true;
+  const Input* in = Input::of(engine_);
+  return in && overUi(in->pointerPosition());
+}
+
+// ---- focus ----
+
+void UiSystem::endEdit(InputField& f, bool notify) {
+  f.focused_ = false;
+  if (focused_.get() == &f) focused_.reset();
+  if (notify && !f.onEndEditMessage.empty()) {
+    GameObject* to = f.onEndEditTarget ? f.onEndEditTarget.get() : &f.gameObject();
+    engine_.sendMessage(to, f.onEndEditMessage, MessageArg(f.text));
+  }
+}
+
+void UiSystem::focus(InputField* field) {
+  InputField* old = focused_.get();
+  if (old == field) return;
+  if (old) endEdit(*old, true);
+  focused_ = field;
+  if (field) field->focused_ = true;
+}
+
+// ---- the frame's input ----
+
+UiSystem::JoyGeometry UiSystem::geometry(const Joystick& j, const std::vector<UiNode>& nodes) const {
+  JoyGeometry g;
+  for (const UiNode& n : nodes) {
+    if (n.object != &j.gameObject()) continue;
+    g.area = n.screenRect;
+    g.rest = n.screenRect.center();
+    g.radius = std::max(1.0f, j.radius * n.scale);
+    return g;
+  }
+  Vec2 s = screenSize();
+  g.area = {{0, s.y * 0.25f}, {s.x * 0.5f, s.y}};
+  g.rest = {j.restPosition.x * s.x, s.y * (1 - j.restPosition.y)};
+  g.radius = std::max(1.0f, j.radius * s.y / 720.0f);
+  return g;
+}
+
+void UiSystem::updateJoystick(Joystick& j, const Input& in, bool pressTaken, const std::vector<UiNode>& nodes) {
+  if (!j.shown()) {
+    j.release();
+    return;
+  }
+  JoyGeometry g = geometry(j, nodes);
+  Vec2 p = in.pointerPosition();
+  if (in.pointerDown() && !pressTaken && g.area.contains(p)) {
+    j.dragging_ = true;
+    j.origin_ = j.floating ? p : g.rest;
+  }
+  if (j.dragging_ && !in.pointerHeld()) j.release();
+  if (j.dragging_) {
+    Vec2 d = (p - j.origin_) / g.radius;
+    d.y = -d.y;  // screen y grows down; the axis points up
+    float len = d.length();
+    if (len > 1) d = d / len;
+    j.knob_ = d;
+    j.axes_ = d.length() < j.deadZone ? Vec2{} : d;
+    return;
+  }
+  auto held = [&](Key a, Key b) { return in.keyHeld(a) || in.keyHeld(b); };
+  Vec2 v{float(held(Key::Right, Key::D)) - float(held(Key::Left, Key::A)),
+         float(held(Key::Up, Key::W)) - float(held(Key::Down, Key::S))};
+  if (v == Vec2{}) v = in.stick();
+  if (v.length() > 1) v = v.normalized();
+  j.axes_ = v;
+  j.knob_ = v;
+}
+
+void UiSystem::beginFrame(Engine& engine) {
+  attachToRenderer();
+  Input* in = Input::of(engine);
+  if (!in) return;
+  prune();
+  std::vector<UiNode> nodes = layout();
+  Vec2 p = in->pointerPosition();
+
+  if (auto* b = dynamic_cast<Button*>(pressed_.get())) b->pressed_ = false;
+  if (InputField* f = focused_.get(); f && !f->isActiveAndEnabled()) endEdit(*f, false);
+
+  // The control under the pointer and the canvas it is on.
+  auto controlAt = [&](Vec2 at) -> Component* {
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+      if (it->screenRect.contains(at) && isRaycastTarget(it->object)) return controlOf(it->object, &it->canvas->gameObject());
+    return nullptr;
+  };
+
+  bool pressTaken = false;
+  if (in->pointerDown()) {
+    pressTaken = targetAt(nodes, p) != nullptr;
+    Component* ctl = pressTaken ? controlAt(p) : nullptr;
+    auto* field = dynamic_cast<InputField*>(ctl);
+    focus(field && field->interactable ? field : nullptr);
+    pressed_.reset();
+    if (auto* b = dynamic_cast<Button*>(ctl); b && b->interactable) pressed_ = b;
+    if (auto* t = dynamic_cast<Toggle*>(ctl); t && t->interactable) pressed_ = t;
+  } else if (in->pointerUp()) {
+    Component* c = pressed_.get();
+    pressed_.reset();
+    if (c && c->isActiveAndEnabled() && controlAt(p) == c) {
+      if (auto* b = dynamic_cast<Button*>(c))
+        b->click();
+      else if (auto* t = dynamic_cast<Toggle*>(c); t && t->interactable)
+        t->setIsOn(!t->isOn);
+    }
+  } else if (!in->pointerHeld()) {
+    pressed_.reset();
+  }
+  if (auto* b = dynamic_cast<Button*>(pressed_.get())) b->pressed_ = b->isActiveAndEnabled() && controlAt(p) == b;
+
+  if (InputField* f = focused_.get()) {
+    f->type(in->typedText());
+    f->erase(in->backspaces());
+    if (in->enterPressed()) endEdit(*f, true);
+  }
+  in->setTextInputWanted(focused_.get() != nullptr);
+
+  for (const Ref<Joystick>& r : joysticks_) {
+    Joystick* j = r.get();
+    if (!j) continue;
+    bool wasDragging = j->dragging();
+    updateJoystick(*j, *in, pressTaken, nodes);
+    if (!wasDragging && j->dragging()) pressTaken = true;  // one joystick per press
+  }
+}
+
+// ---- drawing ----
+
+void UiSystem::drawNode(Renderer& r, const UiNode& n) {
+  GameObject* o = n.object;
+  const UiBox& box = n.screenRect;
+  if (auto* img = enabledComponent<UiImage>(o)) {
+    Color tint = img->color;
+    if (auto* b = enabledComponent<Button>(o)) {
+      if (!b->interactable)
+        tint = mul(tint, b->disabledColor);
+      else if (b->pressed_)
+        tint = mul(tint, b->pressedColor);
+    }
+    if (img->sprite.empty()) {
+      fillRect(r, box, tint);
+    } else if (const Sprite* s = attached_ ? attached_->resolve(img->sprite, *img) : nullptr) {
+      Vec2 ss = s->size(), bs = box.size();
+      if (ss.x > 0 && ss.y > 0 && bs.x > 0 && bs.y > 0) {
+        Vec2 scale{bs.x / ss.x, bs.y / ss.y};
+        Vec2 lowerLeft{box.min.x, box.max.y};
+        if (img->preserveAspect) {
+          float k = std::min(scale.x, scale.y);
+          scale = {k, k};
+          lowerLeft = {box.center().x - ss.x * k / 2, box.center().y + ss.y * k / 2};
+        }
+        Xform2D xf;
+        xf.scale = scale;
+        xf.position = {lowerLeft.x - s->min.x * scale.x, lowerLeft.y + s->min.y * scale.y};
+        r.drawSprite(*s, xf, tint, Space::Screen);
+      }
+    }
+  }
+  if (auto* t = enabledComponent<UiText>(o); t && !t->text.empty()) {
+    TextStyle st;
+    st.size = t->fontSize * n.scale;
+    st.color = t->color;
+    st.anchor = t->alignment;
+    st.bold = t->bold;
+    Xform2D xf;
+    xf.position = anchorPoint(box, t->alignment, st.align);
+    r.drawText(t->text, st, xf, Space::Screen);
+  }
+  if (auto* f = enabledComponent<InputField>(o)) {
+    TextStyle st;
+    st.size = f->fontSize * n.scale;
+    st.anchor = TextAnchor::MiddleLeft;
+    st.align = TextAlign::Left;
+    float pad = 10 * n.scale;
+    Xform2D xf;
+    xf.position = {box.min.x + pad, box.center().y};
+    bool empty = f->text.empty();
+    if (!empty || !f->placeholder.empty()) {
+      st.color = empty ? f->placeholderColor : f->textColor;
+      r.drawText(empty ? f->placeholder : f->text, st, xf, Space::Screen);
+    }
+    bool caretOn = std::fmod(engine_.time().unscaledTime, 1.0) < 0.5;
+    if (f->isFocused() && caretOn) {
+      float w = empty ? 0 : TextEngine::shared().measure(f->text, st).x;
+      float x = xf.position.x + w + 2 * n.scale;
+      float half = 0.45f * st.size;
+      r.drawLine({x, box.center().y - half}, {x, box.center().y + half}, std::max(1.5f, 2 * n.scale), f->textColor,
+                 Space::Screen);
+    }
+  }
+  if (auto* tg = enabledComponent<Toggle>(o); tg && !tg->graphic) {
+    float side = std::min(box.size().x, box.size().y);
+    UiBox check{{box.min.x, box.center().y - side / 2}, {box.min.x + side, box.center().y + side / 2}};
+    fillRect(r, check, tg->boxColor);
+    if (tg->isOn) {
+      float inset = side * 0.22f;
+      fillRect(r, {check.min + Vec2(inset, inset), check.max - Vec2(inset, inset)}, tg->checkColor);
+    }
+  }
+}
+
+void UiSystem::drawJoystick(Renderer& r, const Joystick& j, const std::vector<UiNode>& nodes) {
+  JoyGeometry g = geometry(j, nodes);
+  Vec2 center = j.dragging_ ? j.origin_ : g.rest;
+  fillCircle(r, center, g.radius, j.baseColor);
+  Vec2 knob = center + Vec2(j.knob_.x, -j.knob_.y) * g.radius;
+  fillCircle(r, knob, g.radius * 0.45f, j.knobColor);
+}
+
+void UiSystem::drawScreen(Renderer& renderer) {
+  prune();
+  std::vector<UiNode> nodes = layout();
+  for (const UiNode& n : nodes) drawNode(renderer, n);
+  for (const Ref<Joystick>& r : joysticks_)
+    if (Joystick* j = r.get(); j && j->drawn()) drawJoystick(renderer, *j, nodes);
+}
+
+}  // namespace flail

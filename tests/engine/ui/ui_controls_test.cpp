@@ -1,0 +1,486 @@
+// Canvas layout at several screen sizes, and the controls: buttons, toggles, text fields, the
+// pointer-over-UI test and what gets drawn.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+#include "ui_fixture.h"
+
+namespace flail {
+namespace {
+
+using test::Receiver;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+void expectBox(const UiBox& b, Vec2 min, Vec2 max) {
+  EXPECT_NEAR(b.min.x, min.x, 0.05f);
+  EXPECT_NEAR(b.min.y, min.y, 0.05f);
+  EXPECT_NEAR(b.max.x, max.x, 0.05f);
+  EXPECT_NEAR(b.max.y, max.y, 0.05f);
+}
+
+// ---- layout ----
+
+class Layout : public test::UiTest {};
+
+// A box in the lower-right corner (10 units in from both edges) and a panel filling the canvas
+// less a 10-unit margin, on screens of other sizes and shapes.
+TEST_F(Layout, CanvasScalesWithTheScreen) {
+  struct Case {
+    const char* what;
+    Vec2 screen;
+    CanvasScale mode;
+    float scale;
+    Vec2 cornerMin, cornerMax;  // pixels
+  };
+  const Case cases[] = {
+      {"reference size", {1280, 720}, CanvasScale::Fit, 1, {1070, 610}, {1270, 710}},
+      {"twice the reference", {2560, 1440}, CanvasScale::Fit, 2, {2140, 1220}, {2540, 1420}},
+      {"wider: fit keeps the height", {1920, 720}, CanvasScale::Fit, 1, {1710, 610}, {1910, 710}},
+      {"taller: fit keeps the width", {1280, 1024}, CanvasScale::Fit, 1, {1070, 914}, {1270, 1014}},
+      {"taller, matching the height", {1280, 1024}, CanvasScale::MatchHeight, 1024.0f / 720, {981.33f, 867.56f}, {1265.78f, 1009.78f}},
+      {"half size, matching the width", {640, 480}, CanvasScale::MatchWidth, 0.5f, {535, 425}, {635, 475}},
+  };
+  GameObject* c = canvas();
+  GameObject* corner = rect(c, "corner", {1, 0}, {200, 100}, {-10, 10}, {1, 0});
+  GameObject* panel = engine.createObject("panel", c);
+  auto* pr = panel->addComponent<UiRect>();
+  pr->anchorMin = {0, 0};
+  pr->anchorMax = {1, 1};
+  pr->size = {-20, -20};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ui->setScreenSize(k.screen);
+    c->getComponent<Canvas>()->scaleMode = k.mode;
+    auto n = ui->nodeOf(corner);
+    ASSERT_TRUE(n.has_value());
+    EXPECT_NEAR(n->scale, k.scale, 1e-4);
+    expectBox(n->screenRect, k.cornerMin, k.cornerMax);
+    auto p = ui->nodeOf(panel);
+    expectBox(p->screenRect, Vec2(10, 10) * k.scale, k.screen - Vec2(10, 10) * k.scale);
+    EXPECT_NEAR(p->canvasSize.x * k.scale, k.screen.x, 0.01f);
+  }
+}
+
+// Children are placed in their parent's rectangle; the object's local position moves it (and
+// moving it far away takes it off the screen); its local scale scales its own size.
+TEST_F(Layout, ChildrenFollowTheirParentAndTheirTransform) {
+  GameObject* c = canvas();
+  GameObject* panel = rect(c, "panel", {0.5f, 0.5f}, {400, 200}, {100, 0});  // (540..940, 260..460) px
+  GameObject* icon = rect(panel, "icon", {0, 1}, {50, 50}, {0, 0}, {0, 1});  // the panel's top-left corner
+  expectBox(ui->nodeOf(panel)->screenRect, {540, 260}, {940, 460});
+  expectBox(ui->nodeOf(icon)->screenRect, {540, 260}, {590, 310});
+  icon->transform().setLocalScale({2, 2, 1});
+  expectBox(ui->nodeOf(icon)->screenRect, {540, 260}, {640, 360});
+  panel->transform().setLocalPosition({100, 999, 0});
+  EXPECT_LT(ui->nodeOf(icon)->screenRect.max.y, 0);
+  // Without a UiRect an object takes its parent's rectangle.
+  GameObject* group = engine.createObject("group", panel);
+  panel->transform().setLocalPosition({100, 0, 0});
+  expectBox(ui->nodeOf(group)->screenRect, {540, 260}, {940, 460});
+  // Inactive objects and objects outside any canvas are not laid out.
+  panel->setActive(false);
+  EXPECT_FALSE(ui->nodeOf(icon).has_value());
+  EXPECT_FALSE(ui->nodeOf(engine.createObject("loose")).has_value());
+}
+
+// ---- buttons ----
+
+class Buttons : public test::UiTest {
+ protected:
+  // A 200 x 100 button in the middle of the screen: (540..740, 310..410) px.
+  Button* button(const std::string& message, UiArgType type = UiArgType::None, const std::string& arg = "") {
+    GameObject* b = rect(root, "b_button", {0.5f, 0.5f}, {200, 100});
+    b->setActive(false);
+    b->addComponent<UiImage>();
+    auto* btn = b->addComponent<Button>();
+    btn->target = &target->gameObject();
+    btn->message = message;
+    btn->argType = type;
+    btn->argument = arg;
+    b->setActive(true);
+    return btn;
+  }
+  GameObject* root = canvas();
+  Receiver* target = receiver();
+};
+
+TEST_F(Buttons, AReleaseOverTheButtonSendsItsMessageWithItsArgument) {
+  struct Case { const char* message; UiArgType type; const char* arg; const char* call; };
+  const Case cases[] = {
+      {"Hit", UiArgType::None, "", "Hit"},
+      {"Pick", UiArgType::String, "b_shop", "Pick:b_shop"},
+      {"Count", UiArgType::Int, "-3", "Count:-3"},
+      {"Ratio", UiArgType::Float, "0.5", "Ratio:0.500000"},
+      {"Flag", UiArgType::Bool, "false", "Flag:false"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    target->calls.clear();
+    Button* b = button(c.message, c.type, c.arg);
+    press({600, 350});
+    EXPECT_THAT(target->calls, IsEmpty()) << "nothing on the press itself";
+    EXPECT_TRUE(b->pressed());
+    release();
+    EXPECT_THAT(target->calls, ElementsAre(c.call));
+    EXPECT_FALSE(b->pressed());
+    engine.destroy(&b->gameObject());
+    frame();
+  }
+}
+
+TEST_F(Buttons, OnlyAPressAndReleaseBothOnTheButtonClick) {
+  button("Hit");
+  press({600, 350});
+  moveTo({900, 350});  // slid off
+  release();
+  press({900, 350});
+  moveTo({600, 350});  // slid on
+  release();
+  EXPECT_THAT(target->calls, IsEmpty());
+  press({600, 350});
+  moveTo({900, 350});
+  moveTo({610, 360});  // and back
+  release();
+  EXPECT_THAT(target->calls, ElementsAre("Hit"));
+}
+
+TEST_F(Buttons, ANonInteractableOrHiddenButtonDoesNothing) {
+  Button* b = button("Hit");
+  b->interactable = false;
+  tap({600, 350});
+  b->interactable = true;
+  press({600, 350});
+  b->gameObject().setActive(false);
+  release();
+  EXPECT_THAT(target->calls, IsEmpty());
+}
+
+TEST_F(Buttons, WithoutATargetTheButtonTalksToItsOwnObject) {
+  Button* b = button("Hit");
+  b->target.reset();
+  Receiver* own = b->gameObject().addComponent<Receiver>();
+  tap({600, 350});
+  EXPECT_THAT(own->calls, ElementsAre("Hit"));
+  EXPECT_THAT(target->calls, IsEmpty());
+}
+
+// The topmost raycast target takes the press: later siblings over earlier ones, a higher canvas
+// over a lower one; a picture inside a button passes its press to the button.
+TEST_F(Buttons, TheTopmostTargetTakesThePress) {
+  Button* b = button("Hit");
+  GameObject* icon = rect(&b->gameObject(), "icon", {0.5f, 0.5f}, {40, 40});
+  icon->addComponent<UiImage>();
+  tap({640, 360});  // on the icon
+  EXPECT_THAT(target->calls, ElementsAre("Hit"));
+
+  GameObject* cover = rect(root, "cover", {0.5f, 0.5f}, {100, 100});  // a later sibling
+  cover->addComponent<UiImage>();
+  tap({640, 360});
+  EXPECT_THAT(target->calls, ElementsAre("Hit")) << "covered";
+  cover->getComponent<UiImage>()->raycastTarget = false;
+  tap({640, 360});
+  EXPECT_THAT(target->calls, ElementsAre("Hit", "Hit"));
+
+  GameObject* top = canvas("Overlay", 5);  // made later, but drawn earlier if its order were lower
+  GameObject* shield = rect(top, "shield", {0.5f, 0.5f}, {1280, 720});
+  shield->addComponent<UiImage>();
+  top->getComponent<Canvas>()->sortingOrder = -1;
+  tap({640, 360});
+  EXPECT_THAT(target->calls, ElementsAre("Hit", "Hit", "Hit")) << "the lower canvas is under the button";
+  top->getComponent<Canvas>()->sortingOrder = 1;
+  tap({640, 360});
+  EXPECT_EQ(target->calls.size(), 3u) << "the higher canvas shields it";
+}
+
+TEST_F(Buttons, AnArgumentThatDoesNotReadIsAnErrorNamingTheButton) {
+  struct Case { UiArgType type; const char* arg; };
+  const Case cases[] = {{UiArgType::Int, "x3"}, {UiArgType::Int, "99999999999"}, {UiArgType::Float, ""}, {UiArgType::Bool, "yes"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    try {
+      button("Count", c.type, c.arg);
+      FAIL() << "accepted";
+    } catch (const FieldError& e) {
+      EXPECT_THAT(e.what(), HasSubstr("Canvas/b_button"));
+      EXPECT_THAT(e.what(), HasSubstr(std::string("\"") + c.arg + "\""));
+    }
+  }
+}
+
+// ---- toggles ----
+
+class Toggles : public test::UiTest {
+ protected:
+  void SetUp() override {
+    GameObject* t = rect(root, "isAd", {0.5f, 0.5f}, {60, 60});  // (610..670, 330..390)
+    check = rect(t, "Checkmark", {0.5f, 0.5f}, {40, 40});
+    check->addComponent<UiImage>();
+    t->setActive(false);
+    toggle = t->addComponent<Toggle>();
+    toggle->graphic = check;
+    toggle->target = &target->gameObject();
+    toggle->message = "Flag";
+    t->setActive(true);
+  }
+  GameObject* root = canvas();
+  Receiver* target = receiver();
+  GameObject* check = nullptr;
+  Toggle* toggle = nullptr;
+};
+
+TEST_F(Toggles, ATapFlipsItShowsTheCheckAndSendsTheNewValue) {
+  EXPECT_FALSE(check->activeSelf()) << "off at start: no check";
+  tap({640, 360});
+  EXPECT_TRUE(toggle->isOn);
+  EXPECT_TRUE(check->activeSelf());
+  tap({640, 360});  // on the checkmark: it is the toggle's own child
+  EXPECT_FALSE(toggle->isOn);
+  EXPECT_FALSE(check->activeSelf());
+  EXPECT_THAT(target->calls, ElementsAre("Flag:true", "Flag:false"));
+}
+
+TEST_F(Toggles, StateSetByCodeShowsWithoutSendingAndNonInteractableIgnoresTaps) {
+  toggle->isOn = true;  // written directly, as a start-up routine does
+  frame();
+  EXPECT_TRUE(check->activeSelf());
+  engine.sendMessage(&toggle->gameObject(), "SetIsOn", false);
+  EXPECT_FALSE(check->activeSelf());
+  EXPECT_THAT(target->calls, ElementsAre("Flag:false"));
+  toggle->interactable = false;
+  tap({640, 360});
+  EXPECT_FALSE(toggle->isOn);
+}
+
+// ---- text fields ----
+
+class Fields : public test::UiTest {
+ protected:
+  void SetUp() override {
+    GameObject* f = rect(root, "InputField2", {0.5f, 0.5f}, {300, 60});  // (490..790, 330..390)
+    field = f->addComponent<InputField>();
+    field->onEndEditTarget = &target->gameObject();
+    field->onEndEditMessage = "Ended";
+  }
+  void type(const std::string& s, int backspaces = 0, bool enter = false) {
+    input->typeText(s);
+    for (int i = 0; i < backspaces; ++i) input->pressBackspace();
+    if (enter) {
+      input->setKey(Key::Enter, true);
+      input->setKey(Key::Enter, false);
+    }
+    frame();
+  }
+  GameObject* root = canvas();
+  Receiver* target = receiver();
+  InputField* field = nullptr;
+};
+
+TEST_F(Fields, ATapFocusesAndTheFieldTakesTypedTextAndBackspaces) {
+  type("ignored");
+  EXPECT_EQ(field->text, "");
+  tap({640, 360});
+  EXPECT_TRUE(field->isFocused());
+  EXPECT_TRUE(input->textInputWanted());
+  type("名字");
+  type("ab\n\tc");
+  EXPECT_EQ(field->text, "名字abc") << "no control characters";
+  type("", 2);
+  EXPECT_EQ(field->text, "名字a");
+  type("", 2);
+  EXPECT_EQ(field->text, "名") << "a backspace removes a whole character";
+  type("", 5);
+  EXPECT_EQ(field->text, "");
+  EXPECT_THAT(target->calls, IsEmpty());
+}
+
+TEST_F(Fields, EnterOrAPressElsewhereEndsTheEdit) {
+  tap({640, 360});
+  type("Иван", 0, true);
+  EXPECT_FALSE(field->isFocused());
+  EXPECT_FALSE(input->textInputWanted());
+  EXPECT_THAT(target->calls, ElementsAre("Ended:Иван"));
+  type("x");
+  EXPECT_EQ(field->text, "Иван");
+
+  tap({640, 360});
+  type("!");
+  press({100, 100});  // outside
+  EXPECT_FALSE(field->isFocused());
+  EXPECT_THAT(target->calls, ElementsAre("Ended:Иван", "Ended:Иван!"));
+  release();
+  frame();
+  EXPECT_FALSE(input->textInputWanted());
+}
+
+TEST_F(Fields, TheLimitCountsCharacters) {
+  field->characterLimit = 3;
+  tap({640, 360});
+  type("你好世界");
+  EXPECT_EQ(field->text, "你好世");
+  type("a", 1);  // full: the letter is refused, then one character erased
+  EXPECT_EQ(field->text, "你好");
+  engine.sendMessage(&field->gameObject(), "SetText", std::string("abcdef"));
+  EXPECT_EQ(field->text, "abc");
+  EXPECT_TRUE(field->isFocused()) << "SetText does not end the edit";
+  EXPECT_THAT(target->calls, IsEmpty());
+}
+
+TEST_F(Fields, AFieldThatGoesAwayLosesTheFocusQuietly) {
+  tap({640, 360});
+  field->gameObject().setActive(false);
+  frame();
+  EXPECT_FALSE(field->isFocused());
+  EXPECT_FALSE(input->textInputWanted());
+  EXPECT_THAT(target->calls, IsEmpty());
+  field->gameObject().setActive(true);
+  type("x");
+  EXPECT_EQ(field->text, "");
+}
+
+TEST_F(Fields, NonInteractableDoesNotTakeTheFocus) {
+  field->interactable = false;
+  tap({640, 360});
+  EXPECT_FALSE(field->isFocused());
+}
+
+// ---- pointer over UI ----
+
+TEST_F(Layout, PointerOverUiMeansOverAControl) {
+  EXPECT_FALSE(isPointerOverUi(engine));
+  GameObject* c = canvas();
+  GameObject* img = rect(c, "panel", {0.5f, 0.5f}, {200, 100});  // (540..740, 310..410)
+  img->addComponent<UiImage>();
+  GameObject* label = rect(c, "t_label", {0, 1}, {200, 50}, {}, {0, 1});  // (0..200, 0..50)
+  label->addComponent<UiText>()->text = "hi";
+  struct Case { Vec2 at; bool over; };
+  for (Case k : {Case{{640, 360}, true}, Case{{540, 310}, true}, Case{{539, 360}, false}, Case{{100, 25}, false}}) {
+    moveTo(k.at);
+    EXPECT_EQ(isPointerOverUi(engine), k.over) << k.at.x << "," << k.at.y;
+  }
+  moveTo({640, 360});
+  img->getComponent<UiImage>()->raycastTarget = false;
+  EXPECT_FALSE(isPointerOverUi(engine));
+  img->getComponent<UiImage>()->raycastTarget = true;
+  c->setActive(false);
+  EXPECT_FALSE(isPointerOverUi(engine));
+  c->setActive(true);
+  EXPECT_TRUE(isPointerOverUi(engine));
+
+  TypeRegistry other;
+  Engine bare{other};
+  EXPECT_FALSE(isPointerOverUi(bare)) << "no UI at all";
+}
+
+// ---- drawing ----
+
+struct Recorder : Renderer {
+  struct Text { std::string text; TextStyle style; Vec2 at; };
+  std::vector<std::vector<ColorVertex>> triangles;
+  std::vector<Text> texts;
+  struct MeshDraw { const Mesh* mesh; Xform2D xf; Color tint; Space space; };
+  std::vector<MeshDraw> meshes;
+  void beginFrame(Color) override {}
+  int width() const override { return 1280; }
+  int height() const override { return 720; }
+  void drawMesh(const Mesh& m, const Xform2D& xf, Color tint, Space space) override { meshes.push_back({&m, xf, tint, space}); }
+  void drawLine(Vec2, Vec2, float, float, Color, Color, Space) override {}
+  void drawText(std::string_view t, const TextStyle& s, const Xform2D& xf, Space space) override {
+    EXPECT_EQ(space, Space::Screen);
+    texts.push_back({std::string(t), s, xf.position});
+  }
+  void drawTriangles(std::span<const ColorVertex> v, Space space) override {
+    EXPECT_EQ(space, Space::Screen);
+    triangles.emplace_back(v.begin(), v.end());
+  }
+  void endFrame() override {}
+  Image readPixels() override { return {}; }
+};
+
+TEST_F(Layout, ImagesAndLabelsDrawInTheirRectanglesWithTheirTints) {
+  ui->setScreenSize({2560, 1440});
+  GameObject* c = canvas();
+  GameObject* b = rect(c, "b_shop", {0.5f, 0.5f}, {200, 100});  // (1080..1480, 620..820) px
+  auto* img = b->addComponent<UiImage>();
+  img->color = {1, 0.7f, 0, 1};
+  auto* btn = b->addComponent<Button>();
+  GameObject* label = rect(b, "label", {0, 1}, {200, 40}, {}, {0, 1});
+  auto* t = label->addComponent<UiText>();
+  t->text = "商店";
+  t->fontSize = 20;
+  t->alignment = TextAnchor::UpperLeft;
+
+  Recorder r;
+  ui->drawScreen(r);
+  ASSERT_EQ(r.triangles.size(), 1u);
+  ASSERT_EQ(r.triangles[0].size(), 6u);
+  Vec2 lo{1e9, 1e9}, hi{-1e9, -1e9};
+  for (auto& v : r.triangles[0]) {
+    lo = {std::min(lo.x, v.pos.x), std::min(lo.y, v.pos.y)};
+    hi = {std::max(hi.x, v.pos.x), std::max(hi.y, v.pos.y)};
+    EXPECT_EQ(v.color, Color(1, 0.7f, 0, 1));
+  }
+  EXPECT_EQ(lo, Vec2(1080, 620));
+  EXPECT_EQ(hi, Vec2(1480, 820));
+  ASSERT_EQ(r.texts.size(), 1u);
+  EXPECT_EQ(r.texts[0].text, "商店");
+  EXPECT_FLOAT_EQ(r.texts[0].style.size, 40) << "font size in canvas units, times the scale";
+  EXPECT_EQ(r.texts[0].at, Vec2(1080, 620));
+  EXPECT_EQ(r.texts[0].style.align, TextAlign::Left);
+
+  // Pressed: the press tint multiplies the image's.
+  press({1200, 700});
+  Recorder pressed;
+  ui->drawScreen(pressed);
+  EXPECT_NEAR(pressed.triangles[0][0].color.r, 0.78f, 1e-5);
+  EXPECT_NEAR(pressed.triangles[0][0].color.g, 0.7f * 0.78f, 1e-5);
+  release();
+  btn->interactable = false;
+  Recorder disabled;
+  ui->drawScreen(disabled);
+  EXPECT_NEAR(disabled.triangles[0][0].color.a, 0.5f, 1e-5);
+  c->setActive(false);
+  Recorder none;
+  ui->drawScreen(none);
+  EXPECT_TRUE(none.triangles.empty() && none.texts.empty());
+}
+
+// A picture is stretched over its rectangle (or fitted, keeping its shape), drawn by the
+// RenderSystem as one of its screen layers.
+TEST_F(Layout, SpritesFillTheirRectangleThroughTheRenderSystem) {
+  auto sprites = std::make_shared<SpriteLibrary>();
+  sprites->loadText(R"({"sprites": {"box": {"shapes": [{"shape": "rect", "center": [0, 0], "size": [100, 50], "color": "#ffffff"}]}}})",
+                    "test.json");
+  engine.setService<SpriteLibrary>(sprites);
+  auto rec = std::make_unique<Recorder>();
+  Recorder* r = rec.get();
+  RenderSystem& rs = RenderSystem::install(engine, std::move(rec));
+  rs.setScreenSize(1280, 720);
+  GameObject* c = canvas();
+  GameObject* pic = rect(c, "icon", {0.5f, 0.5f}, {200, 200});  // (540..740, 260..460) px
+  auto* img = pic->addComponent<UiImage>();
+  img->sprite.name = "box";  // 1 x 0.5 world units around its pivot
+  img->color = {1, 0, 0, 1};
+  frame();
+  rs.draw(engine);
+  ASSERT_EQ(r->meshes.size(), 1u);
+  EXPECT_EQ(r->meshes[0].mesh, &sprites->get("box").mesh);
+  EXPECT_EQ(r->meshes[0].space, Space::Screen);
+  EXPECT_EQ(r->meshes[0].tint, Color(1, 0, 0, 1));
+  EXPECT_EQ(r->meshes[0].xf.position, Vec2(640, 360));
+  EXPECT_EQ(r->meshes[0].xf.scale, Vec2(200, 400));
+
+  img->preserveAspect = true;
+  r->meshes.clear();
+  rs.draw(engine);
+  ASSERT_EQ(r->meshes.size(), 1u);
+  EXPECT_EQ(r->meshes[0].xf.position, Vec2(640, 360));
+  EXPECT_EQ(r->meshes[0].xf.scale, Vec2(200, 200));
+}
+
+}  // namespace
+}  // namespace flail
