@@ -9,10 +9,12 @@
 
 #include "engine/audio/audio.h"
 #include "game/bridge/register.h"
+#include "game/register.h"
 #include "engine/content/content_library.h"
 #include "engine/core/error.h"
 #include "engine/core/json_reader.h"
 #include "engine/core/log.h"
+#include "engine/core/settings.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_events.h"
 #include "engine/physics/physics.h"
@@ -74,7 +76,7 @@ void registerAllComponents(TypeRegistry& types) {
   registerRenderComponents(types);
   registerAudioComponents(types);
   registerUiComponents(types);
-  registerBridgeComponents(types);
+  registerGameComponents(types);
   if (&types == &TypeRegistry::global()) done = true;
 }
 
@@ -90,6 +92,8 @@ Game::Game(const GameOptions& options) : options_(options) {
                                 : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
   engine_->random().setSeed(seed);
   prefs_ = Prefs::open(options_.profilePath.empty() ? Prefs::defaultPath() : options_.profilePath);
+  engine_->setService<Prefs>(prefs_);
+  engine_->setService<Settings>(std::make_shared<Settings>(settings_));  // the game's components reach the profile through the engine
 
   if (std::string font = setting("fontPath"); !font.empty()) {
     TextEngine::shared().setFont(false, FontFace{font, 0});

@@ -59,7 +59,7 @@ class Game {
   nlohmann::json settings_;
   json_reader::Value settingsDoc_;
   std::unique_ptr<Engine> engine_;
-  std::unique_ptr<Prefs> prefs_;
+  std::shared_ptr<Prefs> prefs_;  // also the engine's Prefs service
   std::shared_ptr<ContentLibrary> content_;
   struct Presentation;
   std::unique_ptr<Presentation> presentation_;
