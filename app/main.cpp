@@ -15,6 +15,9 @@ using namespace flail;
 
 namespace {
 
+// When the process started, for the summary's time to the first frame.
+const auto g_start = std::chrono::steady_clock::now();
+
 void addCommon(CLI::App& app, GameOptions& o, uint64_t& seed) {
   app.add_option("--profile", o.profilePath, "profile file (\":memory:\" for a throwaway one)");
   app.add_option("--seed", seed, "seed of the random draws (same seed and inputs, same fight)");
@@ -34,9 +37,12 @@ int runPlay(GameOptions o, const std::string& scene, bool headless, int frames, 
   const float dt = 1.0f / 60.0f;
   if (headless || frames > 0) {
     int n = frames > 0 ? frames : 600;
+    double firstFrameMs = 0;
     for (int i = 0; i < n; ++i) {
       if (game.hasWindow() && !game.pumpEvents()) break;
       game.frame(dt);
+      if (i == 0)
+        firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_start).count();
     }
     if (!shot.empty()) game.screenshot(shot);
     int warnings = 0, errors = 0;
@@ -46,7 +52,8 @@ int runPlay(GameOptions o, const std::string& scene, bool headless, int frames, 
     }
     std::cout << "scene " << e.sceneName() << ": " << e.time().frameCount << " frames, " << e.time().time
               << " s of game time, " << e.objectCount() << " objects, " << e.components().size()
-              << " components, " << warnings << " warnings, " << errors << " errors\n";
+              << " components, " << warnings << " warnings, " << errors << " errors; first frame "
+              << (game.hasWindow() ? "shown " : "done ") << int(firstFrameMs + 0.5) << " ms after start\n";
     return errors == 0 ? 0 : 1;
   }
   // Play: frames at the display's pace with real frame times.

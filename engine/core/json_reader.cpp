@@ -305,4 +305,13 @@ class Parser {
 
 Value parse(std::string_view text, const std::string& file) { return Parser(text, file).document(); }
 
+void readString(const Value& object, const char* key, std::string& out, const std::string& file) {
+  const Member* m = object.findMember(key);
+  if (!m) return;
+  if (!m->value.isString())
+    throw ContentError(file, m->value.line,
+                       std::string("\"") + key + "\" must be a string, not " + describe(m->value.type));
+  out = m->value.string;
+}
+
 }  // namespace flail::json_reader

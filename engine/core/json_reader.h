@@ -41,6 +41,10 @@ struct Member {
 // "an object", "a number", ... for error messages.
 const char* describe(Type type);
 
+// For flat settings objects: copies the string member `key` into `out` when present; throws a
+// ContentError at the value's line when it is not a string.
+void readString(const Value& object, const char* key, std::string& out, const std::string& file);
+
 // Parses a whole document. Throws flail::ContentError(file, line, "bad JSON: ...").
 Value parse(std::string_view text, const std::string& file);
 

@@ -40,14 +40,7 @@ BridgeSettings& BridgeSettings::current() {
 BridgeSettings BridgeSettings::read(const json_reader::Value& settings, const std::string& file) {
   BridgeSettings s;
   if (!settings.isObject()) throw ContentError(file, settings.line, "the settings must be an object");
-  auto str = [&](const char* key, std::string& out) {
-    const json_reader::Member* m = settings.findMember(key);
-    if (!m) return;
-    if (!m->value.isString())
-      throw ContentError(file, m->value.line,
-                         std::string("\"") + key + "\" must be a string, not " + json_reader::describe(m->value.type));
-    out = m->value.string;
-  };
+  auto str = [&](const char* key, std::string& out) { json_reader::readString(settings, key, out, file); };
   str("channel", s.channel);
   str("prjid", s.prjid);
   str("userAgreementAddress", s.userAgreementAddress);
