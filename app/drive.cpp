@@ -240,12 +240,18 @@ json Driver::dispatch(const json& cmd) {
   }
   if (name == "pointer") {
     Input& in = game_.input();
-    Vec2 p{float(needNumber(cmd, "x")), float(needNumber(cmd, "y"))};
-    std::string space = cmd.contains("space") ? needString(cmd, "space") : "screen";
-    if (space == "world")
-      p = game_.worldToScreen(p);
-    else if (space != "screen")
-      throw CommandError("\"space\" must be \"world\" or \"screen\"");
+    Vec2 p;
+    if (cmd.contains("path")) {
+      // At an object: where its world position shows on the screen (a world-space button).
+      p = game_.worldToScreen(objectAt(engine, cmd)->transform().position().xy());
+    } else {
+      p = {float(needNumber(cmd, "x")), float(needNumber(cmd, "y"))};
+      std::string space = cmd.contains("space") ? needString(cmd, "space") : "screen";
+      if (space == "world")
+        p = game_.worldToScreen(p);
+      else if (space != "screen")
+        throw CommandError("\"space\" must be \"world\" or \"screen\"");
+    }
     std::string action = cmd.contains("action") ? needString(cmd, "action") : "tap";
     if (action == "press") in.pressPointer(p);
     else if (action == "release") { in.movePointer(p); in.releasePointer(); }

@@ -18,7 +18,9 @@
 #include "engine/input/input.h"
 #include "engine/input/sdl_events.h"
 #include "engine/physics/physics.h"
+#include "engine/platform/notifications.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/web_request.h"
 #include "engine/render/components.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_renderer.h"
@@ -91,7 +93,8 @@ Game::Game(const GameOptions& options) : options_(options) {
   uint64_t seed = options_.seed ? *options_.seed
                                 : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
   engine_->random().setSeed(seed);
-  prefs_ = Prefs::open(options_.profilePath.empty() ? Prefs::defaultPath() : options_.profilePath);
+  const std::string profilePath = options_.profilePath.empty() ? Prefs::defaultPath() : options_.profilePath;
+  prefs_ = Prefs::open(profilePath);
   engine_->setService<Prefs>(prefs_);
   engine_->setService<Settings>(std::make_shared<Settings>(settings_));  // the game's components reach the profile through the engine
 
@@ -124,6 +127,8 @@ Game::Game(const GameOptions& options) : options_(options) {
   UiSystem::install(*engine_);
   Platform::install(*engine_, PlatformSettings::read(settingsDoc_, options_.settingsPath));
   configureBridge(settingsDoc_, options_.settingsPath);
+  WebRequests::install(*engine_);
+  Notifications::install(*engine_, profilePath);  // the desktop keeps its schedule beside the profile
 
   content_ = std::make_shared<ContentLibrary>(options_.contentRoot);
   engine_->setContent(content_);

@@ -4,7 +4,7 @@
 // takes from nothing (sprites loaded, font opened, glyphs rasterized); with a DISPLAY also
 // from SDL's start to the first frame shown in a window.
 //
-//   bench_render_bench [--shot=/tmp/frame.png]
+//   bench_render_bench [--shot=/tmp/frame.png]   (the frame after the warm-up, the same every run)
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -136,7 +136,12 @@ void BM_FightFrameSoftware(benchmark::State& state) {
   state.counters["draws"] = st.draws;
   state.counters["batches"] = st.batches;
   state.counters["triangles"] = double(st.triangles);
-  if (!g_shot.empty()) scene.rs->renderer().saveScreenshot(g_shot);
+  if (!g_shot.empty()) {
+    // A fresh scene after its warm-up, so that every run shows the same frame.
+    Scene still(SdlRenderer::offscreen(1280, 720));
+    still.rs->draw(still.engine);
+    still.rs->renderer().saveScreenshot(g_shot);
+  }
 }
 BENCHMARK(BM_FightFrameSoftware)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

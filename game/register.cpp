@@ -1,12 +1,34 @@
 #include "game/register.h"
 
 #include "game/bridge/register.h"
+#include "game/fight/register_fight_body.h"
+#include "game/fight/register_fight_combat.h"
+#include "game/match/camera_register.h"
+#include "game/match/main_config.h"
+#include "game/match/reward_revive.h"
+#include "game/opponents/register_opponents.h"
+#include "game/presentation/register.h"
+#include "game/profile/get_resources.h"
+#include "game/profile/register_catalogues.h"
+#include "game/services/register_services_ads.h"
+#include "game/services/register_services_channel.h"
 
 namespace flail {
 
 void registerGameComponents(TypeRegistry& types) {
   // One line per subsystem.
   registerBridgeComponents(types);
+  registerFightBodyComponents(types);
+  registerFightCombatComponents(types);
+  registerMatchCameraComponents(types);
+  registerMatchControllerComponents(types);
+  registerMatchEndComponents(types);
+  registerOpponentsBotComponents(types);
+  registerPresentationComponents(types);
+  registerProfileResourcesComponents(types);
+  registerProfileCatalogueComponents(types);
+  registerServicesAdsComponents(types);
+  registerServicesChannelComponents(types);
 }
 
 }  // namespace flail

@@ -107,8 +107,10 @@ Component* Engine::addComponent(GameObject* obj, const TypeInfo& type) {
   if (obj->activeInHierarchy()) {
     c->awoken_ = true;
     pendingStart_.push_back(c);
+    Ref<Component> r(c);  // Awake may remove its own object, at once outside a frame
     c->Awake();
-    if (c->alive() && c->enabled_ && !c->enabledCalled_ && obj->activeInHierarchy()) {
+    if (!r.get()) return nullptr;
+    if (c->enabled_ && !c->enabledCalled_ && obj->activeInHierarchy()) {
       c->enabledCalled_ = true;
       c->OnEnable();
     }
@@ -117,12 +119,13 @@ Component* Engine::addComponent(GameObject* obj, const TypeInfo& type) {
 }
 
 void Engine::activate(Component* c) {
+  Ref<Component> r(c);  // Awake may remove its own object, at once outside a frame
   if (!c->awoken_) {
     c->awoken_ = true;
     pendingStart_.push_back(c);
     c->Awake();
   }
-  if (c->alive() && c->enabled_ && !c->enabledCalled_) {
+  if (r.get() && c->enabled_ && !c->enabledCalled_) {
     c->enabledCalled_ = true;
     c->OnEnable();
   }

@@ -17,10 +17,31 @@ namespace {
 constexpr size_t kBatchVertices = 16384;
 // Text layouts kept between frames before the cache starts over.
 constexpr size_t kLayoutCacheSize = 1024;
+// Side of a cell of the overlap grid, in pixels (a power of two).
+constexpr int kCellShift = 4;
+// The colour of a cell under translucent triangles of more than one colour.
+constexpr uint32_t kMixed = 0xff000000u;
+
+// 0xRRGGBB of a triangle of one colour (whatever its alphas), else kMixed.
+uint32_t rgbOf(const SDL_Color& a, const SDL_Color& b, const SDL_Color& c) {
+  uint32_t ka = uint32_t(a.r) << 16 | uint32_t(a.g) << 8 | a.b;
+  uint32_t kb = uint32_t(b.r) << 16 | uint32_t(b.g) << 8 | b.b;
+  uint32_t kc = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+  return ka == kb && kb == kc ? ka : kMixed;
+}
 
 SDL_Color toSdl(Color c) {
-  auto ch = [](float v) { return Uint8(std::lround(clampf(v, 0, 1) * 255.0f)); };
+  // Rounds half up, as lround would; exact in double for every float.
+  auto ch = [](float v) { return Uint8(double(clampf(v, 0, 1)) * 255.0 + 0.5); };
   return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+SDL_Vertex vertexAt(Vec2 p, SDL_Color c) {
+  SDL_Vertex v;
+  v.position = {p.x, p.y};
+  v.color = c;
+  v.tex_coord = {0, 0};
+  return v;
 }
 
 Color times(Rgba8 v, Color tint) {
@@ -73,12 +94,18 @@ std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(int width, int height, TextE
 SdlRenderer::~SdlRenderer() {
   for (auto& [id, p] : pages_)
     if (p.texture) SDL_DestroyTexture(p.texture);
+  if (white_) SDL_DestroyTexture(white_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
 }
 
 void SdlRenderer::setup() {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+  if (!white_) throw FatalError(std::string("cannot create a texture: ") + SDL_GetError());
+  const Uint32 texel = 0xffffffffu;
+  SDL_UpdateTexture(white_, nullptr, &texel, 4);
+  SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
   vertices_.reserve(kBatchVertices + 64);
   indices_.reserve(kBatchVertices * 2);
 }
@@ -106,10 +133,17 @@ void SdlRenderer::beginFrame(Color clear) {
   stats_ = {};
   dropStaleTextures();
   // The output may have been resized since the view was set.
-  if (view_.width != width() || view_.height != height()) {
+  int w = width(), h = height();
+  if (view_.width != w || view_.height != h) {
     View v = view_;
     v.width = v.height = 0;
     setView(v);
+  }
+  int gw = std::max(1, (w + (1 << kCellShift) - 1) >> kCellShift);
+  int gh = std::max(1, (h + (1 << kCellShift) - 1) >> kCellShift);
+  if (gw != gridW_ || gh != gridH_) {
+    gridW_ = gw, gridH_ = gh;
+    blendedCells_.assign(size_t(gw) * size_t(gh), Cell{});
   }
   SDL_Color c = toSdl(clear);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -120,11 +154,17 @@ void SdlRenderer::beginFrame(Color clear) {
 }
 
 void SdlRenderer::use(SDL_Texture* texture) {
-  if (texture != batchTexture_ || vertices_.size() >= kBatchVertices) flush();
+  flushShapes();
+  if (texture != batchTexture_ || vertices_.size() >= kBatchVertices) flushTextured();
   batchTexture_ = texture;
 }
 
 void SdlRenderer::flush() {
+  flushShapes();
+  flushTextured();
+}
+
+void SdlRenderer::flushTextured() {
   if (!indices_.empty()) {
     SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), int(vertices_.size()), indices_.data(),
                        int(indices_.size()));
@@ -132,6 +172,90 @@ void SdlRenderer::flush() {
   }
   vertices_.clear();
   indices_.clear();
+}
+
+void SdlRenderer::flushShapes() {
+  if (opaque_.indices.empty() && blended_.indices.empty()) return;
+  if (!opaque_.indices.empty()) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(renderer_, nullptr, opaque_.vertices.data(), int(opaque_.vertices.size()),
+                       opaque_.indices.data(), int(opaque_.indices.size()));
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    ++stats_.batches;
+  }
+  if (!blended_.indices.empty()) {
+    SDL_RenderGeometry(renderer_, white_, blended_.vertices.data(), int(blended_.vertices.size()),
+                       blended_.indices.data(), int(blended_.indices.size()));
+    ++stats_.batches;
+  }
+  for (ShapeBatch* b : {&opaque_, &blended_}) {
+    b->vertices.clear();
+    b->indices.clear();
+  }
+  if (++generation_ == 0) {  // wrapped: no cell or slot may look current
+    std::fill(blendedCells_.begin(), blendedCells_.end(), Cell{});
+    generation_ = 1;
+  }
+}
+
+SdlRenderer::CellBox SdlRenderer::cellsOf(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) const {
+  float x0 = std::min({a.position.x, b.position.x, c.position.x});
+  float x1 = std::max({a.position.x, b.position.x, c.position.x});
+  float y0 = std::min({a.position.y, b.position.y, c.position.y});
+  float y1 = std::max({a.position.y, b.position.y, c.position.y});
+  // A pixel of margin on every side, for SDL's rounding of positions; whatever lies off the
+  // screen counts as its edge cells.
+  auto cell = [](float v, int n) {
+    float most = float((n << kCellShift) - 1);
+    return int(v > 0 ? (v < most ? v : most) : 0.0f) >> kCellShift;
+  };
+  return {cell(x0 - 1, gridW_), cell(y0 - 1, gridH_), cell(x1 + 2, gridW_), cell(y1 + 2, gridH_)};
+}
+
+void SdlRenderer::shapeTriangle(const SDL_Vertex* v, const int* idx, Slot* opaqueSlots, Slot* blendedSlots) {
+  if (batchTexture_ || !indices_.empty()) flushTextured();
+  batchTexture_ = nullptr;
+  const SDL_Vertex &a = v[idx[0]], &b = v[idx[1]], &c = v[idx[2]];
+  bool opaque = a.color.a == 255 && b.color.a == 255 && c.color.a == 255;
+  if (gridW_ == 0) opaque = false;  // drawn outside a frame: keep everything in order
+  CellBox box{};
+  if (gridW_ > 0) box = cellsOf(a, b, c);
+  uint32_t rgb = rgbOf(a.color, b.color, c.color);
+  if (opaque && !blended_.indices.empty()) {
+    bool conflict = false;
+    for (int y = box.y0; y <= box.y1 && !conflict; ++y) {
+      const Cell* row = blendedCells_.data() + size_t(y) * size_t(gridW_);
+      for (int x = box.x0; x <= box.x1; ++x)
+        if (row[x].generation == generation_ && (row[x].color != rgb || rgb == kMixed)) {
+          conflict = true;
+          break;
+        }
+    }
+    if (conflict) flushShapes();
+  }
+  ShapeBatch* batch = opaque ? &opaque_ : &blended_;
+  if (batch->vertices.size() >= kBatchVertices) flushShapes();
+  Slot* slots = opaque ? opaqueSlots : blendedSlots;
+  for (int k = 0; k < 3; ++k) {
+    Slot& s = slots[idx[k]];
+    if (s.generation != generation_) {
+      s = {generation_, int(batch->vertices.size())};
+      batch->vertices.push_back(v[idx[k]]);
+    }
+    batch->indices.push_back(s.index);
+  }
+  if (!opaque && gridW_ > 0) {
+    for (int y = box.y0; y <= box.y1; ++y) {
+      Cell* row = blendedCells_.data() + size_t(y) * size_t(gridW_);
+      for (int x = box.x0; x <= box.x1; ++x) {
+        Cell& cell = row[x];
+        if (cell.generation != generation_)
+          cell = {generation_, rgb};
+        else if (cell.color != rgb)
+          cell.color = kMixed;
+      }
+    }
+  }
 }
 
 void SdlRenderer::push(Vec2 p, Color c, Vec2 uv) {
@@ -150,10 +274,18 @@ void SdlRenderer::drawMesh(const Mesh& mesh, const Xform2D& xf, Color tint, Spac
   float k = m.scale();
   if (k <= 0) return;
   float f = mesh.feather > 0 ? mesh.feather : 1.0f / k;  // fringe width in local units
-  use(nullptr);
-  int base = int(vertices_.size());
-  for (const MeshVertex& v : mesh.vertices) push(m.apply(v.pos + v.aa * f), times(v.color, tint));
-  for (uint32_t i : mesh.indices) indices_.push_back(base + int(i));
+  size_t n = mesh.vertices.size();
+  meshVertices_.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const MeshVertex& v = mesh.vertices[i];
+    meshVertices_[i] = vertexAt(m.apply(v.pos + v.aa * f), toSdl(times(v.color, tint)));
+  }
+  slots_.assign(2 * n, Slot{});
+  int idx[3];
+  for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    for (int j = 0; j < 3; ++j) idx[j] = int(mesh.indices[t + size_t(j)]);
+    shapeTriangle(meshVertices_.data(), idx, slots_.data(), slots_.data() + n);
+  }
   stats_.triangles += long(mesh.triangleCount());
 }
 
@@ -188,22 +320,24 @@ void SdlRenderer::drawLine(Vec2 a, Vec2 b, float widthA, float widthB, Color col
   float inset = std::min(0.5f, len / 2);
   Vec2 ia = a + d * inset, ib = b - d * inset, oa = a - d * 0.5f, ob = b + d * 0.5f;
   float ina = std::max(ha - 0.5f, 0.0f), inb = std::max(hb - 0.5f, 0.0f);
-  use(nullptr);
-  int v = int(vertices_.size());
-  push(ia + n * ina, colorA);        // 0
-  push(ia - n * ina, colorA);        // 1
-  push(ib + n * inb, colorB);        // 2
-  push(ib - n * inb, colorB);        // 3
-  push(oa + n * (ha + 0.5f), clearA);  // 4
-  push(oa - n * (ha + 0.5f), clearA);  // 5
-  push(ob + n * (hb + 0.5f), clearB);  // 6
-  push(ob - n * (hb + 0.5f), clearB);  // 7
-  const int tris[] = {0, 2, 3, 0, 3, 1,   // core
-                      4, 6, 2, 4, 2, 0,   // one side
-                      1, 3, 7, 1, 7, 5,   // other side
-                      4, 0, 1, 4, 1, 5,   // start
-                      2, 6, 7, 2, 7, 3};  // end
-  for (int t : tris) indices_.push_back(v + t);
+  SDL_Color ca = toSdl(colorA), cb = toSdl(colorB), za = toSdl(clearA), zb = toSdl(clearB);
+  SDL_Vertex vs[8] = {
+      vertexAt(ia + n * ina, ca),           // 0
+      vertexAt(ia - n * ina, ca),           // 1
+      vertexAt(ib + n * inb, cb),           // 2
+      vertexAt(ib - n * inb, cb),           // 3
+      vertexAt(oa + n * (ha + 0.5f), za),  // 4
+      vertexAt(oa - n * (ha + 0.5f), za),  // 5
+      vertexAt(ob + n * (hb + 0.5f), zb),  // 6
+      vertexAt(ob - n * (hb + 0.5f), zb),  // 7
+  };
+  static constexpr int tris[] = {0, 2, 3, 0, 3, 1,   // core
+                                 4, 6, 2, 4, 2, 0,   // one side
+                                 1, 3, 7, 1, 7, 5,   // other side
+                                 4, 0, 1, 4, 1, 5,   // start
+                                 2, 6, 7, 2, 7, 3};  // end
+  Slot slots[16];
+  for (int t = 0; t < 30; t += 3) shapeTriangle(vs, tris + t, slots, slots + 8);
   stats_.triangles += 10;
 }
 
@@ -300,13 +434,16 @@ void SdlRenderer::drawText(std::string_view text, const TextStyle& style, const 
 void SdlRenderer::drawTriangles(std::span<const ColorVertex> vertices, Space space) {
   ++stats_.draws;
   ++stats_.triangleLists;
-  use(nullptr);
-  int base = int(vertices_.size());
   size_t n = vertices.size() / 3 * 3;
-  for (size_t i = 0; i < n; ++i) {
-    Vec2 p = space == Space::World ? view_.worldToScreen(vertices[i].pos) : vertices[i].pos;
-    push(p, vertices[i].color);
-    indices_.push_back(base + int(i));
+  SDL_Vertex vs[3];
+  static constexpr int idx[3] = {0, 1, 2};
+  for (size_t i = 0; i < n; i += 3) {
+    for (size_t j = 0; j < 3; ++j) {
+      Vec2 p = space == Space::World ? view_.worldToScreen(vertices[i + j].pos) : vertices[i + j].pos;
+      vs[j] = vertexAt(p, toSdl(vertices[i + j].color));
+    }
+    Slot slots[6];
+    shapeTriangle(vs, idx, slots, slots + 3);
   }
   stats_.triangles += long(n / 3);
 }
@@ -321,7 +458,7 @@ SDL_Texture* SdlRenderer::pageTexture(size_t page) {
     SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
   }
   if (t.version != p.version) {
-    if (t.texture == batchTexture_) flush();
+    if (t.texture == batchTexture_) flushTextured();
     SDL_UpdateTexture(t.texture, nullptr, p.surface->pixels, p.surface->pitch);
     t.version = p.version;
   }

@@ -1,7 +1,9 @@
 #pragma once
 // The SDL2 back end: every draw becomes triangles for SDL_RenderGeometry, batched while the
-// texture stays the same. Works with any SDL renderer driver, including "software" (which is
-// what runs under Xvfb and in the offscreen mode).
+// texture stays the same, shapes split into their opaque and their translucent triangles (see
+// ShapeBatch). Works with any SDL renderer driver, including "software" (which is what runs
+// under Xvfb and in the offscreen mode).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,12 +72,54 @@ class SdlRenderer : public Renderer {
   void push(Vec2 p, Color c, Vec2 uv = {});
   const TextLayout& layoutOf(std::string_view text, const TextStyle& style);
 
+  // Shape triangles (meshes, lines, raw triangles) wait in two lists: the opaque ones, drawn
+  // without blending, and the translucent ones, drawn after them with a white texel as their
+  // texture. Both are for SDL's software driver, whose untextured blended triangle goes through
+  // a surface of its own (an allocation and a blit per triangle, which was most of the cost of
+  // a frame), while a textured one blends straight into the target.
+  // An opaque triangle may only go ahead of waiting translucent ones it does not overlap, or
+  // that are all of its own colour (a colour blended over itself stays the same, to within a
+  // unit: so the fringe of a shape may go after the shape's next piece). Otherwise both lists
+  // go to SDL first. Overlap is judged on a coarse grid of screen cells, each knowing the
+  // colour of the waiting translucent triangles over it.
+  struct ShapeBatch {
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+  };
+  // A vertex of the mesh being drawn, once copied into a batch: where, and in which generation
+  // of the batches (a flush starts a new one).
+  struct Slot {
+    uint32_t generation = 0;
+    int index = 0;
+  };
+  void flushShapes();
+  void flushTextured();
+  // Queues the triangle v[idx[0]], v[idx[1]], v[idx[2]] (screen pixels, SDL colours) of the
+  // mesh being drawn; the slots map the mesh's vertices to their copies in either batch.
+  void shapeTriangle(const SDL_Vertex* v, const int* idx, Slot* opaqueSlots, Slot* blendedSlots);
+  // Grid cells covered by the bounding box of three points, clamped to the screen.
+  struct CellBox {
+    int x0, y0, x1, y1;
+  };
+  CellBox cellsOf(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) const;
+
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // offscreen target, owned
   TextEngine* text_;
-  SDL_Texture* batchTexture_ = nullptr;
-  std::vector<SDL_Vertex> vertices_;
+  SDL_Texture* white_ = nullptr;         // one white texel: translucent triangles are drawn with it
+  SDL_Texture* batchTexture_ = nullptr;  // of the textured batch
+  std::vector<SDL_Vertex> vertices_;     // the textured batch
   std::vector<int> indices_;
+  ShapeBatch opaque_, blended_;
+  uint32_t generation_ = 1;               // of the shape batches
+  struct Cell {
+    uint32_t generation = 0;  // current (== generation_) when a waiting translucent triangle covers it
+    uint32_t color = 0;       // their colour, 0xRRGGBB, or kMixed
+  };
+  std::vector<Cell> blendedCells_;
+  int gridW_ = 0, gridH_ = 0;
+  std::vector<SDL_Vertex> meshVertices_;  // the current mesh in pixels
+  std::vector<Slot> slots_;               // two per mesh vertex: opaque, translucent
   std::unordered_map<uint64_t, PageTexture> pages_;  // by atlas page id
   // Layouts of the texts drawn lately, by text and style; emptied when it grows large.
   std::unordered_map<std::string, TextLayout> layouts_;

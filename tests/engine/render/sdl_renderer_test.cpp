@@ -120,6 +120,66 @@ TEST(SdlRenderer, OffscreenDrawsTheFixture) {
   std::filesystem::remove(path);
 }
 
+// Squares drawn one over another in the middle of the screen, opaque or not: each covers what
+// was drawn before it, however the back end groups opaque and translucent triangles.
+struct Overlap {
+  const char* name;
+  std::vector<Color> squares;  // drawn in this order over (160, 120)
+};
+
+void PrintTo(const Overlap& o, std::ostream* os) { *os << o.name; }
+
+class OverlapOrder : public testing::TestWithParam<Overlap> {};
+
+TEST_P(OverlapOrder, LaterSquaresCoverEarlierOnes) {
+  const Overlap& c = GetParam();
+  auto r = SdlRenderer::offscreen(kW, kH);
+  View v;
+  v.halfHeight = 5;  // 24 pixels a unit: each square is 48 pixels wide
+  r->setView(v);
+  r->beginFrame(kBackground);
+  Color want = kBackground;
+  for (Color sq : c.squares) {
+    r->drawSprite(sprites().get("white_square"), {{0, 0}, 0, {2, 2}}, sq);
+    want = {lerpf(want.r, sq.r, sq.a), lerpf(want.g, sq.g, sq.a), lerpf(want.b, sq.b, sq.a), 1};
+  }
+  Image img = r->readPixels();
+  Rgba8 got = img.at(160, 120), exp = Rgba8::from(want);
+  EXPECT_NEAR(got.r, exp.r, 2) << c.name;
+  EXPECT_NEAR(got.g, exp.g, 2) << c.name;
+  EXPECT_NEAR(got.b, exp.b, 2) << c.name;
+}
+
+const Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1};
+Color faded(Color c, float a) { return {c.r, c.g, c.b, a}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OverlapOrder,
+    testing::Values(Overlap{"opaque over translucent", {faded(kRed, 0.5f), kBlue}},
+                    Overlap{"opaque over translucent over opaque", {kBlue, faded(kRed, 0.5f), kGreen}},
+                    Overlap{"translucent over opaque", {kBlue, faded(kRed, 0.5f)}},
+                    Overlap{"opaque over translucent of its own colour", {faded(kRed, 0.5f), kRed}},
+                    Overlap{"opaque over a same-coloured pair", {kRed, faded(kRed, 0.5f), kBlue}},
+                    Overlap{"translucent, opaque, translucent",
+                            {faded(kGreen, 0.5f), kRed, faded(kBlue, 0.5f)}}),
+    [](const testing::TestParamInfo<Overlap>& i) { return "case" + std::to_string(i.index); });
+
+// The soft edge of a shape is under the inside of the next shape drawn over it.
+TEST(SdlRenderer, NextShapeCoversTheSoftEdgeOfThePreviousOne) {
+  auto r = SdlRenderer::offscreen(kW, kH);
+  View v;
+  v.halfHeight = 5;
+  r->setView(v);
+  r->beginFrame(kBackground);
+  const Sprite& square = sprites().get("white_square");
+  r->drawSprite(square, {{0, 0}, 0, {2, 2}}, kRed);   // x 136..184
+  r->drawSprite(square, {{1, 0}, 0, {2, 2}}, kBlue);  // x 160..208, over the red square's right edge
+  Image img = r->readPixels();
+  for (int x : {181, 182, 183, 184, 185, 186})
+    EXPECT_EQ(img.at(x, 120), (Rgba8{0, 0, 255, 255})) << "x " << x;
+  EXPECT_EQ(img.at(140, 120), (Rgba8{255, 0, 0, 255}));
+}
+
 TEST(SdlRenderer, OffscreenSizeMustBePositive) { EXPECT_THROW(SdlRenderer::offscreen(0, 10), FatalError); }
 
 // A private X server for the length of a test.

@@ -1,0 +1,83 @@
+#include "game/fight/bot_move_pivot.h"
+
+#include <cmath>
+
+#include "engine/core/log.h"
+
+namespace flail {
+
+namespace {
+
+// Resolves every object path to one object: lets a reference field of a component known only by
+// name be set to a given object through its reflection table.
+class OneObject : public RefResolver {
+ public:
+  explicit OneObject(GameObject* o) : o_(o) {}
+  GameObject* object(const std::string&) override { return o_; }
+  GameObject* templateRoot(const std::string&) override { return nullptr; }
+
+ private:
+  GameObject* o_;
+};
+
+}  // namespace
+
+void BotMovePivot::SetParent(GameObject* pr) {
+  parents = pr;
+  if (!pr) return;
+  // The bot brain is reached by its registered name and its field "pivotMove".
+  Component* brain = pr->getComponent("BOT");
+  if (!brain) {
+    log::warnf("BotMovePivot \"{}\": \"{}\" carries no BOT to take the steering point", gameObject().path(), pr->path());
+    return;
+  }
+  const FieldInfo* f = brain->type().field("pivotMove");
+  if (!f) {
+    log::errorf("BotMovePivot \"{}\": BOT on \"{}\" has no field \"pivotMove\"", gameObject().path(), pr->path());
+    return;
+  }
+  GameObject* point = pivot.get();
+  OneObject resolve(point);
+  f->set(*brain, point ? json(point->path()) : json(nullptr), resolve);
+}
+
+void BotMovePivot::Start() {
+  timer = 0.5f;
+  speedRot = 300;
+}
+
+void BotMovePivot::Update() {
+  float dt = engine().time().deltaTime;
+  if (GameObject* p = parents.get()) {
+    Vec3 pos = p->transform().position();
+    transform().setPosition(Vec2(pos.x, pos.y));
+  } else {
+    engine().destroy(&gameObject());  // the rest of this frame still runs
+  }
+  if (timer == kSwitchTimer) {
+    side = 1 - side;
+    speedRot = float(engine().random().range(20, 470));
+  }
+  timer -= dt;
+  GameObject* t = target.get();
+  if (!t) return;
+  if (timer > 0) {
+    Vec3 d = t->transform().position() - transform().position();
+    if (d.x != 0 || d.y != 0) transform().setRotation(std::atan2(d.y, d.x) * kRadToDeg);
+  }
+  if (timer < 0) transform().setRotation(transform().rotation() + (side == 0 ? speedRot : -speedRot) * dt);
+  if (timer < -swingLength(speedRot)) timer = 0.2f;
+}
+
+void BotMovePivot::reflect(TypeBuilder<BotMovePivot>& t) {
+  t.field("target", &BotMovePivot::target)
+      .field("parents", &BotMovePivot::parents)
+      .field("pivot", &BotMovePivot::pivot)
+      .field("speedRot", &BotMovePivot::speedRot)
+      .field("side", &BotMovePivot::side)
+      .field("timer", &BotMovePivot::timer)
+      .message("SetParent", &BotMovePivot::SetParent)
+      .message("SetMove", &BotMovePivot::SetMove);
+}
+
+}  // namespace flail

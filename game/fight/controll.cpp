@@ -1,0 +1,220 @@
+#include "game/fight/controll.h"
+
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/render/components.h"
+#include "engine/store/prefs.h"
+#include "engine/ui/components.h"
+#include "game/fight/on_weapon.h"
+#include "game/fight/stats.h"
+#include "game/fight/weapon_main.h"
+#include "game/profile/keys.h"
+
+namespace flail {
+
+namespace {
+
+// Reads and writes fields of components known here only by their registered names (the skin
+// catalogue, the second tutorial) through their reflection tables.
+class NoRefs : public RefResolver {
+ public:
+  GameObject* object(const std::string&) override { return nullptr; }
+  GameObject* templateRoot(const std::string&) override { return nullptr; }
+};
+
+json fieldOf(const Component& c, const std::string& name) {
+  const FieldInfo* f = c.type().field(name);
+  return f ? f->get(c) : json();
+}
+
+void setSprite(GameObject* o, const json& name) {
+  if (!o) return;
+  auto* sr = o->getComponent<SpriteRenderer>();
+  if (!sr) return;
+  sr->sprite = SpriteRef{name.is_string() ? name.get<std::string>() : std::string()};
+}
+
+}  // namespace
+
+GameObject* Controll::fighterRoot() const {
+  GameObject* p = gameObject().parent();
+  return p ? p : &gameObject();
+}
+
+void Controll::showReleaseButton(bool shown) {
+  if (GameObject* b = ButtonReleaseWeap.get()) b->setActive(shown);
+}
+
+void Controll::Awake() {
+  rb2D = getComponent<Rigidbody2D>();
+  bashEffect = gameObject().child("bashEffect");
+}
+
+void Controll::Start() {
+  if (limitVelocity == 0) limitVelocity = 999;
+  rb2D = getComponent<Rigidbody2D>();
+  bashEffect = gameObject().child("bashEffect");
+  if (bot) return;
+  ButtonReleaseWeap = engine().find("ButtonReleaseWeap");
+  showReleaseButton(false);
+  Prefs* prefs = engine().service<Prefs>();
+  SetSkin(prefs ? prefs->getInt(keys::kCurSkin) : 0);
+  SetCharStats();
+}
+
+void Controll::SetSkin(int skn) {
+  GameObject* holder = engine().find("_SkinCollector");
+  Component* skins = holder ? holder->getComponent("SkinCollector") : nullptr;
+  if (!skins) {
+    log::errorf("Controll \"{}\": SetSkin({}): no SkinCollector on an object \"_SkinCollector\" in scene \"{}\"",
+                gameObject().path(), skn, engine().sceneName());
+    return;
+  }
+  json head = fieldOf(*skins, "head"), body = fieldOf(*skins, "body"), hand = fieldOf(*skins, "hand"),
+       leg = fieldOf(*skins, "leg"), bonus = fieldOf(*skins, "hpBonus");
+  // A skin number must index every list; one that does not is reported and changes nothing.
+  for (const json* list : {&head, &body, &hand, &leg, &bonus}) {
+    if (!list->is_array() || skn < 0 || size_t(skn) >= list->size()) {
+      log::errorf("Controll \"{}\": SetSkin({}): skin {} is not in every list of \"_SkinCollector\"",
+                  gameObject().path(), skn, skn);
+      return;
+    }
+  }
+  GameObject* root = fighterRoot();
+  if (auto* stats = root->getComponent<Stats>()) {
+    stats->hp += bonus[size_t(skn)].get<float>();
+    stats->SetHpMax();
+  }
+  setSprite(&gameObject(), body[size_t(skn)]);
+  for (GameObject* part : root->children()) {
+    const json* sprite = part->name() == "FOOT" ? &leg : part->name() == "HAND" ? &hand
+                         : part->name() == "HEAD" ? &head : nullptr;
+    if (!sprite) continue;
+    for (GameObject* piece : part->children()) setSprite(piece, (*sprite)[size_t(skn)]);
+  }
+}
+
+void Controll::SetCharStats() {
+  Prefs* prefs = engine().service<Prefs>();
+  if (!prefs) return;
+  auto* stats = fighterRoot()->getComponent<Stats>();
+  if (stats) {
+    stats->hp += 10.0f * float(prefs->getInt(keys::kMaxHp));
+    stats->SetHpMax();
+    stats->stunResist += -0.03f * float(prefs->getInt(keys::kStunLess));
+  }
+  speed += 2.0f * float(prefs->getInt(keys::kSpeed));
+  if (stats) {
+    stats->chanceRevive = float(prefs->getInt(keys::kChanceRevive));
+    stats->regenHp = float(prefs->getInt(keys::kRegenHp));
+  }
+}
+
+void Controll::MovePlayer(Vec2 move) {
+  if (stun >= 0) return;
+  Rigidbody2D* rb = rb2D.get();
+  if (!rb) rb = getComponent<Rigidbody2D>();
+  if (!rb) return;
+  float step = engine().time().fixedDeltaTime;
+  rb->setVelocity({speed * move.x * step * 10, speed * move.y * step * 10});
+}
+
+void Controll::SetWeapon(GameObject* gg) {
+  weapon = gg;
+  if (!bot) showReleaseButton(true);
+}
+
+void Controll::ReleaseWeapon() {
+  GameObject* w = weapon.get();
+  if (!w) return;
+  if (auto* joint = w->getComponent<DistanceJoint2D>()) joint->setEnabled(false);
+  auto* wm = w->getComponent<WeaponMain>();
+  if (wm) wm->player.reset();
+  if (!w->getComponent<OnWeapon>()) w->addComponent<OnWeapon>();
+  // The second lesson waits at step 99 for the player to drop the weapon; the dropped weapon
+  // then stays its own holder, keeps hitting and cannot be picked up again.
+  if (engine().sceneName() == "2") {
+    GameObject* cam = engine().findWithTag("MainCamera");
+    Component* lesson = cam ? cam->getComponent("TUTORIAL2") : nullptr;
+    const FieldInfo* step = lesson ? lesson->type().field("step") : nullptr;
+    if (step && step->get(*lesson) == json(99)) {
+      NoRefs none;
+      step->set(*lesson, json(3), none);
+      if (wm) wm->player = w;
+    }
+  }
+  weapon.reset();
+  if (!bot) showReleaseButton(false);
+}
+
+Vec2 Controll::capVelocity(Vec2 v, float L) {
+  if (v.x > L) v = {L, L / v.x * v.y};
+  if (v.x < -L) v = {-L, -L / v.x * v.y};
+  if (v.y > L) v = {L / v.y * v.x, L};
+  if (v.y < -L) v = {-L / v.y * v.x, -L};
+  return v;
+}
+
+void Controll::FixedUpdate() {
+  if (!startFight) return;
+  float step = engine().time().fixedDeltaTime;
+
+  // Stun: the effect shows for stuns longer than half a second and goes in the first step
+  // after the stun has run out.
+  bool wasFree = stun < 0;
+  if (stun >= 0) {
+    stun -= step;
+    if (stun > 0.5f)
+      if (GameObject* fx = bashEffect.get()) fx->setActive(true);
+  }
+  if (wasFree)
+    if (GameObject* fx = bashEffect.get(); fx && fx->activeSelf()) fx->setActive(false);
+
+  Rigidbody2D* rb = rb2D.get();
+  if (!bot) {
+    Input* in = Input::of(engine());
+    if (in && in->secondaryHeld()) ReleaseWeapon();
+    GameObject* joyObj = engine().find("Joystick");
+    auto* joy = joyObj ? joyObj->getComponent<Joystick>() : nullptr;
+    Vec2 axes = joy ? joy->direction() : Vec2{};
+    if (axes.x != 0 || axes.y != 0) {
+      MovePlayer(axes);
+      if (rb) rb->mass = kSteerMass;
+      massLow = 1;
+    } else if (massLow == 1) {
+      // The stick was just let go: the swinging weapon loses some speed and the body follows it.
+      if (GameObject* w = weapon.get()) {
+        if (auto* wrb = w->getComponent<Rigidbody2D>()) {
+          Vec2 v = wrb->velocity() * kLetGoCarry;
+          wrb->setVelocity(v);
+          if (rb) rb->setVelocity(v);
+        }
+      }
+      massLow = 0;
+      if (rb) rb->mass = kCoastMass;
+    }
+  }
+
+  if (rb) rb->setVelocity(capVelocity(rb->velocity(), limitVelocity));
+}
+
+void Controll::reflect(TypeBuilder<Controll>& t) {
+  t.field("limitVelocity", &Controll::limitVelocity)
+      .field("speed", &Controll::speed)
+      .field("weapon", &Controll::weapon)
+      .field("stun", &Controll::stun)
+      .field("massLow", &Controll::massLow)
+      .field("rb2D", &Controll::rb2D)
+      .field("bashEffect", &Controll::bashEffect)
+      .field("startFight", &Controll::startFight)
+      .field("bot", &Controll::bot)
+      .field("ButtonReleaseWeap", &Controll::ButtonReleaseWeap)
+      .message("SetSkin", &Controll::SetSkin)
+      .message("SetCharStats", &Controll::SetCharStats)
+      .message("SetWeapon", &Controll::SetWeapon)
+      .message("ReleaseWeapon", &Controll::ReleaseWeapon)
+      .message("StartFight", &Controll::StartFight);
+}
+
+}  // namespace flail

@@ -1,0 +1,13 @@
+#include "game/match/camera_register.h"
+
+#include "game/match/camera_movement.h"
+#include "game/match/camera_shake.h"
+
+namespace flail {
+
+void registerMatchCameraComponents(TypeRegistry& types) {
+  types.add<CameraMovement>("CameraMovement");
+  types.add<CameraShake>("CameraShake");
+}
+
+}  // namespace flail

@@ -1,0 +1,40 @@
+#include "game/match/camera_shake.h"
+
+#include <algorithm>
+
+#include "engine/render/components.h"
+
+namespace flail {
+
+void CameraShake::reflect(TypeBuilder<CameraShake>& t) {
+  t.property("shakeStrange", &CameraShake::getShakeStrange, &CameraShake::setShakeStrange);
+  t.property("side", &CameraShake::getSide, &CameraShake::setSide);
+  t.property("timer", &CameraShake::getTimer, &CameraShake::setTimer);
+  t.message("ShakeCamera", &CameraShake::ShakeCamera);
+}
+
+void CameraShake::ShakeCamera(float strange) { shakeStrange = std::min(strange, kMaxStrength); }
+
+void CameraShake::Update() {
+  float dt = engine().time().deltaTime;
+  shakeStrange -= kFadePerSecond * dt;
+  if (shakeStrange <= 0) return;
+  timer -= dt;
+  if (timer >= 0) return;
+  side = 1 - side;
+  timer = kJoltInterval;
+  Vec2 step = transform().right() * (side == 0 ? shakeStrange : -shakeStrange);
+  transform().translate(Vec3(step, 0));
+}
+
+CameraShake* CameraShake::onMainCamera(Engine& engine) {
+  for (GameObject* o : engine.findAllWithTag("MainCamera")) {
+    if (!o->activeInHierarchy()) continue;
+    Camera* cam = o->getComponent<Camera>();
+    if (!cam || !cam->enabled()) continue;
+    return o->getComponent<CameraShake>();
+  }
+  return nullptr;
+}
+
+}  // namespace flail

@@ -1,0 +1,145 @@
+// The end of a fight: the victory and defeat sequences of the match controller. They record the
+// result of the mode, put the end screen in front of the camera and let its reward panel
+// ("GetResourcesPlayMode") draw the payout; nothing is credited until a claim button is pressed.
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/render/render_system.h"
+#include "engine/store/prefs.h"
+#include "game/match/main_config.h"
+#include "game/match/mode_keys.h"
+#include "game/profile/keys.h"
+#include "game/services/event_contrl.h"
+#include "game/services/sdk_controller.h"
+
+namespace flail {
+
+namespace {
+
+GameObject* findInTree(GameObject* root, const std::string& name) {
+  if (!root) return nullptr;
+  if (root->name() == name) return root;
+  for (GameObject* c : root->children())
+    if (GameObject* o = findInTree(c, name)) return o;
+  return nullptr;
+}
+
+// Copies an end screen template to the main camera, attached at local (0, 0, 0), named `name`.
+GameObject* showEndScreen(Engine& e, GameObject* original, float rotation, const std::string& name) {
+  if (!original) {
+    log::error("_MainConfig: scene \"" + e.sceneName() + "\" sets no end screen for \"" + name + "\"");
+    return nullptr;
+  }
+  RenderSystem* rs = RenderSystem::of(e);
+  Camera* cam = rs ? rs->mainCamera(e) : nullptr;
+  Vec3 at = cam ? cam->transform().position() : Vec3{};
+  GameObject* copy = e.instantiate(original, at, rotation, nullptr);
+  if (cam) {
+    copy->setParent(&cam->gameObject(), false);
+    copy->transform().setLocalPosition({0, 0, 0});
+  } else {
+    log::error("_MainConfig: no main camera (tagged \"MainCamera\") to show \"" + name + "\" on");
+  }
+  copy->setName(name);
+  return copy;
+}
+
+// The reward panel of an end screen; an error line when the screen has none.
+GameObject* rewardPanel(GameObject* screen) {
+  GameObject* panel = findInTree(screen, "GetResourcesPlayMode");
+  if (screen && !panel) log::error("_MainConfig: end screen \"" + screen->path() + "\" has no \"GetResourcesPlayMode\"");
+  return panel;
+}
+
+// The end screen an in-scene new-weapon dialog carries in its endLevelPref.
+GameObject* dialogEndScreen(Engine& e, GameObject* dialog) {
+  Component* bonus = dialog->getComponent("NewWeaponBonus");
+  if (!bonus) bonus = dialog->getComponent("NewWeaponBonusScroll");
+  const FieldInfo* f = bonus ? bonus->type().field("endLevelPref") : nullptr;
+  if (!f) {
+    log::error("_MainConfig: dialog \"" + dialog->path() + "\" has no NewWeaponBonus(Scroll) with an endLevelPref");
+    return nullptr;
+  }
+  json name = f->get(*bonus);
+  return name.is_string() ? e.templateRoot(name.get<std::string>()) : nullptr;
+}
+
+}  // namespace
+
+void MainConfig::Victory() {
+  Engine& e = engine();
+  Prefs& p = *e.service<Prefs>();
+  gameEnd = true;
+  p.setInt(keys::kLastWin, 1);
+  if (GameObject* c = e.find("Canvas")) c->setActive(false);
+
+  GameObject* shown = victoryMainPrefab.get();
+  GameObject* screen = nullptr;
+  if (shown && shown->name() == "Dialog") {
+    shown->setActive(true);
+    screen = showEndScreen(e, dialogEndScreen(e, shown), shown->transform().rotation(), "victoryMainPrefab");
+    tempWin = screen;
+  } else {
+    screen = showEndScreen(e, shown, shown ? shown->transform().localRotation() : 0, "victoryMainPrefab");
+  }
+
+  if (StoryMode) {
+    std::string level = p.getString(keys::kStoryLevel);
+    std::optional<int> n = scenes::parseStoryLevel(level);
+    if (!n) {
+      log::error("_MainConfig: saved \"StoryLevel\" is not a number: \"" + level + "\"; the level is not advanced");
+    } else {
+      std::string next = std::to_string(*n + 1);
+      p.setString(keys::kStoryLevel, next);
+      if (GameObject* panel = rewardPanel(screen)) e.sendMessage(panel, "StoryModeRes");
+      if (next == "11") {
+        if (GameObject* notice = findOrReport("t_onlineUnlocked"))
+          if (!notice->addComponent("textOnlineUnlocked"))
+            log::error("_MainConfig: the online notice textOnlineUnlocked is not registered");
+        p.setInt(keys::kShowOnline, 1);
+      }
+    }
+  }
+  if (multiplayerMode) {
+    int wins = p.getInt(keys::kWins) + 1;
+    p.setInt(keys::kWins, wins);
+    int rank = p.getInt(keys::kRank) + e.random().range(9, 22);
+    p.setInt(keys::kRank, rank);
+    EventContrl::Event("self_online", {{"score", std::to_string(rank)}});
+    EventContrl::Event("self_online", {{"victory", std::to_string(wins)}});
+    if (GameObject* panel = rewardPanel(screen)) e.sendMessage(panel, "MultiplayerModeRes", 1);
+    if (int coef = p.getInt(keys::kWinCoef); coef <= 14) p.setInt(keys::kWinCoef, coef + 1);
+  }
+
+  // A new-weapon dialog keeps the end screen hidden until its buttons show it again.
+  if (GameObject* w = tempWin.get(); w && SdkController::adReady("home_mfzs")) w->setActive(false);
+  if (shown && shown->getComponent("NewWeaponBonus"))
+    if (GameObject* w = tempWin.get()) w->setActive(false);
+}
+
+void MainConfig::Defeat() {
+  Engine& e = engine();
+  Prefs& p = *e.service<Prefs>();
+  p.setInt(keys::kLastWin, 0);
+  gameEnd = true;
+  if (GameObject* c = findOrReport("Canvas")) c->setActive(false);
+
+  GameObject* tpl = defeatMainPrefab.get();
+  GameObject* screen = showEndScreen(e, tpl, tpl ? tpl->transform().localRotation() : 0, "defeatMainPrefab");
+  GameObject* panel = screen ? rewardPanel(screen) : nullptr;
+
+  if (StoryMode && panel) e.sendMessage(panel, "StoryModeResDefeat");
+  if (multiplayerMode) {
+    int lose = p.getInt(keys::kLose) + 1;
+    p.setInt(keys::kLose, lose);
+    EventContrl::Event("self_online", {{"losses", std::to_string(lose)}});
+    if (panel) e.sendMessage(panel, "MultiplayerModeRes", 2);
+    if (int coef = p.getInt(keys::kWinCoef); coef > 0) p.setInt(keys::kWinCoef, coef - 1);
+  }
+  if (survival) {
+    if (panel) e.sendMessage(panel, "SurvivalModeRes", deathNum);
+    if (p.getInt(keys::kSurvDeath) < deathNum) p.setInt(keys::kSurvDeath, deathNum);
+  }
+}
+
+}  // namespace flail

@@ -1,0 +1,12 @@
+#include "game/match/game_manager.h"
+#include "game/match/main_config.h"
+
+namespace flail {
+
+void registerMatchControllerComponents(TypeRegistry& types) {
+  if (types.find("MainConfig")) return;
+  types.add<MainConfig>("MainConfig");
+  types.add<GameManager>("GameManager");
+}
+
+}  // namespace flail

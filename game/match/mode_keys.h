@@ -1,0 +1,56 @@
+#pragma once
+// The saved keys that tell which kind of fight is played, and the scene names of the fight flow.
+// The keys themselves are named once, in game/profile/keys.h; the names below are that table's
+// entries under the match's own spelling.
+//
+//   keys::kStoryLevel      string: the current story level as decimal text ("1" at first start);
+//                          while below 18 it is also the name of the next story scene
+//   keys::kGameModes       int: 1 = the last fight came from the story/survival/training play
+//                          button, 2 = from the multiplayer button
+//   keys::kMultiplayerMode string: keys::kMultiplayer1v1, kMultiplayer5 or kMultiplayer5nw
+#include <optional>
+#include <string>
+
+#include "game/profile/keys.h"
+
+namespace flail {
+
+class Random;
+
+namespace modekeys {
+
+inline constexpr const char* kStoryLevel = keys::kStoryLevel;
+inline constexpr const char* kGameModes = keys::kGameModes;
+inline constexpr const char* kMultiplayerMode = keys::kMultiplayerMode;
+
+inline constexpr int kGameModesPlay = 1;
+inline constexpr int kGameModesMultiplayer = 2;
+
+inline constexpr const char* kMultiplayer1v1 = keys::kMultiplayer1v1;
+inline constexpr const char* kMultiplayer5 = keys::kMultiplayer5;
+inline constexpr const char* kMultiplayer5NoWeapons = keys::kMultiplayer5nw;
+
+}  // namespace modekeys
+
+namespace scenes {
+
+inline constexpr const char* kMainMenu = "MainMenu";
+inline constexpr const char* kTrainingRoom = "TrainingRoom";
+// From this story level on the story scene is drawn among the late levels.
+inline constexpr int kFirstLateLevel = 18;
+inline constexpr int kLastLateLevel = 22;
+
+// A story level's text read as a whole decimal number ("17" -> 17); none for anything else
+// ("", "1a", " 3", a number beyond 32 bits).
+std::optional<int> parseStoryLevel(const std::string& text);
+
+// The story scene to load for the saved level: the level's own text while it is below 18, else a
+// scene drawn uniformly from "18" to "22". None when the text is not a number.
+std::optional<std::string> storySceneFor(const std::string& storyLevel, Random& random);
+
+// "3Survival" for digit 3; "2multiplayer5" for digit 2 and "multiplayer5".
+std::string survivalScene(int digit);
+std::string multiplayerScene(int digit, const std::string& multiplayerMode);
+
+}  // namespace scenes
+}  // namespace flail

@@ -1,0 +1,157 @@
+#include "game/presentation/markers.h"
+
+#include "engine/core/log.h"
+#include "engine/render/components.h"
+#include "engine/store/prefs.h"
+#include "engine/ui/components.h"
+#include "game/match/main_config.h"
+#include "game/profile/keys.h"
+
+namespace flail {
+
+namespace {
+
+// The match controller's story flag. The controller lives on "_MainConfig"; without it (a scene
+// error the validator reports) the fight counts as not a story fight.
+bool isStoryFight(Engine& engine, const GameObject& asker) {
+  GameObject* cfg = engine.find("_MainConfig");
+  MainConfig* mc = cfg ? cfg->getComponent<MainConfig>() : nullptr;
+  if (!mc) {
+    log::errorf("levelTextNum on \"{}\": no MainConfig on \"_MainConfig\"", asker.path());
+    return false;
+  }
+  return mc->StoryMode;
+}
+
+// The first active object tagged "MainCamera" that carries a Camera.
+GameObject* mainCameraObject(Engine& engine) {
+  for (GameObject* o : engine.findAllWithTag("MainCamera"))
+    if (o->activeInHierarchy() && o->getComponent<Camera>()) return o;
+  return nullptr;
+}
+
+// Puts `text` into the object's world-space text, or its UI text when it has no TextMesh.
+bool setObjectText(GameObject* o, const std::string& text) {
+  if (auto* tm = o->getComponent<TextMesh>()) {
+    tm->text = text;
+    return true;
+  }
+  if (auto* ui = o->getComponent<UiText>()) {
+    ui->text = text;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---- levelTextNum ----
+
+void levelTextNum::reflect(TypeBuilder<levelTextNum>& t) {
+  t.field("texts", &levelTextNum::texts);
+  t.field("texts1", &levelTextNum::texts1);
+  t.field("texts2", &levelTextNum::texts2);
+  t.needsObject("_MainConfig");
+}
+
+void levelTextNum::Start() {
+  Engine& e = engine();
+  if (!isStoryFight(e, gameObject())) {
+    e.destroy(&gameObject());
+    return;
+  }
+  if (GameObject* cam = mainCameraObject(e)) {
+    gameObject().setParent(cam, false);
+    transform().setLocalPosition({0, 0, 0});
+  } else {
+    log::warnf("levelTextNum on \"{}\": no main camera to pin the label to", gameObject().path());
+  }
+  Prefs* prefs = e.service<Prefs>();
+  std::string label = std::string(kLevelWord) + (prefs ? prefs->getString(keys::kStoryLevel) : std::string());
+  const char* names[] = {"texts", "texts1", "texts2"};
+  Ref<GameObject>* refs[] = {&texts, &texts1, &texts2};
+  for (int i = 0; i < 3; ++i) {
+    GameObject* o = refs[i]->get();
+    if (!o) {
+      log::warnf("levelTextNum on \"{}\": field \"{}\" names no object", gameObject().path(), names[i]);
+      continue;
+    }
+    if (!setObjectText(o, label))
+      log::warnf("levelTextNum on \"{}\": \"{}\" has no text", gameObject().path(), o->path());
+  }
+}
+
+// ---- redMarker ----
+
+void redMarker::reflect(TypeBuilder<redMarker>& t) {
+  t.field("timer", &redMarker::timer);
+  t.field("objects", &redMarker::objects);
+  t.field("gift", &redMarker::gift);
+  t.property("nullNum", &redMarker::getNullNum);
+}
+
+void redMarker::Start() { nullNum = int(objects.size()); }
+
+int redMarker::goneCount() const {
+  int n = 0;
+  for (const auto& o : objects)
+    if (!o) ++n;
+  return n;
+}
+
+void redMarker::Update() {
+  if (removed_) return;
+  timer -= engine().time().deltaTime;
+  if (timer >= 0.5f) return;
+  if (goneCount() < nullNum) return;
+  removed_ = true;
+  if (GameObject* g = gift.get()) engine().destroy(g);
+  engine().destroy(&gameObject());
+}
+
+// ---- onRedMarker ----
+
+void onRedMarker::reflect(TypeBuilder<onRedMarker>& t) { t.property("prn", &onRedMarker::getPrn); }
+
+void onRedMarker::Start() {
+  GameObject* holder = gameObject().parent();
+  if (!holder) {
+    // Nothing to watch: a marker placed at the top of the scene stays.
+    log::warnf("onRedMarker on \"{}\": the marker has no holder", gameObject().path());
+    return;
+  }
+  prn = holder;
+  hadHolder_ = true;
+  gameObject().setParent(holder->parent(), true);
+}
+
+void onRedMarker::Update() {
+  if (hadHolder_ && !prn) {
+    hadHolder_ = false;
+    engine().destroy(&gameObject());
+  }
+}
+
+// ---- InstantiatePrefab ----
+
+void InstantiatePrefab::reflect(TypeBuilder<InstantiatePrefab>& t) {
+  t.field("prefabs", &InstantiatePrefab::prefabs);
+  t.property("obj", &InstantiatePrefab::getObj);
+  t.message("DoScript", &InstantiatePrefab::DoScript);
+}
+
+void InstantiatePrefab::DoScript(GameObject* ob) {
+  obj = ob;
+  Engine& e = engine();
+  if (GameObject* tpl = prefabs.get())
+    e.instantiate(tpl, transform().position(), tpl->transform().localRotation(), &gameObject());
+  else
+    log::errorf("InstantiatePrefab on \"{}\": no effect template set", gameObject().path());
+  e.destroy(&gameObject(), kLifetime);
+}
+
+void InstantiatePrefab::Update() {
+  if (GameObject* o = obj.get()) transform().setPosition(o->transform().position());
+}
+
+}  // namespace flail

@@ -1,0 +1,13 @@
+#include "game/profile/register_catalogues.h"
+
+#include "game/profile/skin_collector.h"
+#include "game/profile/weapon_collector.h"
+
+namespace flail {
+
+void registerProfileCatalogueComponents(TypeRegistry& types) {
+  types.add<WeaponCollector>("WeaponCollector");
+  types.add<SkinCollector>("SkinCollector");
+}
+
+}  // namespace flail

@@ -1,0 +1,71 @@
+#pragma once
+// SDKUseUI: the persistent channel UI object. It answers the channel questions (which store
+// channel this build runs in, whether it is a test build), owns the game's exit panel and the
+// feedback panel, shows short tips, holds the two screen rectangles native adverts are placed in
+// and keeps the state of the current fight (`gameType`) across scene loads.
+//
+// The object carries a Canvas: the panels, the rectangles and the tips are its children. It is
+// kept through every scene load from the scene that creates it (normally the first one).
+//
+// The back key (Escape / Android back) asks the publisher for its own exit dialog; when it has
+// none, the game's panel opens, pausing the game (time scale 0). Closing the panel sets the time
+// scale back to 1.
+//
+// Tips are copies of `showTipsPref` whose first child's UiText shows the message; each is removed
+// one second of real time after it was shown (so a tip shown while the game is paused goes away
+// on time too), independently of the others.
+//
+// The channel comes from the publisher (Zn::CoreManager.GetChannel()): "common" (no adverts),
+// "vivo", "oppo" or the test channel. The test channel's name and the three test project
+// identifiers are the build settings "testChannel", "testPrjid1", "testPrjid2" and "testPrjid3".
+#include <string>
+#include <vector>
+
+#include "engine/core/reflect.h"
+#include "game/match/game_type.h"
+
+namespace flail {
+
+class SDKUseUI : public Component {
+ public:
+  Ref<GameObject> realTrans;     // rectangle of the "load_msg" native advert
+  Ref<GameObject> content;       // rectangle of the "mini_video" native advert
+  GameTypeEnum gameType = GameTypeEnum::None;
+  Ref<GameObject> panelExit;     // the game's own exit panel
+  TemplateRef showTipsPref;      // a tip: an object whose first child carries a UiText
+  Ref<GameObject> vivoEmail;     // the feedback panel: its first child holds "vivo" and "oppo"
+
+  // The live SDKUseUI of the running engine created last, or nullptr.
+  static SDKUseUI* Instance();
+
+  // The publisher's channel name ("" when the publisher cannot be asked).
+  static std::string Channel();
+  // True inside the editor, else the channel is "common".
+  static bool IsCommonChannel();
+  static bool IsCommonVivo();
+  static bool IsCommonOppo();
+  // True inside the editor, for the three test project identifiers and for the test channel.
+  static bool IsTest();
+
+  void SetexitPanelEnable(bool isActive);
+  void OnExitPanelClick(bool isExit);
+  void openVivoEmailPanel(bool isopen);
+  void creatShowTips(const std::string& tips);
+
+  // The tips on screen now, oldest first (tests, drive).
+  std::vector<GameObject*> shownTips() const;
+
+  void Awake() override;
+  void Update() override;
+  void LateUpdate() override;
+  static void reflect(TypeBuilder<SDKUseUI>& t);
+
+ private:
+  struct Tip {
+    Ref<GameObject> object;
+    double shownAt;  // unscaled seconds
+  };
+  std::vector<Tip> tips_;
+};
+
+}  // namespace flail
