@@ -1,5 +1,7 @@
 #include "app/game.h"
 
+#include "app/overlay_geometry.h"
+
 #include <SDL.h>
 
 #include <chrono>
@@ -127,6 +129,7 @@ Game::Game(const GameOptions& options) : options_(options) {
   UiSystem::install(*engine_);
   Platform::install(*engine_, PlatformSettings::read(settingsDoc_, options_.settingsPath));
   configureBridge(settingsDoc_, options_.settingsPath);
+  engine_->setService<Zn::OverlayGeometry>(std::make_shared<UiOverlayGeometry>(*engine_));
   WebRequests::install(*engine_);
   Notifications::install(*engine_, profilePath);  // the desktop keeps its schedule beside the profile
 
