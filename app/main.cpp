@@ -7,6 +7,7 @@
 
 #include "app/drive.h"
 #include "app/game.h"
+#include "app/sim.h"
 #include "app/validate.h"
 #include "engine/core/error.h"
 #include "engine/core/log.h"
@@ -97,11 +98,36 @@ int main(int argc, char** argv) {
   std::string validateContent;
   validate->add_option("--content", validateContent, "content folder (default: the source tree's content/)");
 
+  auto* sim = app.add_subcommand("sim", "headless bot-against-bot fights, many at once: win rates by level and weapon");
+  SimOptions simOptions;
+  std::string simLevels = "0-10";
+  sim->add_option("--fights", simOptions.fights, "number of fights (default 200)")->check(CLI::PositiveNumber);
+  sim->add_option("--threads", simOptions.threads, "worker threads (default: every core)")->check(CLI::NonNegativeNumber);
+  sim->add_option("--seconds", simOptions.seconds, "game seconds of fighting before a draw (default 60)")->check(CLI::PositiveNumber);
+  sim->add_option("--levels", simLevels, "difficulty levels the fighters draw from, \"A-B\" or \"A\" (default 0-10)");
+  sim->add_option("--weapons", simOptions.weapons, "weapon templates to draw from (default: all of templates/fight/weapons)")->delimiter(',');
+  sim->add_option("--scene", simOptions.scene, "fight scene with HERO and Bot1 (default TrainingRoom)");
+  sim->add_option("--seed", simOptions.seed, "seed of the fight plan and of every fight (default 1)");
+  sim->add_option("--content", simOptions.contentRoot, "content folder (default: the source tree's content/)");
+  sim->add_option("--chart", simOptions.chart, "write a PNG chart of the win rates");
+  sim->add_flag("--csv", simOptions.csv, "print the tables as CSV");
+  sim->add_flag("--single-core", simOptions.singleCore, "run the fights again on one thread and compare the throughput");
+
   CLI11_PARSE(app, argc, argv);
   try {
     if (*validate) {
       log::init(false);
       return runValidate(validateContent, std::cout);
+    }
+    if (*sim) {
+      log::init(true);  // the bots' log lines would drown the report
+      try {
+        parseLevels(simLevels, simOptions);
+      } catch (const std::invalid_argument& e) {
+        std::cerr << "flail sim: " << e.what() << "\n";
+        return 2;
+      }
+      return runSimCommand(simOptions, std::cout, std::cerr);
     }
     if (*drive) {
       log::init(true);  // standard output carries the protocol

@@ -3,10 +3,12 @@
 #include "game/bridge/register.h"
 #include "game/fight/register_fight_body.h"
 #include "game/fight/register_fight_combat.h"
+#include "game/fight/register_fight_pickups.h"
 #include "game/match/camera_register.h"
 #include "game/match/main_config.h"
 #include "game/match/reward_revive.h"
 #include "game/opponents/register_opponents.h"
+#include "game/opponents/register_opponents_waves.h"
 #include "game/presentation/register.h"
 #include "game/profile/get_resources.h"
 #include "game/profile/register_catalogues.h"
@@ -20,10 +22,12 @@ void registerGameComponents(TypeRegistry& types) {
   registerBridgeComponents(types);
   registerFightBodyComponents(types);
   registerFightCombatComponents(types);
+  registerFightPickupsComponents(types);
   registerMatchCameraComponents(types);
   registerMatchControllerComponents(types);
   registerMatchEndComponents(types);
   registerOpponentsBotComponents(types);
+  registerOpponentsWavesComponents(types);
   registerPresentationComponents(types);
   registerProfileResourcesComponents(types);
   registerProfileCatalogueComponents(types);

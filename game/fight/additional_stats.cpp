@@ -1,0 +1,59 @@
+#include "game/fight/additional_stats.h"
+
+#include "engine/core/log.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/store/prefs.h"
+#include "game/fight/weapon_main.h"
+#include "game/profile/inventory_format.h"
+#include "game/profile/keys.h"
+
+namespace flail {
+
+void AdditionalStats::reflect(TypeBuilder<AdditionalStats>& t) {
+  t.field("weapon", &AdditionalStats::weapon);
+  t.field("timer", &AdditionalStats::timer);
+  t.message("StartSet", &AdditionalStats::StartSet);
+  t.message("WeaponStats", &AdditionalStats::WeaponStats);
+}
+
+void AdditionalStats::Update() {
+  timer += engine().time().deltaTime;
+  if (timer > 0) StartSet();
+}
+
+void AdditionalStats::StartSet() {
+  if (applied_) return;  // once only, even when invoked by name as well
+  applied_ = true;
+  Engine& e = engine();
+  Prefs* prefs = e.service<Prefs>();
+  WeaponMain* wm = getComponent<WeaponMain>();
+  if (!prefs || !wm) {
+    log::error("AdditionalStats on \"" + gameObject().path() + "\": " +
+               (wm ? "no profile" : "the object has no WeaponMain") + ", no upgrades applied");
+    e.destroy(this);
+    return;
+  }
+  const std::string id = prefs->getString(keys::kWeapon);
+  weapon = id;
+  wm->critDamage += kCritPerLevel * float(prefs->getInt(keys::kCritDamage));
+  wm->lifeSteal += float(prefs->getInt(keys::kLifeSteal));
+  wm->fireDamage += float(kFirePerLevel * prefs->getInt(keys::fireUpgrades(id)));
+  weapon = prefs->getString(keys::itemRecord(id));
+  WeaponStats();
+  e.destroy(this);
+}
+
+void AdditionalStats::WeaponStats() {
+  WeaponMain* wm = getComponent<WeaponMain>();
+  if (!wm) return;
+  std::string error;
+  std::optional<inventory::ItemRecord> r = inventory::parseRecord(weapon, &error);
+  if (!r) {
+    log::error("AdditionalStats on \"" + gameObject().path() + "\": the equipped item's record \"" + weapon +
+               "\" cannot be read (" + error + "), its upgrades are not applied");
+    return;
+  }
+  inventory::applyRecordStats(*r, *wm, getComponent<Rigidbody2D>());
+}
+
+}  // namespace flail

@@ -1,0 +1,137 @@
+#include "game/fight/reward_weapon_in_game.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/render/components.h"
+#include "engine/render/render_system.h"
+#include "engine/store/prefs.h"
+#include "game/match/main_config.h"
+#include "game/match/mode_keys.h"
+#include "game/profile/keys.h"
+#include "game/profile/weapon_collector.h"
+#include "game/services/sdk_controller.h"
+
+namespace flail {
+
+void rewardWeaponInGame::reflect(TypeBuilder<rewardWeaponInGame>& t) {
+  t.field("weapon_icon", &rewardWeaponInGame::weapon_icon);
+  t.field("weaponNum", &rewardWeaponInGame::weaponNum);
+  t.message("CreateWeapon", &rewardWeaponInGame::CreateWeapon);
+  t.needsObject("_MainConfig");
+  t.needsObject(WeaponCollector::kObjectName);
+  t.needsObject("HERO");
+  t.needsObject("weaponHere");
+}
+
+void rewardWeaponInGame::Start() {
+  Engine& e = engine();
+  const std::string where = "rewardWeapon on \"" + gameObject().path() + "\": ";
+  GameObject* mcObject = e.find("_MainConfig");
+  MainConfig* mc = mcObject ? mcObject->getComponent<MainConfig>() : nullptr;
+  if (!mc) log::error(where + "no match controller \"_MainConfig\" with a MainConfig, no offer");
+  Prefs* prefs = e.service<Prefs>();
+  if (mc && prefs && mc->StoryMode && SdkController::adReady(kVideoPosition)) {
+    const int count = prefs->getInt(keys::kDoWeapRew) + 1;
+    prefs->setInt(keys::kDoWeapRew, count);
+    if (count > kFightsPerOffer) {
+      std::optional<int> level = scenes::parseStoryLevel(e.sceneName());
+      WeaponCollector* catalogue = WeaponCollector::find(e);
+      if (!level) {
+        log::error(where + "story scene \"" + e.sceneName() + "\" is not named by its level number, no offer");
+      } else if (!catalogue) {
+        log::error(where + "no weapon catalogue \"" + WeaponCollector::kObjectName + "\", no offer");
+      } else {
+        const int span = std::min(*level + 2, kMaxSpan);
+        weaponNum = e.random().range(kFirstOffered, kFirstOffered + span);
+        if (!catalogue->weaponTemplate(weaponNum)) {
+          log::error(where + "drew weapon " + std::to_string(weaponNum) + ", the catalogue has weapons 0 to " +
+                     std::to_string(catalogue->count() - 1) + ", no offer");
+        } else {
+          GameObject* icon = weapon_icon.get();
+          SpriteRenderer* picture = icon ? icon->getComponent<SpriteRenderer>() : nullptr;
+          if (picture)
+            picture->sprite = catalogue->icon(weaponNum);
+          else
+            log::warn(where + "weapon_icon has no SpriteRenderer to show weapon " + std::to_string(weaponNum));
+          RenderSystem* rs = RenderSystem::of(e);
+          Camera* cam = rs ? rs->mainCamera(e) : nullptr;
+          if (cam) {
+            gameObject().setParent(&cam->gameObject(), false);
+            transform().setLocalPosition({0, 0, 0});
+          } else {
+            log::error(where + "no main camera (tagged \"MainCamera\") to show the offer on");
+          }
+          prefs->setInt(keys::kDoWeapRew, 0);
+          e.time().timeScale = 0;
+          shown_ = true;
+          return;
+        }
+      }
+    }
+  }
+  e.destroy(&gameObject());
+}
+
+void rewardWeaponInGame::Update() {
+  Engine& e = engine();
+  Input* in = Input::of(e);
+  if (!in || !in->pointerDown()) return;
+  RenderSystem* rs = RenderSystem::of(e);
+  PhysicsWorld* world = PhysicsWorld::of(e);
+  if (!rs || !world) return;
+  Collider2D* hit = world->overlapPoint(rs->screenToWorld(in->pointerPosition()));
+  if (hit) pressButton(&hit->gameObject());
+}
+
+void rewardWeaponInGame::pressButton(GameObject* button) {
+  if (!button || !button->compareTag("Button")) return;
+  Engine& e = engine();
+  if (button->name() == "b_receiveWeapon") {
+    SdkController::VideoParm(kVideoPosition);
+    if (GameObject* ads = e.find("ADS"))
+      e.sendMessage(ads, "ShowRewarded", std::string(kReward));
+    else
+      log::warn("rewardWeapon: no \"ADS\" to show the video \"" + std::string(kReward) +
+                "\" (start the game from its first scene)");
+  } else if (button->name() == "b_notNeedWeap") {
+    e.time().timeScale = 1;
+    GameObject* parent = button->parent();
+    GameObject* offer = parent ? parent->parent() : nullptr;
+    if (offer)
+      e.destroy(offer);
+    else
+      log::error("rewardWeapon: button \"" + button->path() + "\" has no grandparent (the offer) to remove");
+  }
+}
+
+void rewardWeaponInGame::CreateWeapon() {
+  if (redeemed_) return;
+  redeemed_ = true;
+  Engine& e = engine();
+  e.time().timeScale = 1;
+  WeaponCollector* catalogue = WeaponCollector::find(e);
+  GameObject* original = catalogue ? catalogue->weaponTemplate(weaponNum) : nullptr;
+  GameObject* hero = e.find("HERO");
+  if (!original || !hero) {
+    log::error("rewardWeapon: cannot hand out weapon " + std::to_string(weaponNum) + ": " +
+               (!catalogue ? std::string("no weapon catalogue")
+                : !original ? "the catalogue has no weapon " + std::to_string(weaponNum)
+                            : std::string("no player \"HERO\"")));
+  } else {
+    const Vec3 at = hero->transform().position() + Vec3{kDropOffsetX, 0, 0};
+    GameObject* copy = e.instantiate(original, at, transform().rotation());
+    if (GameObject* marker = e.find("weaponHere")) {
+      GameObject* m = e.instantiate(marker, copy->transform().position(), copy->transform().rotation());
+      e.destroy(m, kMarkerSeconds);
+    } else {
+      log::warn("rewardWeapon: no marker \"weaponHere\" to show where weapon " + std::to_string(weaponNum) +
+                " lies");
+    }
+  }
+  e.destroy(&gameObject());
+}
+
+}  // namespace flail

@@ -1,0 +1,84 @@
+#include "game/opponents/set_bot_params.h"
+
+#include <algorithm>
+
+#include "engine/store/prefs.h"
+#include "game/fight/stats.h"
+#include "game/fight/weapon_main.h"
+#include "game/opponents/set_bot_roster.h"
+#include "game/profile/keys.h"
+
+namespace flail {
+
+namespace {
+struct Row {
+  int level, weapon, skin;
+};
+}  // namespace
+
+void SetBotParams::Awake() {
+  Engine& e = engine();
+  Random& rnd = e.random();
+  Prefs* prefs = e.service<Prefs>();
+  int w = prefs ? prefs->getInt(keys::kWinCoef) : 0;
+  if (!noweapon && w >= 10 && w <= 13 && mode5) w = rnd.range(8, 14);
+  winCoef = w;
+  if (w < 0) return;  // no row: template level and skin, no weapon
+
+  const int weapons = roster::weaponCount(e), skins = roster::skinCount(e);
+  Row r{};
+  switch (w) {
+    case 0: r.level = 8; r.weapon = 1; r.skin = 0; break;
+    case 1: r.level = 9; r.weapon = rnd.range(1, 4); r.skin = 0; break;
+    case 2: r.level = 9; r.weapon = rnd.range(1, 4); r.skin = rnd.range(0, 2); break;
+    case 3: r.level = 9; r.weapon = rnd.range(1, 4); r.skin = rnd.range(0, 3); break;
+    case 4: r.level = 9; r.weapon = rnd.range(0, 15); r.skin = rnd.range(0, 3); break;
+    case 5: r.level = 9; r.weapon = rnd.range(0, 15); r.skin = rnd.range(0, 4); break;
+    case 6: r.level = 9; r.weapon = rnd.range(0, 15); r.skin = rnd.range(0, 5); break;
+    case 7: r.level = 9; r.weapon = rnd.range(0, 19); r.skin = rnd.range(0, 5); break;
+    case 8: r.level = 10; r.weapon = rnd.range(5, 19); r.skin = rnd.range(2, 7); break;
+    case 9:
+      r.level = rnd.range(8, 11);
+      r.weapon = rnd.range(5, 22);
+      r.skin = rnd.range(3, skins);
+      break;
+    default:
+      r.level = rnd.range(9, 11);
+      w = std::min(w, kCap);
+      winCoef = w;
+      r.weapon = rnd.range(w, weapons);
+      r.skin = rnd.range(4, skins);
+      break;
+  }
+  roster::setLevel(*this, r.level);
+  roster::wearSkin(*this, r.skin);
+  WeaponMain* wm = roster::giveWeapon(*this, r.weapon, noweapon);
+
+  if (w >= 10 && wm) {
+    wm->damage += rnd.range(float(w - 8), 1.5f * float(w));
+    wm->chanceDisarm += float(rnd.range(2, w + 3));
+    wm->chanceCrit += float(rnd.range(2, w + 4));
+    wm->critDamage += rnd.range(0.1f, 1.1f);
+    wm->stunCoeficient += rnd.range(0.1f, 1.3f);
+    wm->lifeSteal += float(rnd.range(1, w + 4));
+    if (rnd.range(0, 4) == 0) wm->fireDamage += float(rnd.range(6, 48));
+  }
+  if (w >= 11) {
+    if (Stats* s = roster::fighterStats(*this)) {
+      roster::addHealth(*s, float(rnd.range(w + 40, w * w)));
+      s->stunResist += rnd.range(-0.1f, -0.8f);
+      s->chanceRevive += float(rnd.range(1, 7));
+      s->regenHp += float(rnd.range(1, 14));
+    }
+  }
+}
+
+void SetBotParams::reflect(TypeBuilder<SetBotParams>& t) {
+  t.field("winCoef", &SetBotParams::winCoef)
+      .field("mode5", &SetBotParams::mode5)
+      .field("noweapon", &SetBotParams::noweapon)
+      .needsObject("_WeaponCollector")
+      .needsObject("_SkinCollector");
+}
+
+}  // namespace flail

@@ -1,0 +1,78 @@
+#include "game/opponents/set_bot_roster.h"
+
+#include "engine/core/log.h"
+#include "game/fight/controll.h"
+#include "game/fight/stats.h"
+#include "game/fight/weapon_main.h"
+#include "game/opponents/bot.h"
+#include "game/profile/skin_collector.h"
+#include "game/profile/weapon_collector.h"
+
+namespace flail::roster {
+
+void setLevel(Component& self, int d) {
+  if (BOT* bot = self.getComponent<BOT>())
+    bot->Difficult = d;
+  else
+    log::errorf("{} \"{}\": no BOT on the same object: level {} is not set", self.typeName(),
+                self.gameObject().path(), d);
+}
+
+void wearSkin(Component& self, int k) {
+  if (Controll* c = self.getComponent<Controll>())
+    c->SetSkin(k);
+  else
+    log::errorf("{} \"{}\": no Controll on the same object: skin {} is not worn", self.typeName(),
+                self.gameObject().path(), k);
+}
+
+WeaponMain* giveWeapon(Component& self, int n, bool noweapon) {
+  if (noweapon) return nullptr;
+  Engine& e = self.engine();
+  WeaponCollector* weapons = WeaponCollector::find(e);
+  GameObject* tpl = weapons ? weapons->weaponTemplate(n) : nullptr;
+  if (!tpl) {
+    // The tables draw weapon numbers up to 21; a smaller catalogue leaves the bot unarmed.
+    log::errorf("{} \"{}\": weapon {} is not in \"_WeaponCollector\" ({} weapons) of scene \"{}\": no weapon given",
+                self.typeName(), self.gameObject().path(), n, weapons ? weapons->count() : 0, e.sceneName());
+    return nullptr;
+  }
+  GameObject* copy = e.instantiate(tpl, self.transform().position(), tpl->transform().rotation());
+  auto* wm = copy->getComponent<WeaponMain>();
+  if (!wm)
+    log::errorf("{} \"{}\": weapon template \"{}\" has no WeaponMain: no weapon bonuses", self.typeName(),
+                self.gameObject().path(), tpl->name());
+  return wm;
+}
+
+Stats* fighterStats(Component& self) {
+  GameObject* root = self.gameObject().parent();
+  Stats* s = root ? root->getComponent<Stats>() : nullptr;
+  if (!s)
+    log::errorf("{} \"{}\": the fighter root has no Stats: no health changes", self.typeName(),
+                self.gameObject().path());
+  return s;
+}
+
+void addHealth(Stats& s, float d) {
+  s.hp += d;
+  s.SetHpMax();
+}
+
+int weaponCount(Engine& e) {
+  WeaponCollector* w = WeaponCollector::find(e);
+  if (!w) log::errorf("bot roster: no \"_WeaponCollector\" in scene \"{}\"", e.sceneName());
+  return w ? w->count() : 0;
+}
+
+int skinCount(Engine& e) {
+  SkinCollector* s = SkinCollector::find(e);
+  if (!s) log::errorf("bot roster: no \"_SkinCollector\" in scene \"{}\"", e.sceneName());
+  return s ? s->count() : 0;
+}
+
+void startNow(Component& self) {
+  if (Controll* c = self.getComponent<Controll>()) c->startFight = true;
+}
+
+}  // namespace flail::roster

@@ -1,0 +1,37 @@
+#pragma once
+// What the three bot rosters (SetBotParams, SetBotStoryMode, SetBotSurvival) share: the steps
+// that turn drawn numbers into a bot. Every roster sits on a bot's main body "_BodyMain", beside
+// the bot brain BOT and the fighter controller Controll; the fighter root above it carries Stats.
+//
+// A roster acts once, at the bot's creation, before the brain's own start reads its level. Within
+// a row the steps always run in the same order, and so do the random draws: level, weapon number,
+// skin index, then wearing the skin, spawning the weapon, weapon bonuses, health bonuses.
+#include "engine/core/engine.h"
+
+namespace flail {
+
+class Stats;
+class WeaponMain;
+
+namespace roster {
+
+// BOT.Difficult of the main body := d.
+void setLevel(Component& self, int d);
+// SetSkin(k) on the main body's Controll (adds the skin's health bonus to the fighter).
+void wearSkin(Component& self, int k);
+// Spawns a copy of weapon number n of "_WeaponCollector" at the main body's position with the
+// template's own rotation; the copy lies free until the bot touches it. Answers the copy's
+// WeaponMain, or nullptr when `noweapon` is set or the catalogue has no such weapon (reported).
+WeaponMain* giveWeapon(Component& self, int n, bool noweapon);
+// The Stats of the fighter root (the main body's parent), or nullptr (reported).
+Stats* fighterStats(Component& self);
+// hp += d, then the maximum := hp.
+void addHealth(Stats& s, float d);
+// Lengths of the weapon and skin catalogues of the scene (0 when missing, reported).
+int weaponCount(Engine& e);
+int skinCount(Engine& e);
+// startFight of the main body's Controll := true.
+void startNow(Component& self);
+
+}  // namespace roster
+}  // namespace flail

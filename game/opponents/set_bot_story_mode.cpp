@@ -1,0 +1,68 @@
+#include "game/opponents/set_bot_story_mode.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/store/prefs.h"
+#include "game/fight/stats.h"
+#include "game/fight/weapon_main.h"
+#include "game/opponents/set_bot_roster.h"
+#include "game/profile/keys.h"
+
+namespace flail {
+
+namespace {
+int storyLevel(Engine& e, const Component& self) {
+  Prefs* prefs = e.service<Prefs>();
+  std::string text = prefs ? prefs->getString(keys::kStoryLevel) : "";
+  int level = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), level);
+  if (ec != std::errc() || end != text.data() + text.size()) {
+    log::errorf("SetBotStoryMode \"{}\": saved \"StoryLevel\" is \"{}\", not a whole number: read as 0",
+                self.gameObject().path(), text);
+    return 0;
+  }
+  return level;
+}
+}  // namespace
+
+void SetBotStoryMode::Awake() {
+  Engine& e = engine();
+  Random& rnd = e.random();
+  const int w = storyLevel(e, *this) - kLevelOffset;
+  winCoef = w;
+  const float fw = float(w);
+
+  const int weapons = roster::weaponCount(e), skins = roster::skinCount(e);
+  roster::setLevel(*this, rnd.range(9, 11));
+  const int weapon = rnd.range(14, weapons);
+  const int skin = rnd.range(1, skins);
+  roster::wearSkin(*this, skin);
+  if (WeaponMain* wm = roster::giveWeapon(*this, weapon, noweapon)) {
+    wm->damage += rnd.range(0.3f * fw, 1.1f * fw);
+    wm->chanceDisarm += rnd.range(1.0f, float(std::min(w, 30)));
+    wm->chanceCrit += rnd.range(1.0f, float(std::min(w, 70)));
+    wm->critDamage += rnd.range(0.1f, std::min(fw / 20.1f, 1.5f));
+    wm->stunCoeficient += rnd.range(0.1f, std::min(fw / 30.1f, 1.5f));
+    wm->lifeSteal += rnd.range(1.0f, float(w / 3));
+    if (rnd.range(0, 4) == 0) wm->fireDamage += rnd.range(2.0f, fw);
+  }
+  if (Stats* s = roster::fighterStats(*this)) {
+    roster::addHealth(*s, rnd.range(4 * fw, 6 * fw) + 10);
+    s->stunResist += rnd.range(-std::min(fw / 30 + 0.1f, 0.78f), std::max(-(fw + 3) / 20, -0.8f));
+    s->chanceRevive += float(rnd.range(1, 7));
+    s->regenHp += rnd.range(0.2f * (0.7f * fw), 0.7f * fw);
+  }
+  roster::startNow(*this);
+}
+
+void SetBotStoryMode::reflect(TypeBuilder<SetBotStoryMode>& t) {
+  t.field("winCoef", &SetBotStoryMode::winCoef)
+      .field("noweapon", &SetBotStoryMode::noweapon)
+      .needsObject("_WeaponCollector")
+      .needsObject("_SkinCollector");
+}
+
+}  // namespace flail

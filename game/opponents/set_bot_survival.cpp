@@ -1,0 +1,92 @@
+#include "game/opponents/set_bot_survival.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "game/fight/stats.h"
+#include "game/fight/weapon_main.h"
+#include "game/match/main_config.h"
+#include "game/opponents/set_bot_roster.h"
+
+namespace flail {
+
+namespace {
+struct Row {
+  int level, weapon, skin;
+  int health;  // added to hp (0: none)
+};
+}  // namespace
+
+void SetBotSurvival::Awake() {
+  Engine& e = engine();
+  Random& rnd = e.random();
+  GameObject* cfg = e.find("_MainConfig");
+  MainConfig* mc = cfg ? cfg->getComponent<MainConfig>() : nullptr;
+  if (!mc)
+    log::errorf("SetBotSurvival \"{}\": no MainConfig on \"_MainConfig\" in scene \"{}\": built as the first bot",
+                gameObject().path(), e.sceneName());
+  const int w = mc ? mc->deathNum : 0;
+  winCoef = w;
+
+  const int weapons = roster::weaponCount(e), skins = roster::skinCount(e);
+  Row r{};
+  switch (w) {
+    case 0: r = {3, 1, 0, -60}; break;
+    case 1: r.level = 4; r.weapon = rnd.range(1, 4); r.skin = 0; r.health = -50; break;
+    case 2: r.level = 4; r.weapon = rnd.range(1, 6); r.skin = rnd.range(0, 2); r.health = -40; break;
+    case 3: r.level = 4; r.weapon = rnd.range(0, 7); r.skin = rnd.range(0, 3); r.health = -30; break;
+    case 4: r.level = 5; r.weapon = rnd.range(0, 15); r.skin = rnd.range(0, 3); r.health = -15; break;
+    case 5: r.level = 6; r.weapon = rnd.range(0, 15); r.skin = rnd.range(0, 4); break;
+    case 6: r.level = 8; r.weapon = rnd.range(0, 15); r.skin = rnd.range(0, 5); break;
+    case 7: r.level = 8; r.weapon = rnd.range(0, 19); r.skin = rnd.range(0, 5); break;
+    case 8: r.level = 8; r.weapon = rnd.range(5, 19); r.skin = rnd.range(2, 7); break;
+    case 9:
+      r.level = rnd.range(8, 11);
+      r.weapon = rnd.range(5, 22);
+      r.skin = rnd.range(3, skins);
+      break;
+    default:
+      // Also a negative count (a scene that lowered it): treated as the top row, reported.
+      if (w < 0)
+        log::errorf("SetBotSurvival \"{}\": deathNum is {}: no row, built as the top row", gameObject().path(), w);
+      r.level = rnd.range(9, 11);
+      r.weapon = rnd.range(std::min(w, kWeaponFloorCap), weapons);
+      r.skin = rnd.range(4, skins);
+      break;
+  }
+  roster::setLevel(*this, r.level);
+  roster::wearSkin(*this, r.skin);
+  WeaponMain* wm = roster::giveWeapon(*this, r.weapon, noweapon);
+
+  if (w >= 10 && wm) {
+    wm->damage += rnd.range(float(w - 8), 1.7f * float(w));
+    wm->chanceDisarm += float(rnd.range(2, w + 3));
+    wm->chanceCrit += float(rnd.range(2, w + 4));
+    wm->critDamage += rnd.range(0.1f, 1.1f);
+    wm->stunCoeficient += rnd.range(0.1f, 1.3f);
+    wm->lifeSteal += float(rnd.range(1, w + 4));
+    if (rnd.range(0, 4) == 0) wm->fireDamage += float(rnd.range(w + 6, w + 28));
+  }
+  if (r.health != 0 || w >= 11) {
+    if (Stats* s = roster::fighterStats(*this)) {
+      if (r.health != 0) roster::addHealth(*s, float(r.health));
+      if (w >= 11) {
+        roster::addHealth(*s, float(rnd.range(w + 40, w * w)));
+        s->stunResist += rnd.range(-std::min(float(w) / 20 + 0.1f, 0.78f), -0.8f);
+        s->chanceRevive += float(rnd.range(1, 7));
+        s->regenHp += float(rnd.range(w, 2 * w));
+      }
+    }
+  }
+  roster::startNow(*this);
+}
+
+void SetBotSurvival::reflect(TypeBuilder<SetBotSurvival>& t) {
+  t.field("winCoef", &SetBotSurvival::winCoef)
+      .field("noweapon", &SetBotSurvival::noweapon)
+      .needsObject("_MainConfig")
+      .needsObject("_WeaponCollector")
+      .needsObject("_SkinCollector");
+}
+
+}  // namespace flail
