@@ -18,6 +18,7 @@ Engine::~Engine() {
     o->markDead();
   }
   components_.clear();
+  ++componentsVersion_;
   objects_.clear();
   templateObjects_.clear();
   if (tCurrent == this) tCurrent = nullptr;
@@ -309,6 +310,7 @@ void Engine::destroyNow(GameObject* root) {
   }
   components_.erase(std::remove_if(components_.begin(), components_.end(), [](Component* c) { return !c->alive(); }),
                     components_.end());
+  ++componentsVersion_;
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](Component* c) { return !c->alive(); }),
                       pendingStart_.end());
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const std::unique_ptr<GameObject>& o) { return !o->alive(); }),
@@ -334,7 +336,9 @@ void Engine::processRemovals() {
       for (auto& p : list)
         if (p.get() == c) hold = std::move(p);
       list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+      o->forgetLookups();
       components_.erase(std::remove(components_.begin(), components_.end(), c), components_.end());
+      ++componentsVersion_;
       pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), c), pendingStart_.end());
     }
     auto objs = std::move(pendingRemoval_);
@@ -346,7 +350,7 @@ void Engine::processRemovals() {
 }
 
 // ---- finding ----
-GameObject* Engine::find(const std::string& name) const {
+GameObject* Engine::find(std::string_view name) const {
   auto it = byName_.find(name);
   if (it == byName_.end()) return nullptr;
   for (GameObject* o : it->second)

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -86,7 +87,9 @@ class Engine {
   void dontDestroyOnLoad(GameObject* obj);
 
   // First active object with that name (objects awaiting removal still count), or nullptr.
-  GameObject* find(const std::string& name) const;
+  GameObject* find(const std::string& name) const { return find(std::string_view(name)); }
+  GameObject* find(const char* name) const { return find(std::string_view(name)); }
+  GameObject* find(std::string_view name) const;
   // First object with that name, active or not (tools and the drive protocol).
   GameObject* findAny(const std::string& name) const;
   // A "/"-separated path from a root object's name: "HERO/_BodyMain". Inactive objects count.
@@ -140,11 +143,17 @@ class Engine {
 
   // Components that are alive, in creation order (for subsystems that walk them).
   const std::vector<Component*>& components() const { return components_; }
+  // The same, only those that are a T (whatever their state). The list is kept until a
+  // component is added or removed; a loop over it must not add or remove components.
+  template <typename T> const std::vector<T*>& componentsOf() const;
+  // Changes whenever a component is added or removed.
+  uint64_t componentsVersion() const { return componentsVersion_; }
   bool inFrame() const { return inFrame_; }
 
  private:
   friend class GameObject;
   friend class Component;
+  friend class Transform;
   GameObject* newObject(const std::string& name, GameObject* parent, bool isTemplate);
   void indexName(GameObject* o);
   void unindexName(GameObject* o);
@@ -175,9 +184,26 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> templateObjects_;
   std::unordered_map<std::string, GameObject*> templates_;
   std::vector<GameObject*> roots_;
-  std::unordered_map<std::string, std::vector<GameObject*>> byName_;
+  // Names are looked up without making a string of them.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::vector<GameObject*>, NameHash, std::equal_to<>> byName_;
   std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
   std::vector<Component*> components_;
+  uint64_t componentsVersion_ = 0;
+  uint64_t transformStamp_ = 0;  // the last stamp given to a changed transform
+  struct TypedListBase {
+    virtual ~TypedListBase() = default;
+    uint64_t version = ~uint64_t(0);
+  };
+  template <typename T> struct TypedList : TypedListBase {
+    std::vector<T*> items;
+    std::vector<Component*> components;  // the same components, as components
+  };
+  template <typename T> TypedList<T>& typedList() const;
+  mutable std::vector<std::pair<const void*, std::unique_ptr<TypedListBase>>> typedLists_;
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> pendingRemoval_;
   std::vector<Component*> pendingComponentRemoval_;
@@ -204,17 +230,51 @@ T* GameObject::addComponent() {
 }
 
 template <typename T>
+Engine::TypedList<T>& Engine::typedList() const {
+  const void* key = &detail::TypeKey<T>::id;
+  TypedListBase* list = nullptr;
+  for (auto& [k, l] : typedLists_)
+    if (k == key) {
+      list = l.get();
+      break;
+    }
+  if (!list) {
+    typedLists_.emplace_back(key, std::make_unique<TypedList<T>>());
+    list = typedLists_.back().second.get();
+  }
+  auto& typed = *static_cast<TypedList<T>*>(list);
+  if (typed.version != componentsVersion_) {
+    typed.items.clear();
+    typed.components.clear();
+    for (Component* c : components_)
+      if (auto* t = dynamic_cast<T*>(c)) {
+        typed.items.push_back(t);
+        typed.components.push_back(c);
+      }
+    typed.version = componentsVersion_;
+  }
+  return typed;
+}
+
+template <typename T>
+const std::vector<T*>& Engine::componentsOf() const {
+  return typedList<T>().items;
+}
+
+template <typename T>
 T* Engine::findObjectOfType() const {
-  for (Component* c : components_)
-    if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled() ) return t;
+  const TypedList<T>& list = typedList<T>();
+  for (size_t i = 0; i < list.items.size(); ++i)
+    if (list.components[i]->isActiveAndEnabled()) return list.items[i];
   return nullptr;
 }
 
 template <typename T>
 std::vector<T*> Engine::findObjectsOfType() const {
+  const TypedList<T>& list = typedList<T>();
   std::vector<T*> out;
-  for (Component* c : components_)
-    if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled()) out.push_back(t);
+  for (size_t i = 0; i < list.items.size(); ++i)
+    if (list.components[i]->isActiveAndEnabled()) out.push_back(list.items[i]);
   return out;
 }
 

@@ -53,8 +53,26 @@ Transform* Transform::parent() const {
   return p ? &p->transform_ : nullptr;
 }
 
+Affine2 Transform::localMatrix() const {
+  uint32_t bits = std::bit_cast<uint32_t>(localRot_);
+  if (bits != trigRotBits_) {
+    cos_ = std::cos(localRot_ * kDegToRad);
+    sin_ = std::sin(localRot_ * kDegToRad);
+    trigRotBits_ = bits;
+  }
+  Affine2 a;
+  a.m00 = cos_ * localScale_.x;
+  a.m01 = -sin_ * localScale_.y;
+  a.m10 = sin_ * localScale_.x;
+  a.m11 = cos_ * localScale_.y;
+  a.tx = localPos_.x;
+  a.ty = localPos_.y;
+  a.z = localPos_.z;
+  return a;
+}
+
 Affine2 Transform::localToWorld() const {
-  Affine2 local = Affine2::trs(localPos_, localRot_, localScale_);
+  Affine2 local = localMatrix();
   const Transform* p = parent();
   return p ? p->localToWorld() * local : local;
 }
@@ -98,9 +116,11 @@ Vec3 Transform::lossyScale() const {
 Vec2 Transform::right() const { return Vec2(1, 0).rotated(rotation()); }
 Vec2 Transform::up() const { return Vec2(0, 1).rotated(rotation()); }
 
+void Transform::changed() { version_ = ++owner_.engine_->transformStamp_; }
+
 uint64_t Transform::chainVersion() const {
   uint64_t v = version_;
-  for (const Transform* p = parent(); p; p = p->parent()) v += p->version_;
+  for (const Transform* p = parent(); p; p = p->parent()) v = std::max(v, p->version_);
   return v;
 }
 
@@ -193,11 +213,10 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
     parent_->children_.push_back(this);
   else if (!isTemplate_)
     engine_->roots_.push_back(this);
+  transform_.changed();  // a new parent chain, whatever the local values
   if (keepWorld) {
     transform_.setPosition(pos);
     transform_.setRotation(rot);
-  } else {
-    ++transform_.version_;
   }
   if (!isTemplate_ && was != activeInHierarchy()) engine_->onActiveChanged(this, !was);
 }
@@ -255,7 +274,11 @@ Component* GameObject::attach(std::unique_ptr<Component> c, const TypeInfo& type
   c->type_ = &type;
   Component* raw = c.get();
   components_.push_back(std::move(c));
-  if (!isTemplate_) engine_->components_.push_back(raw);
+  forgetLookups();
+  if (!isTemplate_) {
+    engine_->components_.push_back(raw);
+    ++engine_->componentsVersion_;
+  }
   return raw;
 }
 

@@ -5,6 +5,8 @@
 // degrees counter-clockwise about z; an object's "forward" is its local +x and "up" its local +y.
 // World rotation is the sum of the rotations up the parent chain (scale does not skew it), and
 // world position composes translation, rotation and scale of every parent.
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -17,6 +19,15 @@ namespace flail {
 
 class Engine;
 class GameObject;
+
+namespace detail {
+// One address per C++ type: the key of the per-object lookup cache of getComponent<T>.
+template <typename T>
+struct TypeKey {
+  static constexpr char id = 0;
+};
+}  // namespace detail
+
 class Component;
 struct TypeInfo;
 struct Collision2D;
@@ -40,9 +51,23 @@ class Transform {
   Vec3 localPosition() const { return localPos_; }
   float localRotation() const { return localRot_; }
   Vec3 localScale() const { return localScale_; }
-  void setLocalPosition(Vec3 p) { localPos_ = p; ++version_; }
-  void setLocalRotation(float deg) { localRot_ = deg; ++version_; }
-  void setLocalScale(Vec3 s) { localScale_ = s; ++version_; }
+  // Setting the value a transform already has (bit for bit) is not a change: physics does not
+  // take it for a pose set by code.
+  void setLocalPosition(Vec3 p) {
+    if (sameBits(p, localPos_)) return;
+    localPos_ = p;
+    changed();
+  }
+  void setLocalRotation(float deg) {
+    if (std::bit_cast<uint32_t>(deg) == std::bit_cast<uint32_t>(localRot_)) return;
+    localRot_ = deg;
+    changed();
+  }
+  void setLocalScale(Vec3 s) {
+    if (sameBits(s, localScale_)) return;
+    localScale_ = s;
+    changed();
+  }
 
   Vec3 position() const;
   void setPosition(Vec3 world);
@@ -70,11 +95,24 @@ class Transform {
  private:
   friend class GameObject;
   friend class Engine;
+  // Stamps this transform with its engine's next transform stamp: stamps only grow, so the
+  // newest stamp along a parent chain tells whether anything on it changed.
+  void changed();
+  static bool sameBits(Vec3 a, Vec3 b) {
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+  }
+  // The local map; sin and cos of the rotation are kept until the rotation changes.
+  Affine2 localMatrix() const;
+
   GameObject& owner_;
   Vec3 localPos_{};
   float localRot_ = 0;
   Vec3 localScale_{1, 1, 1};
-  uint64_t version_ = 0;
+  uint64_t version_ = 0;  // the stamp of the last change
+  mutable uint32_t trigRotBits_ = 0;  // the bits of the rotation cos_ and sin_ belong to
+  mutable float cos_ = 1, sin_ = 0;
 };
 
 // The argument of a message sent by name: none, int, float, bool, string or an object.
@@ -211,13 +249,38 @@ class GameObject : public Tracked {
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  // Answers of getComponent<T> by type, until a component is added or removed.
+  struct Lookup {
+    const void* key;
+    void* found;
+  };
+  static constexpr size_t kMaxLookups = 8;
+  mutable std::vector<Lookup> lookups_;
+  mutable size_t nextLookup_ = 0;
+  void forgetLookups() {
+    lookups_.clear();
+    nextLookup_ = 0;
+  }
 };
 
 template <typename T>
 T* GameObject::getComponent() const {
+  const void* key = &detail::TypeKey<T>::id;
+  for (const Lookup& l : lookups_)
+    if (l.key == key) return static_cast<T*>(l.found);
+  T* found = nullptr;
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
-  return nullptr;
+    if (auto* t = dynamic_cast<T*>(c.get())) {
+      found = t;
+      break;
+    }
+  if (lookups_.size() < kMaxLookups) {
+    lookups_.push_back({key, const_cast<void*>(static_cast<const void*>(found))});
+  } else {
+    lookups_[nextLookup_] = {key, const_cast<void*>(static_cast<const void*>(found))};
+    nextLookup_ = (nextLookup_ + 1) % kMaxLookups;
+  }
+  return found;
 }
 
 template <typename T>

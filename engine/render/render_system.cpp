@@ -35,6 +35,13 @@ RenderSystem& RenderSystem::install(Engine& engine, std::unique_ptr<Renderer> re
   return *rs;
 }
 
+// The world z of a transform, summed from the top of its tree down as Transform::position does,
+// without the rest of the world map.
+static float worldZ(const Transform& t) {
+  const Transform* p = t.parent();
+  return p ? worldZ(*p) + t.localPosition().z : t.localPosition().z;
+}
+
 RenderSystem* RenderSystem::of(Engine& engine) { return engine.service<RenderSystem>(); }
 
 void RenderSystem::setRenderer(std::unique_ptr<Renderer> renderer) {
@@ -102,30 +109,35 @@ void RenderSystem::draw(Engine& engine, bool present) {
   r.beginFrame(cam ? cam->backgroundColor : Color{0, 0, 0, 1});
 
   items_.clear();
-  for (Component* c : engine.components()) {
-    auto* rc = dynamic_cast<RenderComponent*>(c);
-    if (!rc || !rc->isActiveAndEnabled()) continue;
-    items_.push_back({rc, rc->sortingOrder, rc->transform().position().z});
+  const std::vector<RenderComponent*>& renderers = engine.componentsOf<RenderComponent>();
+  for (size_t i = 0; i < renderers.size(); ++i) {
+    RenderComponent* rc = renderers[i];
+    if (!rc->isActiveAndEnabled()) continue;
+    items_.push_back({rc, rc->sortingOrder, worldZ(rc->transform())});
   }
-  std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+  auto before = [](const Item& a, const Item& b) {
     if (a.order != b.order) return a.order < b.order;
     return a.z > b.z;  // farther first
-  });
+  };
+  // A list already in drawing order is left as it is.
+  if (!std::is_sorted(items_.begin(), items_.end(), before)) std::stable_sort(items_.begin(), items_.end(), before);
   for (const Item& it : items_) it.component->draw(*this, r);
 
-  std::vector<ScreenLayer*> layers = layers_;
-  std::stable_sort(layers.begin(), layers.end(),
-                   [](const ScreenLayer* a, const ScreenLayer* b) { return a->layerOrder() < b->layerOrder(); });
-  for (ScreenLayer* layer : layers) layer->drawScreen(r);
+  static thread_local std::vector<ScreenLayer*> layers;
+  layers.assign(layers_.begin(), layers_.end());
+  auto layerBefore = [](const ScreenLayer* a, const ScreenLayer* b) { return a->layerOrder() < b->layerOrder(); };
+  if (!std::is_sorted(layers.begin(), layers.end(), layerBefore)) std::stable_sort(layers.begin(), layers.end(), layerBefore);
+  for (size_t i = 0; i < layers.size(); ++i) layers[i]->drawScreen(r);
   if (present) r.endFrame();
 }
 
 void RenderSystem::endFrame(Engine& engine) {
   float dt = engine.time().deltaTime;
   Random& random = engine.random();
-  for (Component* c : engine.components()) {
-    auto* ps = dynamic_cast<ParticleSystem*>(c);
-    if (ps && ps->isActiveAndEnabled()) ps->simulate(dt, random);
+  const std::vector<ParticleSystem*>& systems = engine.componentsOf<ParticleSystem>();
+  for (size_t i = 0; i < systems.size(); ++i) {
+    ParticleSystem* ps = systems[i];
+    if (ps->isActiveAndEnabled()) ps->simulate(dt, random);
   }
 }
 
