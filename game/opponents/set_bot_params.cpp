@@ -54,15 +54,7 @@ void SetBotParams::Awake() {
   roster::wearSkin(*this, r.skin);
   WeaponMain* wm = roster::giveWeapon(*this, r.weapon, noweapon);
 
-  if (w >= 10 && wm) {
-    wm->damage += rnd.range(float(w - 8), 1.5f * float(w));
-    wm->chanceDisarm += float(rnd.range(2, w + 3));
-    wm->chanceCrit += float(rnd.range(2, w + 4));
-    wm->critDamage += rnd.range(0.1f, 1.1f);
-    wm->stunCoeficient += rnd.range(0.1f, 1.3f);
-    wm->lifeSteal += float(rnd.range(1, w + 4));
-    if (rnd.range(0, 4) == 0) wm->fireDamage += float(rnd.range(6, 48));
-  }
+  if (w >= 10 && wm) roster::addWeaponBonuses(rnd, *wm, w, 1.5f, 6, 48);
   if (w >= 11) {
     if (Stats* s = roster::fighterStats(*this)) {
       roster::addHealth(*s, float(rnd.range(w + 40, w * w)));

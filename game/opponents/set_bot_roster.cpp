@@ -75,4 +75,14 @@ void startNow(Component& self) {
   if (Controll* c = self.getComponent<Controll>()) c->startFight = true;
 }
 
+void addWeaponBonuses(Random& rnd, WeaponMain& wm, int w, float damageFactor, int fireMin, int fireMax) {
+  wm.damage += rnd.range(float(w - 8), damageFactor * float(w));
+  wm.chanceDisarm += float(rnd.range(2, w + 3));
+  wm.chanceCrit += float(rnd.range(2, w + 4));
+  wm.critDamage += rnd.range(0.1f, 1.1f);
+  wm.stunCoeficient += rnd.range(0.1f, 1.3f);
+  wm.lifeSteal += float(rnd.range(1, w + 4));
+  if (rnd.range(0, 4) == 0) wm.fireDamage += float(rnd.range(fireMin, fireMax));
+}
+
 }  // namespace flail::roster

@@ -30,6 +30,10 @@ void addHealth(Stats& s, float d);
 // Lengths of the weapon and skin catalogues of the scene (0 when missing, reported).
 int weaponCount(Engine& e);
 int skinCount(Engine& e);
+// The weapon bonuses of a strong bot (progress value w of 10 or more), drawn in this order:
+// damage from w - 8 to damageFactor * w, disarm, critical chance and damage, stun, life steal,
+// then one chance in four of fire damage from fireMin to fireMax.
+void addWeaponBonuses(Random& rnd, WeaponMain& wm, int w, float damageFactor, int fireMin, int fireMax);
 // startFight of the main body's Controll := true.
 void startNow(Component& self);
 
