@@ -31,9 +31,9 @@ const bool kSilentOpenAl = [] {
 class NullDevice : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::writeBytes(dir.path() / "one.wav", test::buildWav(test::toneSpec(1000)));
-    test::writeBytes(dir.path() / "half.wav", test::buildWav(test::toneSpec(500)));
-    test::writeBytes(dir.path() / "short.wav", test::buildWav(test::toneSpec(50)));
+    test::writeBytes(dir.path() / "one.wav", test::buildWav(test::toneLayout(1000)));
+    test::writeBytes(dir.path() / "half.wav", test::buildWav(test::toneLayout(500)));
+    test::writeBytes(dir.path() / "short.wav", test::buildWav(test::toneLayout(50)));
     device = makeDevice(AudioDevice::kDefaultChannels);
   }
   std::unique_ptr<AudioDevice> makeDevice(int channels) {
@@ -89,14 +89,14 @@ TEST_F(NullDevice, MissingOrBrokenSoundIsAContentErrorNamingTheFile) {
     }
   }
   // A failed load is not cached: once the file is fixed, it loads.
-  test::writeBytes(dir.path() / "broken.wav", test::buildWav(test::toneSpec(10)));
+  test::writeBytes(dir.path() / "broken.wav", test::buildWav(test::toneLayout(10)));
   EXPECT_EQ(device->info(device->load("broken")).frames, 10u);
 }
 
 TEST_F(NullDevice, ChangingTheSoundFolderLoadsFromTheNewOne) {
   SoundHandle first = device->load("one");
   test::TempDir other;
-  test::writeBytes(other.path() / "one.wav", test::buildWav(test::toneSpec(250)));
+  test::writeBytes(other.path() / "one.wav", test::buildWav(test::toneLayout(250)));
   device->setSoundDir(other.path().string());
   SoundHandle second = device->load("one");
   EXPECT_NE(second, first);
@@ -402,8 +402,8 @@ class OpenAlDevice : public ::testing::Test {
   void SetUp() override {
     device = AudioDevice::create(false);
     if (device->isNull()) GTEST_SKIP() << "no OpenAL device in this environment";
-    test::writeBytes(dir.path() / "long.wav", test::buildWav(test::toneSpec(44100 * 5, 44100)));
-    test::writeBytes(dir.path() / "blip.wav", test::buildWav(test::toneSpec(441, 44100)));
+    test::writeBytes(dir.path() / "long.wav", test::buildWav(test::toneLayout(44100 * 5, 44100)));
+    test::writeBytes(dir.path() / "blip.wav", test::buildWav(test::toneLayout(441, 44100)));
     device->setSoundDir(dir.path().string());
   }
   test::TempDir dir;

@@ -21,8 +21,8 @@ class Source : public ::testing::Test {
   void SetUp() override {
     log::init(true);
     log::drain();
-    test::writeBytes(dir.path() / "one.wav", test::buildWav(test::toneSpec(1000)));
-    test::writeBytes(dir.path() / "half.wav", test::buildWav(test::toneSpec(500)));
+    test::writeBytes(dir.path() / "one.wav", test::buildWav(test::toneLayout(1000)));
+    test::writeBytes(dir.path() / "half.wav", test::buildWav(test::toneLayout(500)));
     registerAudioComponents(types);
     audio = &AudioSystem::install(engine, AudioDevice::createNull());
     audio->setSoundDir(dir.path().string());

@@ -15,8 +15,8 @@ class Voice : public ::testing::Test {
   void SetUp() override {
     log::init(true);
     log::drain();
-    test::writeBytes(dir.path() / "one.wav", test::buildWav(test::toneSpec(1000)));
-    test::writeBytes(dir.path() / "two.wav", test::buildWav(test::toneSpec(2000)));
+    test::writeBytes(dir.path() / "one.wav", test::buildWav(test::toneLayout(1000)));
+    test::writeBytes(dir.path() / "two.wav", test::buildWav(test::toneLayout(2000)));
     device->setSoundDir(dir.path().string());
   }
   bool warned(const std::string& fragment) {

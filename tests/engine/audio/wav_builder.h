@@ -10,7 +10,7 @@
 
 namespace flail::test {
 
-struct WavSpec {
+struct WavLayout {
   std::string riff = "RIFF";
   std::string wave = "WAVE";
   std::uint16_t encoding = 1;  // 1 PCM, 3 float, 0xFFFE extensible
@@ -40,7 +40,7 @@ inline void putTag(std::vector<std::uint8_t>& b, const std::string& tag) {
   for (char c : tag) b.push_back(std::uint8_t(c));
 }
 
-inline std::vector<std::uint8_t> buildWav(const WavSpec& s) {
+inline std::vector<std::uint8_t> buildWav(const WavLayout& s) {
   std::vector<std::uint8_t> fmt;
   bool extensible = s.encoding == 0xFFFE;
   put16(fmt, s.encoding);
@@ -83,8 +83,8 @@ inline std::vector<std::uint8_t> buildWav(const WavSpec& s) {
 }
 
 // A mono sound of `frames` frames of a quiet square wave at `rate`.
-inline WavSpec toneSpec(std::size_t frames, std::uint32_t rate = 1000) {
-  WavSpec s;
+inline WavLayout toneLayout(std::size_t frames, std::uint32_t rate = 1000) {
+  WavLayout s;
   s.rate = rate;
   s.samples.assign(frames, 0);
   for (std::size_t i = 0; i < frames; ++i) s.samples[i] = (i / 4) % 2 ? 2000 : -2000;
