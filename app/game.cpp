@@ -87,7 +87,7 @@ void registerAllComponents(TypeRegistry& types) {
 Game::Game(const GameOptions& options) : options_(options) {
   if (options_.contentRoot.empty()) options_.contentRoot = defaultContentRoot();
   if (options_.settingsPath.empty()) options_.settingsPath = options_.contentRoot + "/settings.json";
-  settings_ = readSettings(options_.settingsPath, settingsDoc_);
+  auto settings = std::make_shared<Settings>(readSettings(options_.settingsPath, settingsDoc_));
   registerAllComponents(TypeRegistry::global());
 
   engine_ = std::make_unique<Engine>(TypeRegistry::global());
@@ -97,8 +97,9 @@ Game::Game(const GameOptions& options) : options_(options) {
   engine_->random().setSeed(seed);
   const std::string profilePath = options_.profilePath.empty() ? Prefs::defaultPath() : options_.profilePath;
   prefs_ = Prefs::open(profilePath);
+  // The game's components reach the profile and the build settings through the engine.
   engine_->setService<Prefs>(prefs_);
-  engine_->setService<Settings>(std::make_shared<Settings>(settings_));  // the game's components reach the profile through the engine
+  engine_->setService<Settings>(settings);
 
   if (std::string font = setting("fontPath"); !font.empty()) {
     TextEngine::shared().setFont(false, FontFace{font, 0});
@@ -147,7 +148,8 @@ Input& Game::input() { return *Input::of(*engine_); }
 void Game::frame(float dt) {
   engine_->makeCurrent();
   engine_->frame(dt);
-  RenderSystem::of(*engine_)->draw(*engine_, true);
+  // Headless runs (drive, tests, sim) draw nothing: the null renderer would only count the calls.
+  if (hasWindow()) RenderSystem::of(*engine_)->draw(*engine_, true);
 }
 
 void Game::screenshot(const std::string& file) {
@@ -169,11 +171,7 @@ bool Game::pumpEvents() {
   return pumpSdlEvents(input(), presentation_->window->width(), presentation_->window->height());
 }
 
-std::string Game::setting(const std::string& key) const {
-  auto it = settings_.find(key);
-  if (it == settings_.end() || !it->is_string()) return "";
-  return it->get<std::string>();
-}
+std::string Game::setting(const std::string& key) const { return engine_->service<Settings>()->getString(key); }
 
 std::string Game::firstScene() const {
   std::string s = setting("firstScene");

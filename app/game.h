@@ -6,8 +6,6 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/engine.h"
 #include "engine/core/json_reader.h"
 
@@ -56,7 +54,6 @@ class Game {
 
  private:
   GameOptions options_;
-  nlohmann::json settings_;
   json_reader::Value settingsDoc_;
   std::unique_ptr<Engine> engine_;
   std::shared_ptr<Prefs> prefs_;  // also the engine's Prefs service

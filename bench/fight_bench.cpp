@@ -22,6 +22,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
+#include "engine/render/render_system.h"
 #include "game/fight/stats.h"
 
 namespace {
@@ -65,6 +66,8 @@ struct Fight {
   void step() {
     steer();
     game->frame(kStep);
+    // A headless game draws nothing; draw through the null renderer as a window's frame would.
+    RenderSystem::of(game->engine())->draw(game->engine(), true);
   }
   void engineStep() {
     steer();

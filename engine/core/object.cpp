@@ -35,7 +35,10 @@ Affine2 Affine2::inverse() const {
 }
 
 Affine2 Affine2::trs(Vec3 t, float rotDeg, Vec3 s) {
-  float c = std::cos(rotDeg * kDegToRad), sn = std::sin(rotDeg * kDegToRad);
+  return trsCosSin(t, std::cos(rotDeg * kDegToRad), std::sin(rotDeg * kDegToRad), s);
+}
+
+Affine2 Affine2::trsCosSin(Vec3 t, float c, float sn, Vec3 s) {
   Affine2 a;
   a.m00 = c * s.x;
   a.m01 = -sn * s.y;
@@ -60,15 +63,7 @@ Affine2 Transform::localMatrix() const {
     sin_ = std::sin(localRot_ * kDegToRad);
     trigRotBits_ = bits;
   }
-  Affine2 a;
-  a.m00 = cos_ * localScale_.x;
-  a.m01 = -sin_ * localScale_.y;
-  a.m10 = sin_ * localScale_.x;
-  a.m11 = cos_ * localScale_.y;
-  a.tx = localPos_.x;
-  a.ty = localPos_.y;
-  a.z = localPos_.z;
-  return a;
+  return Affine2::trsCosSin(localPos_, cos_, sin_, localScale_);
 }
 
 Affine2 Transform::localToWorld() const {

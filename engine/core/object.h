@@ -42,6 +42,8 @@ struct Affine2 {
   Affine2 operator*(const Affine2& o) const;
   Affine2 inverse() const;
   static Affine2 trs(Vec3 t, float rotDeg, Vec3 s);
+  // The same from the cosine and sine of the rotation.
+  static Affine2 trsCosSin(Vec3 t, float c, float sn, Vec3 s);
 };
 
 class Transform {
