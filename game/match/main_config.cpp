@@ -17,6 +17,7 @@
 #include "game/match/match_services.h"
 #include "game/match/mode_keys.h"
 #include "game/profile/keys.h"
+#include "game/profile/profile.h"
 
 namespace flail {
 
@@ -228,7 +229,7 @@ void MainConfig::Start() {
   }
 
   Prefs& p = prefsOf(e);
-  std::string level = p.getString(keys::kStoryLevel);
+  std::string level = profile::storyLevelText(p);
   if (StoryMode && level == "3") p.setInt(keys::kNoads, 0);
   if (survival) {
     std::optional<int> n = scenes::parseStoryLevel(level);
@@ -389,7 +390,7 @@ GameObject* MainConfig::findOrReport(const std::string& name) const {
 
 void MainConfig::loadNextStoryScene() {
   Engine& e = engine();
-  std::string level = prefsOf(e).getString(keys::kStoryLevel);
+  std::string level = profile::storyLevelText(prefsOf(e));
   std::optional<std::string> scene = scenes::storySceneFor(level, e.random());
   if (!scene) {
     log::error("_MainConfig: saved \"StoryLevel\" is not a number: \"" + level + "\"; back to the menu");

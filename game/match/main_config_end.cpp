@@ -11,6 +11,7 @@
 #include "game/profile/keys.h"
 #include "game/services/event_contrl.h"
 #include "game/services/sdk_controller.h"
+#include "game/profile/profile.h"
 
 namespace flail {
 
@@ -84,7 +85,7 @@ void MainConfig::Victory() {
   }
 
   if (StoryMode) {
-    std::string level = p.getString(keys::kStoryLevel);
+    std::string level = profile::storyLevelText(p);
     std::optional<int> n = scenes::parseStoryLevel(level);
     if (!n) {
       log::error("_MainConfig: saved \"StoryLevel\" is not a number: \"" + level + "\"; the level is not advanced");

@@ -10,13 +10,14 @@
 #include "game/fight/weapon_main.h"
 #include "game/opponents/set_bot_roster.h"
 #include "game/profile/keys.h"
+#include "game/profile/profile.h"
 
 namespace flail {
 
 namespace {
 int storyLevel(Engine& e, const Component& self) {
   Prefs* prefs = e.service<Prefs>();
-  std::string text = prefs ? prefs->getString(keys::kStoryLevel) : "";
+  std::string text = prefs ? profile::storyLevelText(*prefs) : "1";
   int level = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), level);
   if (ec != std::errc() || end != text.data() + text.size()) {

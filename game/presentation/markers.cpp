@@ -6,6 +6,7 @@
 #include "engine/ui/components.h"
 #include "game/match/main_config.h"
 #include "game/profile/keys.h"
+#include "game/profile/profile.h"
 
 namespace flail {
 
@@ -67,7 +68,7 @@ void levelTextNum::Start() {
     log::warnf("levelTextNum on \"{}\": no main camera to pin the label to", gameObject().path());
   }
   Prefs* prefs = e.service<Prefs>();
-  std::string label = std::string(kLevelWord) + (prefs ? prefs->getString(keys::kStoryLevel) : std::string());
+  std::string label = std::string(kLevelWord) + (prefs ? profile::storyLevelText(*prefs) : std::string("1"));
   const char* names[] = {"texts", "texts1", "texts2"};
   Ref<GameObject>* refs[] = {&texts, &texts1, &texts2};
   for (int i = 0; i < 3; ++i) {

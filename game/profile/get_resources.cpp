@@ -133,7 +133,7 @@ namespace {
 
 // The saved story level, or none after logging why the payout is abandoned.
 std::optional<int64_t> savedStoryLevel(Engine& engine, const GameObject& panel, const char* payout) {
-  std::string text = profile::store(engine).getString(keys::kStoryLevel);
+  std::string text = profile::storyLevelText(profile::store(engine));
   if (auto level = profile::parseDecimal(text)) return *level;
   log::errorf("GetResources on \"{}\": {} not paid: the saved \"{}\" is \"{}\", not a decimal number",
               panel.path(), payout, keys::kStoryLevel, text);

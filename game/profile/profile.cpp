@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/error.h"
 #include "engine/store/prefs.h"
+#include "game/profile/keys.h"
 
 namespace flail::profile {
 
@@ -21,6 +22,11 @@ std::optional<int32_t> parseDecimal(std::string_view text) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, 10);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return v;
+}
+
+std::string storyLevelText(const Prefs& prefs) {
+  if (!prefs.hasKey(keys::kStoryLevel)) return "1";
+  return prefs.getString(keys::kStoryLevel);
 }
 
 int32_t clampToInt32(int64_t value) {

@@ -19,6 +19,11 @@ Prefs& store(Engine& engine);
 // digits within 32 bits ("17" -> 17); none for "", " 3", "1a", "+2" or a number beyond 32 bits.
 std::optional<int32_t> parseDecimal(std::string_view text);
 
+// The saved "StoryLevel" text. A profile that never stored one (a fight started before the menu's
+// first start ever ran) is on level "1", the level a first start writes; whatever is stored,
+// even "", is returned as it stands for the caller to parse.
+std::string storyLevelText(const Prefs& prefs);
+
 // A 64-bit sum brought back into the 32-bit range of a saved integer (saturating, so a huge sum
 // never wraps round to a negative balance).
 int32_t clampToInt32(int64_t value);

@@ -83,7 +83,9 @@ TEST_F(EndScreen, PausedTimeHoldsTheReveal) {
   EXPECT_FALSE(contents->activeSelf());
 }
 
-// The plain claim credits the drawn amounts once; taps before the contents show claim nothing.
+// The end screens keep the tripled claim on the panel; the plain claim is made by the buttons that
+// leave the screen ("b_exit" here). It credits the drawn amounts once; taps before the contents
+// show claim nothing.
 TEST_F(EndScreen, PlainClaimCreditsOnce) {
   end(true);
   frames(1, kDt);
@@ -91,17 +93,18 @@ TEST_F(EndScreen, PlainClaimCreditsOnce) {
   ASSERT_NE(r, nullptr);
   const int gold = r->goldGet, gem = r->gemGet;
   ASSERT_GT(gold, 0);
-  GameObject* claim = r->buttonOk.get();
-  ASSERT_NE(claim, nullptr);
-  EXPECT_EQ(r->buttonReward.get(), nullptr) << "the end screens keep the plain claim only";
+  EXPECT_EQ(r->buttonOk.get(), nullptr) << "the panel's own plain claim is removed";
+  EXPECT_NE(r->buttonReward.get(), nullptr) << "the end screens offer the tripled claim";
+  GameObject* leave = contents->child("buttons") ? contents->child("buttons")->child("b_exit") : nullptr;
+  ASSERT_NE(leave, nullptr);
 
   until(3.0f);
-  Vec3 cam = camera->transform().position();
-  tapWorld({cam.x - 1.6f, cam.y + 0.2f - 2.45f});
+  Vec3 at = leave->transform().position();
+  tapWorld({at.x, at.y});
   EXPECT_EQ(prefs().getInt(keys::kGold), 0) << "no claim before the contents show";
 
   until(5.1f);
-  Vec3 at = claim->transform().position();
+  at = leave->transform().position();
   tapWorld({at.x, at.y});
   EXPECT_EQ(prefs().getInt(keys::kGold), gold);
   EXPECT_EQ(prefs().getInt(keys::kGem), gem);
@@ -117,8 +120,6 @@ TEST_F(EndScreen, VideoClaimCreditsThreeTimesThenClosed) {
   engine().addComponent<ads_go>(realAds);
   prefs().setString(keys::kStoryLevel, "4");
   fight(true, false, false);
-  // The video claim button is kept when the screen's panel asks for it.
-  mc->victoryMainPrefab.get()->child("GetResourcesPlayMode")->getComponent<GetResources>()->ShowReward = true;
   frames(1);
   mc->Victory();
   frames(1, kDt);

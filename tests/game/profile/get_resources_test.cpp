@@ -103,7 +103,7 @@ struct Range {
 };
 struct ModeCase {
   const char* name;
-  const char* storyLevel;  // saved before drawing
+  const char* storyLevel;  // saved before drawing; null: the profile never saved one
   std::function<void(GetResources&)> run;
   std::map<std::string, Range> ranges;  // every amount field not listed must stay 0
 };
@@ -122,6 +122,8 @@ TEST_F(PanelTest, EveryPayoutStaysInItsRange) {
        with({{"goldGet", {1400, 2800}}, {"gemGet", {4, 8}}}, {0, 2}, {6, 12})},
       {"story win, level 30", "30", [](GetResources& p) { p.StoryModeRes(); },
        with({{"goldGet", {2500, 5000}}, {"gemGet", {6, 13}}}, {0, 2}, {6, 12})},
+      {"story win, level never saved (as level 1)", nullptr, [](GetResources& p) { p.StoryModeRes(); },
+       with({{"goldGet", {1050, 2100}}, {"gemGet", {3, 6}}}, {0, 2}, {6, 12})},
       {"story defeat, level 4", "4", [](GetResources& p) { p.StoryModeResDefeat(); },
        with({{"goldGet", {350, 700}}}, {0, 0}, {3, 6})},
       {"story defeat, level 1", "1", [](GetResources& p) { p.StoryModeResDefeat(); },
@@ -157,7 +159,8 @@ TEST_F(PanelTest, EveryPayoutStaysInItsRange) {
   GetResources* panel = makePanel();
   for (const ModeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    prefs().setString(keys::kStoryLevel, c.storyLevel);
+    if (c.storyLevel) prefs().setString(keys::kStoryLevel, c.storyLevel);
+    else prefs().deleteKey(keys::kStoryLevel);
     std::map<std::string, Range> seen;
     for (int i = 0; i < kDraws; ++i) {
       clearAmounts(*panel);
