@@ -46,9 +46,10 @@ void fillRect(Renderer& r, const UiBox& b, Color c) {
 
 void fillCircle(Renderer& r, Vec2 center, float radius, Color c) {
   if (c.a <= 0 || radius <= 0) return;
-  constexpr int kSegments = 48;
+  // Edges about 3 px long: a big joystick base stays round, a small dot stays cheap.
+  const int kSegments = std::clamp(int(std::ceil(2 * float(M_PI) * radius / 3)), 24, 360);
   std::vector<ColorVertex> v;
-  v.reserve(kSegments * 3);
+  v.reserve(size_t(kSegments) * 3);
   for (int i = 0; i < kSegments; ++i) {
     float a0 = 2 * float(M_PI) * float(i) / kSegments, a1 = 2 * float(M_PI) * float(i + 1) / kSegments;
     v.push_back({center, c});
