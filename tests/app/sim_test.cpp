@@ -62,7 +62,9 @@ TEST_F(SimRun, EveryFightEndsByAFallOrByTheLimit) {
   for (const auto& f : r.fights) {
     SCOPED_TRACE("fight " + std::to_string(f.plan.index));
     if (f.winner < 0) {
-      EXPECT_NEAR(f.fightSeconds, 20.0, 0.021);  // a draw is a fight that ran out of time
+      // a draw is a fight that ran out of time, or both fighters falling in the same frame
+      if (f.hp[0] > 0 || f.hp[1] > 0) EXPECT_NEAR(f.fightSeconds, 20.0, 0.021);
+      else EXPECT_LT(f.fightSeconds, 20.0);
     } else {
       EXPECT_LT(f.fightSeconds, 20.0);
       EXPECT_EQ(f.hp[1 - f.winner], 0.0f);

@@ -465,97 +465,97 @@ CHAIN = lambda d: ([0, 0], d, True)
 
 WEAPONS = [
     # ---- plain (4-14)
-    W("weaponDagger", "匕首", "Dagger", lambda: make_dagger({"blade": STEEL}), 18, 0.3, 0.15, 6,
+    W("weaponDagger", "匕首", "Dagger", lambda: make_dagger({"blade": STEEL}), 18, 0.3, 0.15, 14,
       crit=30, critd=0.8, stun=0.5, disarm=4, joint=GRIP(-0.36), ring=1.2),
-    W("weaponClub", "木棒", "Club", lambda: make_club({}), 12, 0.7, 0.35, 8, crit=5, stun=1.1, disarm=8,
+    W("weaponClub", "木棒", "Club", lambda: make_club({}), 12, 0.7, 0.35, 19.5, crit=5, stun=1.1, disarm=8,
       joint=GRIP(-0.52), ring=1.4),
-    W("weaponAxe", "战斧", "Axe", lambda: make_axe({"blade": STEEL}), 30, 0.9, 0.3, 11, crit=15, stun=0.9,
+    W("weaponAxe", "战斧", "Axe", lambda: make_axe({"blade": STEEL}), 30, 0.9, 0.3, 18, crit=15, stun=0.9,
       disarm=8, joint=GRIP(-0.6)),
-    W("weaponSpear", "长矛", "Spear", lambda: make_spear({"tassel": RED}), 28, 0.6, 0.2, 9, crit=20, stun=0.7,
+    W("weaponSpear", "长矛", "Spear", lambda: make_spear({"tassel": RED}), 28, 0.6, 0.2, 17.5, crit=20, stun=0.7,
       disarm=6, joint=GRIP(-0.82), ring=2.0),
-    W("weaponSickle", "镰刀", "Sickle", lambda: make_sickle({"blade": STEEL}), 26, 0.4, 0.2, 7, crit=25,
+    W("weaponSickle", "镰刀", "Sickle", lambda: make_sickle({"blade": STEEL}), 26, 0.4, 0.2, 15.5, crit=25,
       critd=0.6, stun=0.6, disarm=6, life=5, joint=GRIP(-0.46), ring=1.2),
-    W("weaponKatana", "武士刀", "Katana", lambda: make_katana({"blade": STEEL}), 45, 0.45, 0.18, 9, crit=30,
+    W("weaponKatana", "武士刀", "Katana", lambda: make_katana({"blade": STEEL}), 45, 0.45, 0.18, 15.5, crit=30,
       critd=0.7, stun=0.6, disarm=6, joint=GRIP(-0.62), ring=1.9),
-    W("weaponMace", "钉头锤", "Flanged mace", lambda: make_mace({}), 38, 1.0, 0.35, 11, crit=8, stun=1.3,
+    W("weaponMace", "钉头锤", "Flanged mace", lambda: make_mace({}), 38, 1.0, 0.35, 22, crit=8, stun=1.3,
       disarm=10, joint=GRIP(-0.56)),
     W("weaponNunchaku", "双节棍", "Nunchaku", lambda: make_nunchaku({"stick": BLACK_LACQUER, "band": GOLD}), 35,
-      0.5, 0.2, 8, crit=15, stun=1.0, disarm=8, joint=CHAIN(1.1), ring=1.1),
+      0.5, 0.2, 17.5, crit=15, stun=1.0, disarm=8, joint=CHAIN(1.1), ring=1.1),
     W("weaponMorningStar", "晨星锤", "Morning star", lambda: make_flail_head({"ball": IRON, "spike": STEEL}),
-      48, 1.1, 0.35, 13, crit=8, stun=1.2, disarm=8, joint=CHAIN(1.7), ring=1.2),
-    W("weaponTrident", "三叉戟", "Trident", lambda: make_trident({}), 52, 0.8, 0.25, 10, crit=15, stun=0.9,
+      48, 1.1, 0.35, 25.5, crit=8, stun=1.2, disarm=8, joint=CHAIN(1.7), ring=1.2),
+    W("weaponTrident", "三叉戟", "Trident", lambda: make_trident({}), 52, 0.8, 0.25, 16, crit=15, stun=0.9,
       disarm=12, joint=GRIP(-0.82), ring=2.0),
-    W("weaponWarhammer", "战锤", "Warhammer", lambda: make_hammer({"head": STEEL_DARK}), 58, 1.5, 0.4, 15, crit=5,
+    W("weaponWarhammer", "战锤", "Warhammer", lambda: make_hammer({"head": STEEL_DARK}), 58, 1.5, 0.4, 20, crit=5,
       stun=1.4, disarm=12, joint=GRIP(-0.62)),
     # ---- blue (15-20)
-    W("weaponDoubleAxe", "双刃斧", "Double axe", lambda: make_axe({"blade": STEEL}, double=True), 85, 1.2, 0.35, 15,
+    W("weaponDoubleAxe", "双刃斧", "Double axe", lambda: make_axe({"blade": STEEL}, double=True), 85, 1.2, 0.35, 22.5,
       crit=15, stun=1.1, disarm=10, joint=GRIP(-0.62)),
-    W("weaponHalberd", "长戟", "Halberd", lambda: make_halberd({"bands": ((-40, STEEL_DARK),)}), 95, 1.0, 0.3, 14,
+    W("weaponHalberd", "长戟", "Halberd", lambda: make_halberd({"bands": ((-40, STEEL_DARK),)}), 95, 1.0, 0.3, 20.5,
       crit=15, stun=1.0, disarm=14, joint=GRIP(-0.86), ring=2.1),
-    W("weaponScythe", "死神镰刀", "Scythe", lambda: make_scythe({"blade": STEEL}), 105, 0.8, 0.25, 13, crit=25,
+    W("weaponScythe", "死神镰刀", "Scythe", lambda: make_scythe({"blade": STEEL}), 105, 0.8, 0.25, 17, crit=25,
       critd=0.6, stun=0.8, disarm=8, life=10, joint=GRIP(-0.86), ring=2.0),
     W("weaponIceSword", "寒冰剑", "Ice sword",
       lambda: make_sword({"crystal": True, "blade": ICE, "core": ICE_LIGHT, "guard": ICE_DARK, "grip": NAVY,
-                          "pommel": ICE}, 104, 9), 115, 0.6, 0.2, 12, crit=20, critd=0.6, stun=1.45, disarm=10,
+                          "pommel": ICE}, 104, 9), 115, 0.6, 0.2, 20, crit=20, critd=0.6, stun=1.45, disarm=10,
       joint=GRIP(-0.6), ring=1.9),
     W("weaponFireSword", "烈焰剑", "Fire sword",
       lambda: make_sword({"flame": True, "blade": FLAME, "core": FLAME_CORE, "guard": "#7a2a1a", "grip": LEATHER,
-                          "pommel": FLAME_RED}, 100, 9), 125, 0.55, 0.2, 11, crit=15, stun=0.8, disarm=8, fire=10,
+                          "pommel": FLAME_RED}, 100, 9), 125, 0.55, 0.2, 14, crit=15, stun=0.8, disarm=8, fire=10,
       joint=GRIP(-0.6), ring=1.9),
-    W("weaponGlaive", "偃月刀", "Glaive", lambda: make_glaive({}), 135, 0.9, 0.28, 15, crit=20, stun=0.9, disarm=12,
+    W("weaponGlaive", "偃月刀", "Glaive", lambda: make_glaive({}), 135, 0.9, 0.28, 22.5, crit=20, stun=0.9, disarm=12,
       joint=GRIP(-0.82), ring=2.1),
     # ---- purple (21-24)
-    W("weaponLightningStaff", "雷电法杖", "Lightning staff", lambda: make_staff({"orb": SPARK}), 170, 0.6, 0.25, 12,
+    W("weaponLightningStaff", "雷电法杖", "Lightning staff", lambda: make_staff({"orb": SPARK}), 170, 0.6, 0.25, 20.5,
       crit=10, stun=2.0, disarm=10, joint=GRIP(-0.8), ring=1.9),
     W("weaponFireAxe", "炎魔斧", "Fire axe",
       lambda: make_axe({"blade": FLAME_RED, "flame": FLAME_CORE, "shaft": BLACK_LACQUER, "hub": "#7a2a1a",
-                        "edge": FLAME_CORE, "bands": ((-60, FLAME), (-50, FLAME))}), 185, 1.1, 0.32, 16, crit=15,
+                        "edge": FLAME_CORE, "bands": ((-60, FLAME), (-50, FLAME))}), 185, 1.1, 0.32, 16.5, crit=15,
       stun=1.1, disarm=10, fire=14, joint=GRIP(-0.6)),
     W("weaponVampireDagger", "吸血匕首", "Vampire dagger",
       lambda: make_dagger({"kris": True, "blade": CRIMSON, "fuller": "#5a1028", "guard": VIOLET_DARK, "gem": RED,
-                           "grip": BLACK_LACQUER, "pommel": VIOLET_DARK}), 200, 0.3, 0.12, 10, crit=35, critd=0.8,
+                           "grip": BLACK_LACQUER, "pommel": VIOLET_DARK}), 200, 0.3, 0.12, 17.5, crit=35, critd=0.8,
       stun=0.5, disarm=6, life=20, joint=GRIP(-0.36), ring=1.2),
     W("weaponThunderSpear", "雷霆长枪", "Thunder spear",
       lambda: make_spear({"blade": SPARK, "bolt": VOLT, "shaft": NAVY, "bands": ((-70, VOLT), (20, VOLT))}, 104),
-      215, 0.7, 0.2, 15, crit=15, stun=1.8, disarm=8, joint=GRIP(-0.84), ring=2.0),
+      215, 0.7, 0.2, 24, crit=15, stun=1.8, disarm=8, joint=GRIP(-0.84), ring=2.0),
     # ---- red (25 and above)
-    W("weaponSunHammer", "太阳神锤", "Sun hammer", lambda: make_sun_hammer({}), 300, 1.6, 0.4, 20, crit=8, stun=1.4,
+    W("weaponSunHammer", "太阳神锤", "Sun hammer", lambda: make_sun_hammer({}), 300, 1.6, 0.4, 33.5, crit=8, stun=1.4,
       disarm=25, joint=GRIP(-0.62)),
     W("weaponDragonBlade", "龙牙刀", "Dragon blade",
       lambda: make_katana({"blade": "#d9dde6", "grip": CRIMSON, "wrap": GOLD, "guard": BLACK_LACQUER,
-                           "flame": FLAME, "pommel": RED}), 320, 0.5, 0.15, 17, crit=30, critd=0.8, stun=0.8,
-      disarm=8, fire=16, joint=GRIP(-0.62), ring=1.9),
+                           "flame": FLAME, "pommel": RED}), 320, 0.5, 0.15, 22, crit=30, critd=0.8, stun=0.8,
+      disarm=8, fire=10, joint=GRIP(-0.62), ring=1.9),
     W("weaponStormFlail", "风暴流星锤", "Storm flail",
       lambda: make_flail_head({"ball": NAVY, "spike": SPARK, "bolt": VOLT, "ring": SPARK}, 28, 10, 16), 340,
-      1.2, 0.3, 18, crit=10, stun=2.2, disarm=10, joint=CHAIN(1.7), ring=1.2),
+      1.2, 0.3, 42, crit=10, stun=2.2, disarm=10, joint=CHAIN(1.7), ring=1.2),
     W("weaponFrostHalberd", "霜冻长戟", "Frost halberd",
       lambda: make_halberd({"blade": ICE, "edge": ICE_LIGHT, "hub": ICE_DARK, "shaft": NAVY,
-                            "bands": ((-40, ICE), (-70, ICE))}), 360, 1.1, 0.28, 19, crit=15, stun=1.5, disarm=15,
+                            "bands": ((-40, ICE), (-70, ICE))}), 360, 1.1, 0.28, 27, crit=15, stun=1.5, disarm=15,
       joint=GRIP(-0.86), ring=2.1),
     W("weaponInfernoStar", "地狱火晨星", "Inferno morning star",
       lambda: make_flail_head({"ball": "#7a2a1a", "spike": FLAME, "glow": FLAME_CORE, "ring": FLAME}, 28, 8, 20),
-      380, 1.4, 0.35, 20, crit=8, stun=1.3, disarm=8, fire=20, joint=CHAIN(1.8), ring=1.3),
+      380, 1.4, 0.35, 22.5, crit=8, stun=1.3, disarm=8, fire=20, joint=CHAIN(1.8), ring=1.3),
     W("weaponSunSpear", "烈日长枪", "Sun spear",
       lambda: make_spear({"blade": GOLD, "edge": GOLD_DARK, "sun": SUN, "shaft": GOLD_DARK,
-                          "bands": ((-60, SUN), (-20, SUN))}, 106), 400, 0.8, 0.2, 19, crit=15, stun=1.0, disarm=22,
+                          "bands": ((-60, SUN), (-20, SUN))}, 106), 400, 0.8, 0.2, 27, crit=15, stun=1.0, disarm=22,
       joint=GRIP(-0.84), ring=2.0),
     W("weaponSoulScythe", "噬魂镰", "Soul scythe",
       lambda: make_scythe({"blade": VIOLET_DARK, "edge": TOXIC, "hub": PURPLE, "shaft": BLACK_LACQUER,
-                           "bands": ((-30, PURPLE),)}), 420, 0.9, 0.22, 20, crit=25, critd=0.6, stun=0.9, disarm=10,
+                           "bands": ((-30, PURPLE),)}), 420, 0.9, 0.22, 26, crit=25, critd=0.6, stun=0.9, disarm=10,
       life=25, joint=GRIP(-0.86), ring=2.0),
     W("weaponTitanHammer", "泰坦巨锤", "Titan hammer", lambda: make_hammer({"head": STEEL_DARK}, big=True), 440, 2.0,
-      0.45, 26, crit=5, critd=0.6, stun=1.5, disarm=15, joint=GRIP(-0.66), ring=1.7),
+      0.45, 35, crit=5, critd=0.6, stun=1.5, disarm=15, joint=GRIP(-0.66), ring=1.7),
     W("weaponThunderAxe", "雷神双斧", "Thunder double axe",
       lambda: make_axe({"blade": "#a9c6ff", "edge": ICE_LIGHT, "hub": NAVY, "shaft": NAVY, "deco": VOLT,
-                        "bands": ((-60, SPARK), (-50, SPARK))}, double=True), 460, 1.4, 0.35, 23, crit=12,
+                        "bands": ((-60, SPARK), (-50, SPARK))}, double=True), 460, 1.4, 0.35, 33.5, crit=12,
       stun=2.0, disarm=18, joint=GRIP(-0.62)),
     W("weaponPhoenixSword", "凤凰剑", "Phoenix sword",
       lambda: make_sword({"flame": True, "blade": GOLD, "core": FLAME, "wings": True, "guard": FLAME_RED,
-                          "gem": SUN, "grip": CRIMSON, "pommel": GOLD}, 108, 10), 480, 0.6, 0.18, 22, crit=20,
-      stun=1.0, disarm=16, life=10, fire=22, joint=GRIP(-0.6), ring=1.9),
+                          "gem": SUN, "grip": CRIMSON, "pommel": GOLD}, 108, 10), 480, 0.6, 0.18, 24, crit=20,
+      stun=1.0, disarm=16, life=10, fire=12, joint=GRIP(-0.6), ring=1.9),
     W("weaponCelestialTrident", "天神三叉戟", "Celestial trident",
       lambda: make_trident({"blade": GOLD, "orb": SPARK, "shaft": WHITE, "bands": ((-60, GOLD), (-20, GOLD))}),
-      500, 1.0, 0.25, 25, crit=15, stun=1.8, disarm=20, fire=15, joint=GRIP(-0.82), ring=2.0),
+      500, 1.0, 0.25, 26, crit=15, stun=1.6, disarm=20, fire=8, joint=GRIP(-0.82), ring=2.0),
 ]
 
 HIT_EFFECT = {"name": "effectHitWeapon", "components": [{
@@ -568,14 +568,27 @@ def sprite_name(w):
     return "wpn_" + w["key"][len("weapon"):].lower()
 
 
+# Weapon physics shared by every weapon. Weapons are their own collision category: the fighters'
+# limbs leave it out of their masks, so a swing passes the arms and legs and lands on the body or
+# the head (both colliders of the main body), the parts whose hits count. Weapons float (the
+# fighters hover too) and spring off what they strike, keeping much of their speed through the
+# contact.
+WEAPON_CATEGORY = 2
+WEAPON_GRAVITY = 0.0
+WEAPON_BOUNCE = 0.6
+WEAPON_ANGULAR_DRAG = 0.5
+
+
 def weapon_template(w, colliders):
-    comps = [{"type": "Rigidbody2D", "mass": w["mass"], "linearDrag": w["drag"], "angularDrag": 0.5,
-              "continuous": True}]
+    comps = [{"type": "Rigidbody2D", "mass": w["mass"], "linearDrag": w["drag"], "angularDrag": WEAPON_ANGULAR_DRAG,
+              "gravityScale": WEAPON_GRAVITY, "continuous": True}]
     for c in colliders:
         if c[0] == "box":
-            comps.append({"type": "BoxCollider2D", "size": c[1], "offset": c[2], "density": c[3]})
+            comps.append({"type": "BoxCollider2D", "size": c[1], "offset": c[2], "density": c[3],
+                          "bounciness": WEAPON_BOUNCE, "collisionCategory": WEAPON_CATEGORY})
         else:
-            comps.append({"type": "CircleCollider2D", "radius": c[1], "offset": c[2], "density": c[3]})
+            comps.append({"type": "CircleCollider2D", "radius": c[1], "offset": c[2], "density": c[3],
+                          "bounciness": WEAPON_BOUNCE, "collisionCategory": WEAPON_CATEGORY})
     anchor, distance, max_only = w["joint"]
     comps += [
         {"type": "DistanceJoint2D", "enabled": False, "anchor": anchor, "connectedAnchor": [0, 0],
