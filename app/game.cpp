@@ -125,6 +125,7 @@ Game::Game(const GameOptions& options) : options_(options) {
   } else {
     renderer = std::make_unique<NullRenderer>(options_.width, options_.height);
   }
+  if (options_.sprites) engine_->setService<SpriteLibrary>(options_.sprites);
   RenderSystem::install(*engine_, std::move(renderer));
   AudioSystem::install(*engine_, options_.nullAudio);
   UiSystem::install(*engine_);

@@ -14,6 +14,7 @@ namespace flail {
 class Prefs;
 class Input;
 class ContentLibrary;
+class SpriteLibrary;
 
 struct GameOptions {
   std::string profilePath;     // "" = the default profile of this user; ":memory:" for tests
@@ -23,6 +24,9 @@ struct GameOptions {
   bool window = false;         // a real window (else headless: null renderer and audio)
   int width = 1280, height = 720;
   bool nullAudio = true;       // headless runs never open a sound device
+  // Sprites already loaded, shared by several games (`flail sim` loads them once for all its
+  // fights: the library is only read once loaded); none = the game loads content/sprites/.
+  std::shared_ptr<SpriteLibrary> sprites;
 };
 
 class Game {

@@ -22,6 +22,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
 #include "engine/render/image.h"
+#include "engine/render/render_system.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/core/clock.h"
 #include "game/fight/controll.h"
@@ -173,14 +174,18 @@ FightResult runFight(Game& game, const FightPlan& plan, const SimOptions& o) {
 // (they never do here) and sets the text engine's font only when the settings name a font file,
 // and then the builds take turns (`sharedFont`). Stepping a game touches only its own engine
 // (Engine::current() is per thread, the log capture takes a lock, nothing is drawn).
+// The sprite library is loaded once for all of them (tessellating it was most of building a
+// Game): it is only read once loaded, so the workers share it.
 std::vector<FightResult> runPlans(const std::vector<FightPlan>& plans, const SimOptions& o, int threads,
-                                  bool sharedFont, double& wallSeconds) {
+                                  bool sharedFont, const std::shared_ptr<SpriteLibrary>& sprites,
+                                  double& wallSeconds) {
   threads = std::max(1, std::min<int>(threads, int(plans.size())));
   GameOptions go;
   go.profilePath = ":memory:";
   go.contentRoot = o.contentRoot;
   go.window = false;
   go.nullAudio = true;
+  go.sprites = sprites;
 
   std::vector<FightResult> results(plans.size());
   std::atomic<size_t> next{0};
@@ -331,6 +336,9 @@ SimReport runSim(SimOptions o) {
     }
   if (o.threads <= 0) o.threads = int(std::max(1u, std::thread::hardware_concurrency()));
   registerAllComponents(TypeRegistry::global());  // once, before any worker runs
+  auto sprites = std::make_shared<SpriteLibrary>();
+  if (std::string folder = RenderSystem::defaultSpriteFolder(); std::filesystem::is_directory(folder))
+    sprites->loadFolder(folder);
   bool sharedFont = false;
   {
     // A first game on this thread: process-wide settings are set before any worker starts, and
@@ -339,6 +347,7 @@ SimReport runSim(SimOptions o) {
     go.profilePath = ":memory:";
     go.contentRoot = o.contentRoot;
     go.seed = o.seed;
+    go.sprites = sprites;
     Game probe(go);
     sharedFont = !probe.setting("fontPath").empty();
     if (!probe.content().hasScene(o.scene)) throw FatalError("no scene \"" + o.scene + "\" in the content");
@@ -349,8 +358,8 @@ SimReport runSim(SimOptions o) {
   r.options = o;
   std::vector<FightPlan> plans = planFights(o);
   r.threads = std::max(1, std::min(o.threads, o.fights));
-  r.fights = runPlans(plans, o, r.threads, sharedFont, r.wallSeconds);
-  if (o.singleCore) runPlans(plans, o, 1, sharedFont, r.singleWallSeconds);
+  r.fights = runPlans(plans, o, r.threads, sharedFont, sprites, r.wallSeconds);
+  if (o.singleCore) runPlans(plans, o, 1, sharedFont, sprites, r.singleWallSeconds);
   for (const auto& l : log::drain()) {
     r.warnings += l.level == log::Level::Warning;
     r.errors += l.level == log::Level::Error;

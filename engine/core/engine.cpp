@@ -18,9 +18,15 @@ Engine::~Engine() {
     o->markDead();
   }
   components_.clear();
+  fixedUpdaters_.clear();
+  updaters_.clear();
+  lateUpdaters_.clear();
+  ++removals_;
   ++componentsVersion_;
   objects_.clear();
   templateObjects_.clear();
+  // Services go last first: one set up later may lean on one set up before it.
+  while (!services_.empty()) services_.pop_back();
   if (tCurrent == this) tCurrent = nullptr;
 }
 
@@ -61,6 +67,7 @@ GameObject* Engine::newObject(const std::string& name, GameObject* parent, bool 
     indexTag(raw);
   }
   raw->parent_ = parent;
+  hierarchyChanged();
   if (parent)
     parent->children_.push_back(raw);
   else if (!isTemplate)
@@ -172,6 +179,7 @@ GameObject* Engine::copyTree(GameObject* src, GameObject* parent, bool asTemplat
     indexTag(o);
   }
   o->active_ = src->active_;
+  hierarchyChanged();
   o->transform_.localPos_ = src->transform_.localPos_;
   o->transform_.localRot_ = src->transform_.localRot_;
   o->transform_.localScale_ = src->transform_.localScale_;
@@ -308,8 +316,7 @@ void Engine::destroyNow(GameObject* root) {
     for (auto& c : g->components_) c->markDead();
     g->markDead();
   }
-  components_.erase(std::remove_if(components_.begin(), components_.end(), [](Component* c) { return !c->alive(); }),
-                    components_.end());
+  forgetDead();
   ++componentsVersion_;
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](Component* c) { return !c->alive(); }),
                       pendingStart_.end());
@@ -337,7 +344,7 @@ void Engine::processRemovals() {
         if (p.get() == c) hold = std::move(p);
       list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
       o->forgetLookups();
-      components_.erase(std::remove(components_.begin(), components_.end(), c), components_.end());
+      forgetDead();
       ++componentsVersion_;
       pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), c), pendingStart_.end());
     }
@@ -463,18 +470,42 @@ void Engine::loadSceneNow(const std::string& name) {
   content_->loadScene(*this, name);
 }
 
+void Engine::listHooks(Component* c) {
+  const TypeInfo& t = *c->type_;
+  if (t.hasFixedUpdate) fixedUpdaters_.push_back(c);
+  if (t.hasUpdate) updaters_.push_back(c);
+  if (t.hasLateUpdate) lateUpdaters_.push_back(c);
+}
+
+void Engine::forgetDead() {
+  auto dead = [](Component* c) { return !c->alive(); };
+  for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
+    list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
+  ++removals_;
+}
+
 // ---- the frame ----
+// Components added during the walk wait for the next one (they have not started anyway).
 template <typename F>
-void Engine::eachActive(F&& f) {
-  size_t n = components_.size();
-  for (size_t i = 0; i < n && i < components_.size(); ++i) {
-    Component* c = components_[i];
+void Engine::eachActive(std::vector<Component*>& list, F&& f) {
+  size_t n = list.size();
+  for (size_t i = 0; i < n && i < list.size(); ++i) {
+    Component* c = list[i];
     if (c->removing_ || !c->started_ || !c->enabled_ || !c->object_->activeInHierarchy()) continue;
     f(c);
   }
 }
 
 void Engine::runStarts() {
+  // Components waiting for their object to be switched on (or to be enabled) can stay here for
+  // the whole scene: look before doing anything.
+  bool anyReady = false;
+  for (Component* c : pendingStart_)
+    if (!c->started_ && !c->removing_ && c->enabled_ && c->object_->activeInHierarchy()) {
+      anyReady = true;
+      break;
+    }
+  if (!anyReady) return;
   for (int pass = 0; pass < 64 && !pendingStart_.empty(); ++pass) {
     std::vector<Component*> batch;
     batch.swap(pendingStart_);
@@ -519,7 +550,7 @@ void Engine::frame(float dt) {
       runStarts();
       time_.inFixedStep = true;
       time_.deltaTime = step;
-      eachActive([](Component* c) { c->FixedUpdate(); });
+      eachActive(fixedUpdaters_, [](Component* c) { c->FixedUpdate(); });
       for (Subsystem* s : subsystems_) s->physicsStep(*this, step);
       time_.fixedTime += step;
       for (Subsystem* s : subsystems_) s->afterPhysicsStep(*this);
@@ -530,8 +561,8 @@ void Engine::frame(float dt) {
   }
 
   runStarts();
-  eachActive([](Component* c) { c->Update(); });
-  eachActive([](Component* c) { c->LateUpdate(); });
+  eachActive(updaters_, [](Component* c) { c->Update(); });
+  eachActive(lateUpdaters_, [](Component* c) { c->LateUpdate(); });
   processTimedRemovals();
   for (Subsystem* s : subsystems_) s->endFrame(*this);
 

@@ -131,14 +131,28 @@ class Engine {
   // OnAttach or Awake, and sets an object's own active flag without hooks. awakeTree runs the
   // hooks once the whole tree and its field values are in place.
   Component* attachComponent(GameObject* obj, const TypeInfo& type) { return obj->attach(type.create(), type); }
-  void setActiveFlag(GameObject* obj, bool active) { obj->active_ = active; }
+  void setActiveFlag(GameObject* obj, bool active) {
+    obj->active_ = active;
+    hierarchyChanged();
+  }
 
   // ---- subsystems and services ----
   void addSubsystem(Subsystem* s) { subsystems_.push_back(s); }
-  template <typename T> void setService(std::shared_ptr<T> s) { services_[typeid(T)] = std::move(s); }
+  // Components ask for services every frame: a short list searched by an address per type.
+  template <typename T> void setService(std::shared_ptr<T> s) {
+    const void* key = &detail::TypeKey<T>::id;
+    for (auto& [k, v] : services_)
+      if (k == key) {
+        v = std::move(s);
+        return;
+      }
+    services_.emplace_back(key, std::move(s));
+  }
   template <typename T> T* service() const {
-    auto it = services_.find(typeid(T));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    const void* key = &detail::TypeKey<T>::id;
+    for (const auto& [k, v] : services_)
+      if (k == key) return static_cast<T*>(v.get());
+    return nullptr;
   }
 
   // Components that are alive, in creation order (for subsystems that walk them).
@@ -160,7 +174,13 @@ class Engine {
   void indexTag(GameObject* o);
   void unindexTag(GameObject* o);
   void runStarts();
-  template <typename F> void eachActive(F&& f);
+  template <typename F> void eachActive(std::vector<Component*>& list, F&& f);
+  // An object's active flag or parent changed: every cached activeInHierarchy is stale.
+  void hierarchyChanged() { ++hierarchyStamp_; }
+  // Files a new component in the lists of the per-frame hooks its class has.
+  void listHooks(Component* c);
+  // Drops components no longer alive from components_ and the hook lists.
+  void forgetDead();
   void processTimedRemovals();
   void processRemovals();
   void destroyNow(GameObject* o);
@@ -192,11 +212,17 @@ class Engine {
   std::unordered_map<std::string, std::vector<GameObject*>, NameHash, std::equal_to<>> byName_;
   std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
   std::vector<Component*> components_;
+  // The alive components whose class has FixedUpdate, Update, LateUpdate, in creation order.
+  std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
   uint64_t componentsVersion_ = 0;
+  uint64_t hierarchyStamp_ = 1;  // objects' cached activeInHierarchy start stale (at 0)
   uint64_t transformStamp_ = 0;  // the last stamp given to a changed transform
+  uint64_t removals_ = 0;  // how many times components_ lost components
   struct TypedListBase {
     virtual ~TypedListBase() = default;
     uint64_t version = ~uint64_t(0);
+    uint64_t removals = ~uint64_t(0);  // removals_ when the list was last brought up to date
+    size_t scanned = 0;                // components_ looked at so far (it only grows between removals)
   };
   template <typename T> struct TypedList : TypedListBase {
     std::vector<T*> items;
@@ -214,7 +240,7 @@ class Engine {
   bool sceneRequested_ = false;
   std::shared_ptr<ContentSource> content_;
   std::vector<Subsystem*> subsystems_;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  std::vector<std::pair<const void*, std::shared_ptr<void>>> services_;  // in the order first set
 };
 
 template <typename T>
@@ -244,13 +270,20 @@ Engine::TypedList<T>& Engine::typedList() const {
   }
   auto& typed = *static_cast<TypedList<T>*>(list);
   if (typed.version != componentsVersion_) {
-    typed.items.clear();
-    typed.components.clear();
-    for (Component* c : components_)
-      if (auto* t = dynamic_cast<T*>(c)) {
+    // Components only come at the end of the list until one is removed: then look at the new
+    // ones alone.
+    if (typed.removals != removals_ || typed.scanned > components_.size()) {
+      typed.items.clear();
+      typed.components.clear();
+      typed.scanned = 0;
+    }
+    for (size_t i = typed.scanned; i < components_.size(); ++i)
+      if (auto* t = dynamic_cast<T*>(components_[i])) {
         typed.items.push_back(t);
-        typed.components.push_back(c);
+        typed.components.push_back(components_[i]);
       }
+    typed.scanned = components_.size();
+    typed.removals = removals_;
     typed.version = componentsVersion_;
   }
   return typed;

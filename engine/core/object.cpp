@@ -51,11 +51,6 @@ Affine2 Affine2::trsCosSin(Vec3 t, float c, float sn, Vec3 s) {
 }
 
 // ---- Transform ----
-Transform* Transform::parent() const {
-  GameObject* p = owner_.parent_;
-  return p ? &p->transform_ : nullptr;
-}
-
 Affine2 Transform::localMatrix() const {
   uint32_t bits = std::bit_cast<uint32_t>(localRot_);
   if (bits != trigRotBits_) {
@@ -66,10 +61,16 @@ Affine2 Transform::localMatrix() const {
   return Affine2::trsCosSin(localPos_, cos_, sin_, localScale_);
 }
 
+// Stamps only grow, so an unchanged chainVersion means nothing on the chain (this transform,
+// its parents, the parent links themselves) changed since the map was worked out.
 Affine2 Transform::localToWorld() const {
-  Affine2 local = localMatrix();
-  const Transform* p = parent();
-  return p ? p->localToWorld() * local : local;
+  uint64_t v = chainVersion();
+  if (v != worldAt_) {
+    const Transform* p = parent();
+    world_ = p ? p->localToWorld() * localMatrix() : localMatrix();
+    worldAt_ = v;
+  }
+  return world_;
 }
 
 Vec3 Transform::position() const {
@@ -113,11 +114,6 @@ Vec2 Transform::up() const { return Vec2(0, 1).rotated(rotation()); }
 
 void Transform::changed() { version_ = ++owner_.engine_->transformStamp_; }
 
-uint64_t Transform::chainVersion() const {
-  uint64_t v = version_;
-  for (const Transform* p = parent(); p; p = p->parent()) v = std::max(v, p->version_);
-  return v;
-}
 
 // ---- MessageArg ----
 MessageArg::MessageArg(GameObject* v) : kind(Kind::Object), obj(v) {}
@@ -158,7 +154,7 @@ void Component::setEnabled(bool e) {
 
 // ---- GameObject ----
 GameObject::GameObject(Engine& engine, std::string name, bool isTemplate)
-    : engine_(&engine), name_(std::move(name)), isTemplate_(isTemplate) {}
+    : engine_(&engine), name_(std::move(name)), isTemplate_(isTemplate), hierarchyStamp_(&engine.hierarchyStamp_) {}
 
 GameObject::~GameObject() = default;
 
@@ -176,16 +172,17 @@ void GameObject::setTag(const std::string& t) {
   if (!isTemplate_) engine_->indexTag(this);
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_)
-    if (!o->active_) return false;
-  return true;
+bool GameObject::refreshActive() const {
+  activeCached_ = active_ && (!parent_ || parent_->activeInHierarchy());
+  activeStamp_ = *hierarchyStamp_;
+  return activeCached_;
 }
 
 void GameObject::setActive(bool active) {
   if (active_ == active) return;
   bool was = activeInHierarchy();
   active_ = active;
+  engine_->hierarchyChanged();
   if (!isTemplate_ && was != activeInHierarchy()) engine_->onActiveChanged(this, !was);
 }
 
@@ -204,6 +201,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
     roots.erase(std::remove(roots.begin(), roots.end(), this), roots.end());
   }
   parent_ = parent;
+  engine_->hierarchyChanged();
   if (parent_)
     parent_->children_.push_back(this);
   else if (!isTemplate_)
@@ -272,6 +270,7 @@ Component* GameObject::attach(std::unique_ptr<Component> c, const TypeInfo& type
   forgetLookups();
   if (!isTemplate_) {
     engine_->components_.push_back(raw);
+    engine_->listHooks(raw);
     ++engine_->componentsVersion_;
   }
   return raw;

@@ -5,6 +5,7 @@
 // degrees counter-clockwise about z; an object's "forward" is its local +x and "up" its local +y.
 // World rotation is the sum of the rotations up the parent chain (scale does not skew it), and
 // world position composes translation, rotation and scale of every parent.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -115,6 +116,9 @@ class Transform {
   uint64_t version_ = 0;  // the stamp of the last change
   mutable uint32_t trigRotBits_ = 0;  // the bits of the rotation cos_ and sin_ belong to
   mutable float cos_ = 1, sin_ = 0;
+  // localToWorld as last worked out, for the chainVersion it had then (none yet: ~0).
+  mutable Affine2 world_;
+  mutable uint64_t worldAt_ = ~uint64_t(0);
 };
 
 // The argument of a message sent by name: none, int, float, bool, string or an object.
@@ -200,7 +204,9 @@ class GameObject : public Tracked {
   bool compareTag(const std::string& t) const { return tag_ == t; }
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const {
+    return activeStamp_ == *hierarchyStamp_ ? activeCached_ : refreshActive();
+  }
   void setActive(bool active);
 
   Transform& transform() { return transform_; }
@@ -249,6 +255,11 @@ class GameObject : public Tracked {
   uint64_t serial_ = 0;  // creation order
   Transform transform_{*this};
   GameObject* parent_ = nullptr;
+  // activeInHierarchy as last worked out, valid while the engine's hierarchy stamp is the same.
+  const uint64_t* hierarchyStamp_;
+  mutable uint64_t activeStamp_ = 0;
+  mutable bool activeCached_ = true;
+  bool refreshActive() const;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
   // Answers of getComponent<T> by type, until a component is added or removed.
@@ -264,6 +275,17 @@ class GameObject : public Tracked {
     nextLookup_ = 0;
   }
 };
+
+inline Transform* Transform::parent() const {
+  GameObject* p = owner_.parent_;
+  return p ? &p->transform_ : nullptr;
+}
+
+inline uint64_t Transform::chainVersion() const {
+  uint64_t v = version_;
+  for (const GameObject* p = owner_.parent_; p; p = p->parent_) v = std::max(v, p->transform_.version_);
+  return v;
+}
 
 template <typename T>
 T* GameObject::getComponent() const {

@@ -111,6 +111,9 @@ struct TypeInfo {
   // Scene objects this component looks up by name; `flail validate` checks every scene that
   // uses the component has them.
   std::vector<std::string> requiredObjects;
+  // Whether the class has its own per-frame hooks; a frame calls a hook only on the components
+  // whose class has it (the others' are empty).
+  bool hasFixedUpdate = true, hasUpdate = true, hasLateUpdate = true;
   const FieldInfo* field(const std::string& n) const;
   const MessageInfo* message(const std::string& n) const;
 };
@@ -371,6 +374,10 @@ class TypeRegistry {
     info->name = name;
     info->cppType = typeid(C);
     info->create = [] { return std::unique_ptr<Component>(new C()); };
+    // A class that declares no hook of its own names Component's: the empty one.
+    info->hasFixedUpdate = !std::is_same_v<decltype(&C::FixedUpdate), void (Component::*)()>;
+    info->hasUpdate = !std::is_same_v<decltype(&C::Update), void (Component::*)()>;
+    info->hasLateUpdate = !std::is_same_v<decltype(&C::LateUpdate), void (Component::*)()>;
     TypeBuilder<C> builder(*info);
     if constexpr (requires { C::reflect(builder); }) C::reflect(builder);
     return insert(std::move(info));

@@ -162,9 +162,17 @@ void PhysicsWorld::writeBack() {
       t.setLocalPosition({p.x, p.y, t.localPosition().z});
       t.setLocalRotation(deg);
     } else {
-      Vec2 local = parent->localToWorld().inverse().apply({p.x, p.y});
+      // A fighter's parts hang under group objects that never move: their map is kept.
+      uint64_t v = parent->chainVersion(), serial = parent->gameObject().serial();
+      if (v != rb->parentMapAt_ || serial != rb->mappedParent_) {
+        rb->parentInverse_ = parent->localToWorld().inverse();
+        rb->parentRotation_ = parent->rotation();
+        rb->parentMapAt_ = v;
+        rb->mappedParent_ = serial;
+      }
+      Vec2 local = rb->parentInverse_.apply({p.x, p.y});
       t.setLocalPosition({local.x, local.y, t.localPosition().z});
-      t.setLocalRotation(deg - parent->rotation());
+      t.setLocalRotation(deg - rb->parentRotation_);
     }
     rb->writtenPos_ = p;
     rb->writtenAngle_ = angle;

@@ -85,6 +85,12 @@ class Rigidbody2D : public Component {
   uint64_t syncedVersion_ = 0;
   b2Vec2 writtenPos_{0, 0};
   float writtenAngle_ = 0;
+  // The parent's world-to-local map and world rotation, for that parent (by serial) and its
+  // chainVersion then.
+  uint64_t mappedParent_ = 0;
+  uint64_t parentMapAt_ = ~uint64_t(0);
+  Affine2 parentInverse_;
+  float parentRotation_ = 0;
   int depth_ = 0;
   GameObject* sortedParent_ = nullptr;
   bool hasBodyAbove_ = false;  // an ancestor has a body (its write-back moves this transform)

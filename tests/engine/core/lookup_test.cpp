@@ -3,7 +3,9 @@
 // every change that could make it wrong.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/engine.h"
 
@@ -185,6 +187,103 @@ TEST_F(Lookups, ChainVersionTellsRealChangesOnly) {
   v = t.chainVersion();
   c->setParent(a, true);
   EXPECT_NE(t.chainVersion(), v);
+}
+
+// The kept world map follows every change on the chain: the parent's pose, a grandparent's
+// scale, a move to another parent, a copy.
+TEST_F(Lookups, KeptWorldMapFollowsTheWholeChain) {
+  GameObject* g = engine->createObject("g");
+  GameObject* p = engine->createObject("p", g);
+  GameObject* q = engine->createObject("q");
+  GameObject* c = engine->createObject("c", p);
+  c->transform().setLocalPosition({1, 0, 0});
+  q->transform().setLocalPosition({0, 10, 0});
+  auto fresh = [](const Transform& t) {
+    Affine2 m = Affine2::trs(t.localPosition(), t.localRotation(), t.localScale());
+    for (const Transform* up = t.parent(); up; up = up->parent())
+      m = Affine2::trs(up->localPosition(), up->localRotation(), up->localScale()) * m;
+    return m.apply({0, 0});
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps = {
+      {"parent moves", [&] { p->transform().setLocalPosition({2, 3, 0}); }},
+      {"parent turns", [&] { p->transform().setLocalRotation(90); }},
+      {"grandparent scales", [&] { g->transform().setLocalScale({2, 2, 1}); }},
+      {"child moves to another parent", [&] { c->setParent(q, false); }},
+      {"the new parent moves", [&] { q->transform().setPosition(Vec2(-4, 1)); }},
+      {"back under the first, keeping its place", [&] { c->setParent(p, true); }},
+      {"grandparent moves after that", [&] { g->transform().setLocalPosition({0, -5, 0}); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    c->transform().position();  // the map is kept from here
+    step.change();
+    Vec2 want = fresh(c->transform());
+    EXPECT_NEAR(c->transform().position().x, want.x, 1e-5);
+    EXPECT_NEAR(c->transform().position().y, want.y, 1e-5);
+  }
+  GameObject* copy = engine->instantiate(g);
+  copy->transform().setLocalPosition({100, 0, 0});
+  Vec3 moved = copy->children().front()->children().front()->transform().position();
+  EXPECT_NEAR(moved.x, c->transform().position().x + 100, 1e-4) << "a copy's map is its own";
+}
+
+// activeInHierarchy is kept between changes; every way an object's own flag or its chain of
+// parents changes must show.
+TEST_F(Lookups, KeptActivityFollowsFlagsAndParents) {
+  GameObject* root = engine->createObject("root");
+  GameObject* mid = engine->createObject("mid", root);
+  GameObject* leaf = engine->createObject("leaf", mid);
+  GameObject* off = engine->createObject("off");
+  off->setActive(false);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool leafActive;
+  };
+  const std::vector<Step> steps = {
+      {"all on", [] {}, true},
+      {"grandparent off", [&] { root->setActive(false); }, false},
+      {"grandparent on", [&] { root->setActive(true); }, true},
+      {"moved under an inactive object", [&] { mid->setParent(off); }, false},
+      {"that object switched on", [&] { off->setActive(true); }, true},
+      {"a loader's flag without hooks", [&] { engine->setActiveFlag(off, false); }, false},
+      {"moved back to the root", [&] { mid->setParent(root); }, true},
+      {"own flag off", [&] { leaf->setActive(false); }, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    (void)leaf->activeInHierarchy();  // kept from here
+    step.change();
+    EXPECT_EQ(leaf->activeInHierarchy(), step.leafActive);
+    EXPECT_EQ(engine->find("leaf") != nullptr, step.leafActive);
+  }
+  GameObject* copy = engine->instantiate(root);  // the copy of an inactive leaf is inactive
+  EXPECT_FALSE(copy->children().front()->children().front()->activeInHierarchy());
+  EXPECT_TRUE(copy->children().front()->activeInHierarchy());
+}
+
+// The typed list is brought up to date from the new components alone until one is removed.
+TEST_F(Lookups, ComponentsOfTypeAcrossAddsThenRemovals) {
+  std::vector<Part*> want;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* o = engine->createObject("o" + std::to_string(i));
+    o->addComponent<Kind<0>>();
+    want.push_back(i % 2 ? o->addComponent<Wheel>() : o->addComponent<Part>());
+    EXPECT_EQ(engine->componentsOf<Part>(), want);
+  }
+  engine->destroy(want[1]);
+  want.erase(want.begin() + 1);
+  GameObject* late = engine->createObject("late");
+  want.push_back(late->addComponent<Wheel>());
+  EXPECT_EQ(engine->componentsOf<Part>(), want);
+  EXPECT_EQ(engine->componentsOf<Wheel>(), (std::vector<Wheel*>{static_cast<Wheel*>(want.back())}));
+  engine->destroy(&want.front()->gameObject());
+  want.erase(want.begin());
+  EXPECT_EQ(engine->componentsOf<Part>(), want);
 }
 
 }  // namespace

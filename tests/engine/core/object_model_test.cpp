@@ -279,6 +279,23 @@ TEST_F(ObjectModel, AwakeWaitsForActivationAndStartForEnabling) {
   EXPECT_EQ(take(), (std::vector<std::string>{"a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"}));
 }
 
+TEST_F(ObjectModel, HooksReachClassesThatHaveThemThroughABase) {
+  struct OnlyLate : Component {
+    void LateUpdate() override { trace(name() + ".LateUpdate"); }
+  };
+  struct Inherits : Recorder {};  // every hook comes from Recorder
+  types.add<OnlyLate>("OnlyLate");
+  types.add<Inherits>("Inherits");
+  engine->createObject("late")->addComponent<OnlyLate>();
+  engine->createObject("heir")->addComponent<Inherits>();
+  withRecorder("plain");
+  take();
+  engine->frame(0.02f);
+  EXPECT_EQ(take(), (std::vector<std::string>{"heir.Start", "plain.Start", "heir.FixedUpdate", "plain.FixedUpdate",
+                                              "heir.Update", "plain.Update", "late.LateUpdate", "heir.LateUpdate",
+                                              "plain.LateUpdate"}));
+}
+
 TEST_F(ObjectModel, CopiesAreNamedCloneAndRemapInnerReferences) {
   GameObject* root = engine->createObject("weapon");
   GameObject* inner = engine->createObject("weap2", root);
