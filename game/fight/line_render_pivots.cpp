@@ -5,18 +5,40 @@
 namespace flail {
 
 void lineRenderPivots::Update() {
-  auto* line = getComponent<LineRenderer>();
-  if (!line) return;
-  // The points are world positions, whatever the renderer's own setting says.
-  line->useWorldSpace = true;
-  if (GameObject* o = a.get()) {
-    Vec3 p = o->transform().position();
-    line->setPosition(0, {p.x, p.y});
+  LineRenderer* line = line_.get();
+  if (!line) {
+    line = getComponent<LineRenderer>();
+    if (!line) return;
+    line_ = line;
+    // The points are world positions, whatever the renderer's own setting says.
+    line->useWorldSpace = true;
   }
-  if (GameObject* o = b.get()) {
-    Vec3 p = o->transform().position();
-    line->setPosition(1, {p.x, p.y});
+  bool moved = false;
+  if (auto p = follow(endA_, a.get(), moved); p && moved) line->setPosition(0, *p);
+  moved = false;
+  if (auto p = follow(endB_, b.get(), moved); p && moved) line->setPosition(1, *p);
+}
+
+std::optional<Vec2> lineRenderPivots::follow(End& end, GameObject* o, bool& moved) {
+  if (o) {
+    // A pivot that did not move since the last frame keeps its point.
+    uint64_t stamp = o->transform().chainVersion();
+    if (!end.seen || end.held || stamp != end.stamp) {
+      end.world = o->transform().position().xy();
+      end.stamp = stamp;
+      moved = true;
+    }
+    end.seen = true;
+    end.held = false;
+    return end.world;
   }
+  if (!end.seen) return std::nullopt;
+  if (!end.held) {
+    end.local = transform().inverseTransformPoint(end.world);
+    end.held = true;
+  }
+  moved = true;
+  return transform().transformPoint(end.local);
 }
 
 void lineRenderPivots::reflect(TypeBuilder<lineRenderPivots>& t) {

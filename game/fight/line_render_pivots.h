@@ -1,9 +1,14 @@
 #pragma once
 // Draws a line between two objects: every frame the object's LineRenderer gets point 0 at `a`
-// and point 1 at `b` (world positions). Limbs are drawn this way. A missing end leaves its point
-// where it was.
+// and point 1 at `b` (world positions). Limbs are drawn this way. When an end goes (a dead
+// fighter's body is removed while its limbs fall loose), that end stays where it was on this
+// object, so the limb tumbles as a whole instead of stretching back to where the body died.
+#include <cstdint>
+#include <optional>
+
 #include "engine/core/engine.h"
 #include "engine/core/reflect.h"
+#include "engine/render/components.h"
 
 namespace flail {
 
@@ -14,6 +19,19 @@ class lineRenderPivots : public Component {
 
   void Update() override;
   static void reflect(TypeBuilder<lineRenderPivots>& t);
+
+ private:
+  struct End {
+    bool seen = false;     // the end existed once; `world` is where it last was
+    bool held = false;     // the end is gone; `local` is its place on this object
+    uint64_t stamp = ~uint64_t(0);  // the pose stamp `world` was read at
+    Vec2 world, local;
+  };
+  // Where one end is this frame, or none before the end was ever seen; `moved` tells whether
+  // it may differ from last frame.
+  std::optional<Vec2> follow(End& end, GameObject* o, bool& moved);
+  End endA_, endB_;
+  Ref<LineRenderer> line_;
 };
 
 }  // namespace flail

@@ -57,6 +57,35 @@ TEST_F(CompanionTest, LimbLineRunsBetweenItsEnds) {
   EXPECT_EQ(line->position(1), Vec2(3, 3));
 }
 
+// A dead fighter's body goes at once while its limbs fall loose: the end that was on the body
+// stays where it was on the limb, so the limb turns and falls whole instead of stretching back
+// to where the body was removed.
+TEST_F(CompanionTest, LimbLineKeepsItsShapeWhenTheBodyEndGoes) {
+  GameObject* body = at("shoulder", {0, 1});
+  GameObject* limb = at("limb", {1, 0});
+  GameObject* elbow = e().createObject("elbow", limb);
+  elbow->transform().setLocalPosition({1, 0, 0});
+  auto* line = limb->addComponent<LineRenderer>();
+  auto* lp = limb->addComponent<lineRenderPivots>();
+  lp->a = body;
+  lp->b = elbow;
+  frame();
+  ASSERT_EQ(line->position(0), Vec2(0, 1));
+  ASSERT_EQ(line->position(1), Vec2(2, 0));
+
+  e().destroy(body);
+  frame();
+  limb->transform().setPosition(Vec2{11, 0});
+  limb->transform().setRotation(90);  // about the limb's origin, which was at (1, 0)
+  frame();
+  Vec2 p0 = line->position(0), p1 = line->position(1);
+  EXPECT_NEAR(p1.x, 11, 1e-4);
+  EXPECT_NEAR(p1.y, 1, 1e-4);
+  // (0, 1) was (-1, 1) from the limb's origin; turned a quarter it is (-1, -1) from (11, 0)
+  EXPECT_NEAR(p0.x, 10, 1e-4);
+  EXPECT_NEAR(p0.y, -1, 1e-4);
+}
+
 // ---- BotMovePivot ----
 
 class PivotTest : public CompanionTest {
