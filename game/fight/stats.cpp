@@ -178,6 +178,8 @@ void Stats::StartDeath() {
         hinge->setEnabled(false);  // the Box2D joint goes now: the limb falls loose at once
         engine().destroy(hinge);
       }
+      // A part that floated while the body held it (the head) drops like the others.
+      if (auto* rb = part->getComponent<Rigidbody2D>(); rb && rb->gravityScale < 1) rb->gravityScale = 1;
       engine().destroy(part, kLimbLifetime);
     }
   }

@@ -119,6 +119,9 @@ TEST_F(StatsTest, DeathTakesTheFigureApartAndCountsTheOpponent) {
   bot.stats->SetHpBar(bar);
   auto* hinge = bot.limb->getComponent<HingeJoint2D>();
   ASSERT_TRUE(hinge->attached());
+  auto* limbBody = bot.limb->getComponent<Rigidbody2D>();
+  ASSERT_NE(limbBody, nullptr);
+  limbBody->gravityScale = -2;  // a head that floats while the body holds it
 
   inFrame([&] {
     bot.stats->DoDamage(150, 1);
@@ -130,6 +133,7 @@ TEST_F(StatsTest, DeathTakesTheFigureApartAndCountsTheOpponent) {
   EXPECT_EQ(e.find("widget"), nullptr) << "the bar's grandparent goes with it";
   ASSERT_NE(e.findPath("Bot/HEAD"), nullptr);
   EXPECT_EQ(bot.limb->getComponent<HingeJoint2D>(), nullptr);
+  EXPECT_GE(limbBody->gravityScale, 1) << "a loose part falls";
   EXPECT_FALSE(wm->player) << "the weapon was dropped";
   EXPECT_NE(wm->getComponent<OnWeapon>(), nullptr);
 
