@@ -1,6 +1,8 @@
 #include "engine/audio/audio.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "engine/core/error.h"
 #include "engine/core/log.h"
@@ -67,19 +69,39 @@ AudioVoice& AudioSource::voice() {
     system_ = &AudioSystem::get(engine());
     voice_ = std::make_unique<AudioVoice>(system_->device());
     voice_->setPlayOnAwake(false);  // this component decides when to start
+    synced_ = false;
     system_->add(this);
     sync();
   }
   return *voice_;
 }
 
+static bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
 void AudioSource::sync() {
   if (!voice_) return;
-  voice_->setClip(clip.name);
-  voice_->setVolume(volume);
-  voice_->setPitch(pitch);
-  voice_->setLoop(loop);
-  voice_->setMute(mute);
+  bool all = !synced_;
+  synced_ = true;
+  if (all || clip.name != sent_.clip) {
+    voice_->setClip(clip.name);
+    sent_.clip = clip.name;
+  }
+  if (all || !sameBits(volume, sent_.volume)) {
+    voice_->setVolume(volume);
+    sent_.volume = volume;
+  }
+  if (all || !sameBits(pitch, sent_.pitch)) {
+    voice_->setPitch(pitch);
+    sent_.pitch = pitch;
+  }
+  if (all || loop != sent_.loop) {
+    voice_->setLoop(loop);
+    sent_.loop = loop;
+  }
+  if (all || mute != sent_.mute) {
+    voice_->setMute(mute);
+    sent_.mute = mute;
+  }
 }
 
 void AudioSource::Awake() {
@@ -138,26 +160,31 @@ float AudioSource::time() const { return voice_ ? voice_->time() : 0.0f; }
 void AudioSource::setVolume(float v) {
   volume = v;
   if (voice_) voice_->setVolume(v);
+  sent_.volume = v;
 }
 
 void AudioSource::setPitch(float p) {
   pitch = p;
   if (voice_) voice_->setPitch(p);
+  sent_.pitch = p;
 }
 
 void AudioSource::setLoop(bool l) {
   loop = l;
   if (voice_) voice_->setLoop(l);
+  sent_.loop = l;
 }
 
 void AudioSource::setMute(bool m) {
   mute = m;
   if (voice_) voice_->setMute(m);
+  sent_.mute = m;
 }
 
 void AudioSource::setClip(const std::string& name) {
   clip.name = name;
   if (voice_) voice_->setClip(name);
+  sent_.clip = name;
 }
 
 void AudioSource::reflect(TypeBuilder<AudioSource>& t) {

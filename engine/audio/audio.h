@@ -119,6 +119,15 @@ class AudioSource : public Component {
 
   AudioSystem* system_ = nullptr;
   std::unique_ptr<AudioVoice> voice_;
+  // The settings the voice last got, so that sync() sends only what changed (a new voice gets
+  // them all). Volume and pitch are compared bit for bit.
+  struct Sent {
+    std::string clip;
+    float volume = 0, pitch = 0;
+    bool loop = false, mute = false;
+  };
+  Sent sent_;
+  bool synced_ = false;
 };
 
 // Registers "AudioSource".

@@ -134,6 +134,9 @@ class ParticleSystem : public RenderComponent {
   int particleCount() const { return int(particles_.size()); }
   const std::vector<Particle>& particles() const { return particles_; }
 
+  // Nothing alive and not emitting: simulating it would change nothing and draw no random
+  // numbers, so the frame passes it by.
+  bool idle() const { return !playing_ && particles_.empty(); }
   // Advances by dt seconds of scaled time.
   void simulate(float dt, Random& random);
   void draw(RenderSystem& system, Renderer& renderer) override;

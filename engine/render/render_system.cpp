@@ -137,7 +137,8 @@ void RenderSystem::endFrame(Engine& engine) {
   const std::vector<ParticleSystem*>& systems = engine.componentsOf<ParticleSystem>();
   for (size_t i = 0; i < systems.size(); ++i) {
     ParticleSystem* ps = systems[i];
-    if (ps->isActiveAndEnabled()) ps->simulate(dt, random);
+    // Idle systems are passed by; the busy ones draw their random numbers in the same order.
+    if (!ps->idle() && ps->isActiveAndEnabled()) ps->simulate(dt, random);
   }
 }
 

@@ -44,17 +44,34 @@ void fillRect(Renderer& r, const UiBox& b, Color c) {
   r.drawTriangles(v, Space::Screen);
 }
 
+// The rim directions of a circle of n segments (n + 1 of them, the last one closing it), kept
+// per segment count: the joystick draws the same two circles every frame.
+const std::vector<Vec2>& rimDirections(int n) {
+  static thread_local std::vector<std::pair<int, std::vector<Vec2>>> kept;
+  for (const auto& [count, dirs] : kept)
+    if (count == n) return dirs;
+  if (kept.size() >= 8) kept.erase(kept.begin());
+  std::vector<Vec2> dirs(size_t(n) + 1);
+  for (int i = 0; i <= n; ++i) {
+    float a = 2 * float(M_PI) * float(i) / n;
+    dirs[size_t(i)] = {std::cos(a), std::sin(a)};
+  }
+  kept.emplace_back(n, std::move(dirs));
+  return kept.back().second;
+}
+
 void fillCircle(Renderer& r, Vec2 center, float radius, Color c) {
   if (c.a <= 0 || radius <= 0) return;
   // Edges about 3 px long: a big joystick base stays round, a small dot stays cheap.
   const int kSegments = std::clamp(int(std::ceil(2 * float(M_PI) * radius / 3)), 24, 360);
-  std::vector<ColorVertex> v;
+  const std::vector<Vec2>& rim = rimDirections(kSegments);
+  static thread_local std::vector<ColorVertex> v;
+  v.clear();
   v.reserve(size_t(kSegments) * 3);
   for (int i = 0; i < kSegments; ++i) {
-    float a0 = 2 * float(M_PI) * float(i) / kSegments, a1 = 2 * float(M_PI) * float(i + 1) / kSegments;
     v.push_back({center, c});
-    v.push_back({center + Vec2(std::cos(a0), std::sin(a0)) * radius, c});
-    v.push_back({center + Vec2(std::cos(a1), std::sin(a1)) * radius, c});
+    v.push_back({center + rim[size_t(i)] * radius, c});
+    v.push_back({center + rim[size_t(i) + 1] * radius, c});
   }
   r.drawTriangles(v, Space::Screen);
 }
@@ -158,6 +175,12 @@ void UiSystem::visit(GameObject* o, const UiBox& parent, const UiNode& base, std
 
 std::vector<UiNode> UiSystem::layout() const {
   std::vector<UiNode> out;
+  layoutInto(out);
+  return out;
+}
+
+void UiSystem::layoutInto(std::vector<UiNode>& out) const {
+  out.clear();
   Vec2 screen = screenSize();
   for (Canvas* c : rootCanvases()) {
     UiNode base;
@@ -170,12 +193,61 @@ std::vector<UiNode> UiSystem::layout() const {
     out.push_back(base);
     for (GameObject* ch : c->gameObject().children()) visit(ch, base.canvasRect, base, out);
   }
-  return out;
+}
+
+// An object is laid out when it is active and its topmost canvas is an active, enabled root
+// canvas; its rectangle comes from the UiRects on the way down from that canvas, as visit()
+// places them.
+bool UiSystem::place(const GameObject* object, UiNode& out) const {
+  if (!object || !object->activeInHierarchy()) return false;
+  chain_.clear();
+  size_t top = 0;  // one past the topmost object with a canvas, counted from `object` up
+  for (const GameObject* g = object; g; g = g->parent()) {
+    chain_.push_back(g);
+    if (g->getComponent<Canvas>()) top = chain_.size();
+  }
+  if (top == 0) return false;
+  const GameObject* canvasObject = chain_[top - 1];
+  // The canvas layout() would draw that tree for: the first of the lowest sorting order.
+  Canvas* canvas = nullptr;
+  for (const Ref<Canvas>& r : canvases_) {
+    Canvas* c = r.get();
+    if (!c || &c->gameObject() != canvasObject || !c->isActiveAndEnabled()) continue;
+    if (!canvas || c->sortingOrder < canvas->sortingOrder) canvas = c;
+  }
+  if (!canvas) return false;
+  Vec2 screen = screenSize();
+  UiNode base;
+  base.canvas = canvas;
+  base.scale = canvas->scaleFor(screen);
+  base.canvasSize = screen / base.scale;
+  base.object = &canvas->gameObject();
+  base.canvasRect = {{0, 0}, base.canvasSize};
+  base.screenRect = {{0, 0}, screen};
+  if (top == 1) {
+    out = base;
+    return true;
+  }
+  UiBox box = base.canvasRect;
+  for (size_t i = top - 1; i-- > 0;) {
+    const GameObject* o = chain_[i];
+    if (auto* r = enabledComponent<UiRect>(o)) {
+      Vec3 lp = o->transform().localPosition(), ls = o->transform().localScale();
+      box = r->place(box, {lp.x, lp.y}, {ls.x, ls.y});
+    }
+  }
+  out = base;
+  out.object = const_cast<GameObject*>(object);
+  out.canvasRect = box;
+  float h = base.canvasSize.y * base.scale;
+  out.screenRect.min = {box.min.x * base.scale, h - box.max.y * base.scale};
+  out.screenRect.max = {box.max.x * base.scale, h - box.min.y * base.scale};
+  return true;
 }
 
 std::optional<UiNode> UiSystem::nodeOf(const GameObject* object) const {
-  for (const UiNode& n : layout())
-    if (n.object == object) return n;
+  UiNode n;
+  if (place(object, n)) return n;
   return std::nullopt;
 }
 
@@ -231,12 +303,17 @@ void UiSystem::focus(InputField* field) {
 // ---- the frame's input ----
 
 UiSystem::JoyGeometry UiSystem::geometry(const Joystick& j, const std::vector<UiNode>& nodes) const {
+  for (const UiNode& n : nodes)
+    if (n.object == &j.gameObject()) return geometry(j, &n);
+  return geometry(j, nullptr);
+}
+
+UiSystem::JoyGeometry UiSystem::geometry(const Joystick& j, const UiNode* n) const {
   JoyGeometry g;
-  for (const UiNode& n : nodes) {
-    if (n.object != &j.gameObject()) continue;
-    g.area = n.screenRect;
-    g.rest = n.screenRect.center();
-    g.radius = std::max(1.0f, j.radius * n.scale);
+  if (n) {
+    g.area = n->screenRect;
+    g.rest = n->screenRect.center();
+    g.radius = std::max(1.0f, j.radius * n->scale);
     return g;
   }
   Vec2 s = screenSize();
@@ -246,12 +323,11 @@ UiSystem::JoyGeometry UiSystem::geometry(const Joystick& j, const std::vector<Ui
   return g;
 }
 
-void UiSystem::updateJoystick(Joystick& j, const Input& in, bool pressTaken, const std::vector<UiNode>& nodes) {
+void UiSystem::updateJoystick(Joystick& j, const Input& in, bool pressTaken, const JoyGeometry& g) {
   if (!j.shown()) {
     j.release();
     return;
   }
-  JoyGeometry g = geometry(j, nodes);
   Vec2 p = in.pointerPosition();
   if (in.pointerDown() && !pressTaken && g.area.contains(p)) {
     j.dragging_ = true;
@@ -281,7 +357,23 @@ void UiSystem::beginFrame(Engine& engine) {
   Input* in = Input::of(engine);
   if (!in) return;
   prune();
-  std::vector<UiNode> nodes = layout();
+  // The joysticks' places as the frame found them, before any control's message runs.
+  joyGeometry_.clear();
+  for (const Ref<Joystick>& r : joysticks_) {
+    UiNode n;
+    const Joystick* j = r.get();
+    joyGeometry_.push_back(j ? geometry(*j, place(&j->gameObject(), n) ? &n : nullptr) : JoyGeometry{});
+  }
+  // The whole layout only when the pointer asks a control (a press, a release over a pressed
+  // control, a button held down); it is worked out before any message of the frame is sent.
+  bool laidOut = false;
+  auto nodes = [&]() -> const std::vector<UiNode>& {
+    if (!laidOut) {
+      layoutInto(nodes_);
+      laidOut = true;
+    }
+    return nodes_;
+  };
   Vec2 p = in->pointerPosition();
 
   if (auto* b = dynamic_cast<Button*>(pressed_.get())) b->pressed_ = false;
@@ -289,14 +381,15 @@ void UiSystem::beginFrame(Engine& engine) {
 
   // The control under the pointer and the canvas it is on.
   auto controlAt = [&](Vec2 at) -> Component* {
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+    const std::vector<UiNode>& all = nodes();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
       if (it->screenRect.contains(at) && isRaycastTarget(it->object)) return controlOf(it->object, &it->canvas->gameObject());
     return nullptr;
   };
 
   bool pressTaken = false;
   if (in->pointerDown()) {
-    pressTaken = targetAt(nodes, p) != nullptr;
+    pressTaken = targetAt(nodes(), p) != nullptr;
     Component* ctl = pressTaken ? controlAt(p) : nullptr;
     auto* field = dynamic_cast<InputField*>(ctl);
     focus(field && field->interactable ? field : nullptr);
@@ -324,11 +417,12 @@ void UiSystem::beginFrame(Engine& engine) {
   }
   in->setTextInputWanted(focused_.get() != nullptr);
 
-  for (const Ref<Joystick>& r : joysticks_) {
-    Joystick* j = r.get();
+  // A control's message may have added joysticks: those were not laid out at the frame's start.
+  for (size_t i = 0; i < joysticks_.size(); ++i) {
+    Joystick* j = joysticks_[i].get();
     if (!j) continue;
     bool wasDragging = j->dragging();
-    updateJoystick(*j, *in, pressTaken, nodes);
+    updateJoystick(*j, *in, pressTaken, i < joyGeometry_.size() ? joyGeometry_[i] : geometry(*j, nullptr));
     if (!wasDragging && j->dragging()) pressTaken = true;  // one joystick per press
   }
 }
@@ -418,10 +512,10 @@ void UiSystem::drawJoystick(Renderer& r, const Joystick& j, const std::vector<Ui
 
 void UiSystem::drawScreen(Renderer& renderer) {
   prune();
-  std::vector<UiNode> nodes = layout();
-  for (const UiNode& n : nodes) drawNode(renderer, n);
+  layoutInto(nodes_);
+  for (const UiNode& n : nodes_) drawNode(renderer, n);
   for (const Ref<Joystick>& r : joysticks_)
-    if (Joystick* j = r.get(); j && j->drawn()) drawJoystick(renderer, *j, nodes);
+    if (Joystick* j = r.get(); j && j->drawn()) drawJoystick(renderer, *j, nodes_);
 }
 
 }  // namespace flail

@@ -76,6 +76,10 @@ class UiSystem : public Subsystem, public ScreenLayer {
   void prune();
   std::vector<Canvas*> rootCanvases() const;
   void visit(GameObject* o, const UiBox& parent, const UiNode& base, std::vector<UiNode>& out) const;
+  // layout() into `out` (cleared first), so a kept vector is filled without allocating.
+  void layoutInto(std::vector<UiNode>& out) const;
+  // What layout() gives one object, worked out along its parent chain alone.
+  bool place(const GameObject* object, UiNode& out) const;
   GameObject* targetAt(const std::vector<UiNode>& nodes, Vec2 screen) const;
   struct JoyGeometry {
     UiBox area;       // pixels
@@ -83,7 +87,9 @@ class UiSystem : public Subsystem, public ScreenLayer {
     float radius = 1; // pixels
   };
   JoyGeometry geometry(const Joystick& j, const std::vector<UiNode>& nodes) const;
-  void updateJoystick(Joystick& j, const Input& in, bool pressTaken, const std::vector<UiNode>& nodes);
+  // The same from the joystick's node (nullptr: it is not laid out).
+  JoyGeometry geometry(const Joystick& j, const UiNode* node) const;
+  void updateJoystick(Joystick& j, const Input& in, bool pressTaken, const JoyGeometry& g);
   void attachToRenderer();
 
   void drawNode(Renderer& r, const UiNode& n);
@@ -96,6 +102,10 @@ class UiSystem : public Subsystem, public ScreenLayer {
   Ref<Component> pressed_;  // the Button or Toggle a press started on
   Ref<InputField> focused_;
   RenderSystem* attached_ = nullptr;
+  // Kept between frames so that laying out does not allocate.
+  std::vector<UiNode> nodes_;
+  std::vector<JoyGeometry> joyGeometry_;
+  mutable std::vector<const GameObject*> chain_;
 };
 
 }  // namespace flail

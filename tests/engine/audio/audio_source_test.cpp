@@ -2,6 +2,8 @@
 // long, and how activation, messages, the time scale and the global pause act on it.
 #include "engine/audio/audio.h"
 
+#include <functional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -150,6 +152,56 @@ TEST_F(Source, FieldsWrittenDirectlyReachTheVoiceByTheNextFrame) {
   s->setMute(true);  // at once
   EXPECT_FLOAT_EQ(audio->device().volume(id), 0.0f);
   EXPECT_TRUE(s->isPlaying());
+}
+
+// Only changed settings go to the device each frame; a setting changed after any number of
+// quiet frames, or written back to what it was before a setter changed it, still gets there.
+TEST_F(Source, EveryLaterChangeReachesTheDeviceWhateverWroteItLast) {
+  AudioSource* s = make("one", true, /*loop=*/true);
+  SourceId id = 0;
+  for (SourceId i = 1; i < 10; ++i)
+    if (audio->device().isPlaying(i)) id = i;
+  ASSERT_NE(id, 0u);
+  AudioDevice& d = audio->device();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    float volume, pitch;
+    bool loop;
+  };
+  const Step steps[] = {
+      {"volume field", [&] { s->volume = 0.25f; }, 0.25f, 1, true},
+      {"quiet frames", [] {}, 0.25f, 1, true},
+      {"setter, then the field back to its last frame's value",
+       [&] { s->setVolume(0.5f); s->volume = 0.25f; }, 0.25f, 1, true},
+      {"setter alone", [&] { s->setVolume(0.75f); }, 0.75f, 1, true},
+      {"mute field", [&] { s->mute = true; }, 0, 1, true},
+      {"volume while muted", [&] { s->volume = 0.1f; }, 0, 1, true},
+      {"unmute", [&] { s->mute = false; }, 0.1f, 1, true},
+      {"pitch and loop fields", [&] { s->pitch = 2; s->loop = false; }, 0.1f, 2, false},
+      {"pitch setter, then the field back", [&] { s->setPitch(3); s->pitch = 2; }, 0.1f, 2, false},
+      {"loop setter, then the field back", [&] { s->setLoop(true); s->loop = false; }, 0.1f, 2, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    frames(2);
+    EXPECT_FLOAT_EQ(d.volume(id), step.volume);
+    EXPECT_FLOAT_EQ(d.pitch(id), step.pitch);
+    EXPECT_EQ(d.loop(id), step.loop);
+  }
+  // A clip written into the field stops the old sound at the next frame; Play starts the new one.
+  s->Play();
+  ASSERT_TRUE(s->isPlaying());
+  s->clip.name = "half";
+  frames(1);
+  EXPECT_FALSE(s->isPlaying());
+  s->Play();
+  s->loop = false;
+  frames(2);  // 0.2 s of 0.5 s at pitch 2
+  EXPECT_TRUE(s->isPlaying());
+  frames(1);
+  EXPECT_FALSE(s->isPlaying());
 }
 
 TEST_F(Source, StateIsReadableByReflectionAndNotSettable) {

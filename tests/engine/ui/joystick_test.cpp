@@ -195,5 +195,32 @@ TEST_F(JoystickTest, BelowACanvasItUsesItsRectangle) {
   release();
 }
 
+// Its rectangle moved, or its canvas's screen resized, between frames without a press: the
+// next press finds the area where it is now.
+TEST_F(JoystickTest, AMovedAreaTakesTheNextPressWhereItIsNow) {
+  joy->gameObject().setActive(false);
+  GameObject* c = canvas();
+  GameObject* area = rect(c, "Joystick", {0, 0}, {400, 400}, {20, 20}, {0, 0});  // (20..420, 300..700) px
+  auto* j = area->addComponent<Joystick>();
+  frame();
+  area->transform().setLocalPosition({800, 20, 0});  // (800..1200, 300..700) px
+  frame();
+  press({300, 500});
+  EXPECT_FALSE(j->dragging()) << "the old place";
+  release();
+  press({1000, 500});
+  EXPECT_TRUE(j->dragging());
+  release();
+  ui->setScreenSize({640, 360});  // (400..600, 150..350) px
+  frame();
+  press({1000, 500});
+  EXPECT_FALSE(j->dragging());
+  release();
+  press({500, 250});
+  EXPECT_TRUE(j->dragging());
+  EXPECT_NEAR(j->horizontal(), 0, 1e-4) << "a floating base starts at the press";
+  release();
+}
+
 }  // namespace
 }  // namespace flail

@@ -1,5 +1,8 @@
 // Canvas layout at several screen sizes, and the controls: buttons, toggles, text fields, the
 // pointer-over-UI test and what gets drawn.
+#include <functional>
+#include <optional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -88,6 +91,62 @@ TEST_F(Layout, ChildrenFollowTheirParentAndTheirTransform) {
   EXPECT_FALSE(ui->nodeOf(engine.createObject("loose")).has_value());
 }
 
+// What one object's node says is what the whole layout says about it, in every kind of tree:
+// canvases of several orders, a canvas inside a canvas, a disabled canvas, an inactive branch,
+// a disabled UiRect, scaled and moved rectangles, the canvas object itself.
+TEST_F(Layout, EachObjectsNodeIsItsPlaceInTheWholeLayout) {
+  GameObject* front = canvas("front", 2);
+  GameObject* back = canvas("back", -1);
+  back->getComponent<Canvas>()->scaleMode = CanvasScale::MatchWidth;
+  GameObject* panel = rect(back, "panel", {0.25f, 0.75f}, {300, 120}, {15, -40});
+  panel->transform().setLocalScale({1.5f, 0.5f, 1});
+  GameObject* inner = rect(panel, "inner", {1, 0}, {40, 40}, {-5, 5}, {1, 0});
+  GameObject* stretched = engine.createObject("stretched", panel);
+  auto* sr = stretched->addComponent<UiRect>();
+  sr->anchorMin = {0, 0};
+  sr->anchorMax = {1, 1};
+  sr->size = {-10, -30};
+  GameObject* plain = engine.createObject("plain", inner);
+  GameObject* nested = rect(front, "nested", {0.5f, 0}, {500, 200}, {0, 100});
+  nested->addComponent<Canvas>();
+  GameObject* inNested = rect(nested, "inNested", {0, 0}, {60, 60}, {}, {0, 0});
+  GameObject* offRect = rect(front, "offRect", {1, 1}, {80, 80});
+  offRect->getComponent<UiRect>()->setEnabled(false);
+  GameObject* offChild = rect(offRect, "offChild", {0, 0}, {10, 10});
+  GameObject* hidden = rect(front, "hidden", {0.5f, 0.5f}, {10, 10});
+  GameObject* underHidden = rect(hidden, "underHidden", {0.5f, 0.5f}, {5, 5});
+  hidden->setActive(false);
+  GameObject* off = canvas("off");
+  off->getComponent<Canvas>()->setEnabled(false);
+  GameObject* underOff = rect(off, "underOff", {0.5f, 0.5f}, {10, 10});
+  GameObject* loose = rect(engine.createObject("loose"), "looseChild", {0.5f, 0.5f}, {10, 10});
+  const GameObject* objects[] = {front, back, panel, inner, stretched, plain, nested, inNested, offRect,
+                                 offChild, hidden, underHidden, off, underOff, loose};
+  for (Vec2 screen : {Vec2{1280, 720}, Vec2{1000, 1000}, Vec2{2400, 1080}}) {
+    ui->setScreenSize(screen);
+    std::vector<UiNode> all = ui->layout();
+    for (const GameObject* o : objects) {
+      SCOPED_TRACE(o->name() + " on " + std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+      const UiNode* inLayout = nullptr;
+      for (const UiNode& n : all)
+        if (n.object == o && !inLayout) inLayout = &n;
+      std::optional<UiNode> node = ui->nodeOf(o);
+      ASSERT_EQ(node.has_value(), inLayout != nullptr);
+      if (!node) continue;
+      EXPECT_EQ(node->canvas, inLayout->canvas);
+      EXPECT_EQ(node->scale, inLayout->scale);
+      EXPECT_EQ(node->canvasSize, inLayout->canvasSize);
+      for (auto [a, b] : {std::pair{node->canvasRect, inLayout->canvasRect}, {node->screenRect, inLayout->screenRect}}) {
+        EXPECT_EQ(a.min, b.min);
+        EXPECT_EQ(a.max, b.max);
+      }
+    }
+  }
+  EXPECT_FALSE(ui->nodeOf(underHidden).has_value());
+  EXPECT_FALSE(ui->nodeOf(underOff).has_value());
+  EXPECT_TRUE(ui->nodeOf(inNested).has_value()) << "a canvas inside a canvas is laid out as part of it";
+}
+
 // ---- buttons ----
 
 class Buttons : public test::UiTest {
@@ -158,6 +217,38 @@ TEST_F(Buttons, ANonInteractableOrHiddenButtonDoesNothing) {
   b->gameObject().setActive(false);
   release();
   EXPECT_THAT(target->calls, IsEmpty());
+}
+
+// Frames without a press do not lay the screen out; a button moved, resized, hidden or shown
+// between them takes the next press where it is then.
+TEST_F(Buttons, AButtonChangedBetweenQuietFramesTakesThePressWhereItIsNow) {
+  Button* b = button("Hit");
+  GameObject* o = &b->gameObject();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    Vec2 at;
+    bool clicks;
+  };
+  const Case cases[] = {
+      {"where it stands", [] {}, {600, 350}, true},
+      {"moved by its transform: the old place", [&] { o->transform().setLocalPosition({300, 0, 0}); }, {600, 350}, false},
+      {"moved by its transform: the new place", [] {}, {900, 350}, true},
+      {"grown by its rectangle", [&] { o->getComponent<UiRect>()->size = {800, 100}; }, {600, 350}, true},
+      {"hidden", [&] { o->setActive(false); }, {900, 350}, false},
+      {"shown again", [&] { o->setActive(true); }, {900, 350}, true},
+      {"its rectangle turned off: it fills the canvas", [&] { o->getComponent<UiRect>()->setEnabled(false); }, {50, 50}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    target->calls.clear();
+    frame();
+    c.change();
+    frame();
+    frame();
+    tap(c.at);
+    EXPECT_EQ(target->calls.size(), c.clicks ? 1u : 0u);
+  }
 }
 
 TEST_F(Buttons, WithoutATargetTheButtonTalksToItsOwnObject) {
