@@ -106,13 +106,18 @@ void LineRenderer::setPosition(int i, Vec2 p) {
 }
 
 void LineRenderer::draw(RenderSystem&, Renderer& renderer) {
-  size_t n = positions.size();
+  const LineRenderer* from = pointsFrom.get();
+  if (!from || from == this) from = this;
+  const std::vector<Vec2>& pts = from->positions;
+  const bool worldPoints = from->useWorldSpace;
+  const Transform& space = from->transform();
+  size_t n = pts.size();
   if (n < 2) return;
-  auto world = [&](size_t i) { return useWorldSpace ? positions[i] : transform().transformPoint(positions[i]); };
+  auto world = [&](size_t i) { return worldPoints ? pts[i] : space.transformPoint(pts[i]); };
   // Local widths follow the object's scale like its points do.
   float k = 1;
-  if (!useWorldSpace) {
-    Vec3 s = transform().lossyScale();
+  if (!worldPoints) {
+    Vec3 s = space.lossyScale();
     k = std::sqrt(std::fabs(s.x * s.y));
   }
   Vec2 a = world(0);
@@ -132,6 +137,7 @@ void LineRenderer::reflect(TypeBuilder<LineRenderer>& t) {
   t.field("endWidth", &LineRenderer::endWidth);
   t.field("startColor", &LineRenderer::startColor);
   t.field("endColor", &LineRenderer::endColor);
+  t.field("pointsFrom", &LineRenderer::pointsFrom);
   t.field("sortingOrder", &LineRenderer::sortingOrder);
   t.property("enabled", &Component::enabled, &Component::setEnabled);
 }

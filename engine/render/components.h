@@ -86,6 +86,9 @@ class LineRenderer : public RenderComponent {
   bool useWorldSpace = true;
   float startWidth = 0.1f, endWidth = 0.1f;
   Color startColor, endColor;
+  // Draw through the points of another line instead of this one's own (an outline drawn
+  // under a limb at another sorting order follows the limb without keeping points itself).
+  Ref<LineRenderer> pointsFrom;
 
   // Grows the list when i is past its end.
   void setPosition(int i, Vec2 p);

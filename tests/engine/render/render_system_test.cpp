@@ -17,11 +17,13 @@ class RecordingRenderer : public NullRenderer {
  public:
   using NullRenderer::NullRenderer;
   std::vector<std::string> drawn;
+  std::vector<std::pair<Vec2, Vec2>> segments;  // the ends of every line drawn
   Color cleared;
   void beginFrame(Color c) override {
     NullRenderer::beginFrame(c);
     cleared = c;
     drawn.clear();
+    segments.clear();
   }
   void drawMesh(const Mesh& m, const Xform2D& xf, Color tint, Space s) override {
     NullRenderer::drawMesh(m, xf, tint, s);
@@ -35,6 +37,7 @@ class RecordingRenderer : public NullRenderer {
   void drawLine(Vec2 a, Vec2 b, float wa, float wb, Color ca, Color cb, Space s) override {
     NullRenderer::drawLine(a, b, wa, wb, ca, cb, s);
     drawn.push_back("line");
+    segments.emplace_back(a, b);
   }
 };
 
@@ -161,6 +164,32 @@ TEST_F(RenderScene, TextAndLinesTakePartInTheSameOrder) {
   tm->text.clear();
   rs->draw(engine);
   EXPECT_EQ(rec->drawn, (std::vector<std::string>{"mesh r=10"}));
+}
+
+// An outline drawn under a limb takes the limb's points, also when the limb keeps them in its
+// own space, and follows them as they change; its own points are not used.
+TEST_F(RenderScene, ALineCanDrawThroughAnotherLinesPoints) {
+  camera({0, 0}, 5);
+  GameObject* limb = engine.createObject("limb");
+  limb->transform().setPosition(Vec2{2, 0});
+  auto* lr = engine.addComponent<LineRenderer>(limb);
+  lr->useWorldSpace = false;
+  lr->positions = {{0, 0}, {1, 0}};
+  lr->sortingOrder = 1;
+  GameObject* outline = engine.createObject("outline");
+  auto* ol = engine.addComponent<LineRenderer>(outline);
+  ol->positions = {{9, 9}, {8, 8}};
+  ol->pointsFrom = lr;
+  rs->draw(engine);
+  ASSERT_EQ(rec->segments.size(), 2u);
+  for (const auto& [a, b] : rec->segments) {
+    EXPECT_EQ(a, Vec2(2, 0));
+    EXPECT_EQ(b, Vec2(3, 0));
+  }
+  lr->positions[1] = {0, 1};
+  rs->draw(engine);
+  ASSERT_EQ(rec->segments.size(), 2u);
+  EXPECT_EQ(rec->segments[0].second, Vec2(2, 1)) << "the outline, drawn first, follows the change";
 }
 
 TEST_F(RenderScene, MissingSpriteIsLoggedOnceAndDrawsNothing) {
