@@ -359,10 +359,14 @@ SimReport runSim(SimOptions o) {
   std::vector<FightPlan> plans = planFights(o);
   r.threads = std::max(1, std::min(o.threads, o.fights));
   r.fights = runPlans(plans, o, r.threads, sharedFont, sprites, r.wallSeconds);
-  if (o.singleCore) runPlans(plans, o, 1, sharedFont, sprites, r.singleWallSeconds);
+  // The lines of the fights once; the single-core rerun plays the same fights again.
   for (const auto& l : log::drain()) {
     r.warnings += l.level == log::Level::Warning;
     r.errors += l.level == log::Level::Error;
+  }
+  if (o.singleCore) {
+    runPlans(plans, o, 1, sharedFont, sprites, r.singleWallSeconds);
+    log::drain();
   }
   return r;
 }
