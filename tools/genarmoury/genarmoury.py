@@ -482,7 +482,7 @@ WEAPONS = [
     W("weaponNunchaku", "双节棍", "Nunchaku", lambda: make_nunchaku({"stick": BLACK_LACQUER, "band": GOLD}), 35,
       0.5, 0.2, 17.5, crit=15, stun=1.0, disarm=8, joint=CHAIN(1.1), ring=1.1),
     W("weaponMorningStar", "晨星锤", "Morning star", lambda: make_flail_head({"ball": IRON, "spike": STEEL}),
-      48, 1.1, 0.35, 25.5, crit=8, stun=1.2, disarm=8, joint=CHAIN(1.7), ring=1.2),
+      48, 1.0, 0.35, 27, crit=8, stun=1.2, disarm=8, joint=CHAIN(1.5), ring=1.2),
     W("weaponTrident", "三叉戟", "Trident", lambda: make_trident({}), 52, 0.8, 0.25, 16, crit=15, stun=0.9,
       disarm=12, joint=GRIP(-0.82), ring=2.0),
     W("weaponWarhammer", "战锤", "Warhammer", lambda: make_hammer({"head": STEEL_DARK}), 58, 1.5, 0.4, 20, crit=5,
