@@ -179,17 +179,23 @@ std::vector<UiNode> UiSystem::layout() const {
   return out;
 }
 
+// A root canvas's own node: the whole screen, in the canvas's scaled units.
+UiNode UiSystem::canvasNode(Canvas* c, Vec2 screen) {
+  UiNode base;
+  base.canvas = c;
+  base.scale = c->scaleFor(screen);
+  base.canvasSize = screen / base.scale;
+  base.object = &c->gameObject();
+  base.canvasRect = {{0, 0}, base.canvasSize};
+  base.screenRect = {{0, 0}, screen};
+  return base;
+}
+
 void UiSystem::layoutInto(std::vector<UiNode>& out) const {
   out.clear();
   Vec2 screen = screenSize();
   for (Canvas* c : rootCanvases()) {
-    UiNode base;
-    base.canvas = c;
-    base.scale = c->scaleFor(screen);
-    base.canvasSize = screen / base.scale;
-    base.object = &c->gameObject();
-    base.canvasRect = {{0, 0}, base.canvasSize};
-    base.screenRect = {{0, 0}, screen};
+    UiNode base = canvasNode(c, screen);
     out.push_back(base);
     for (GameObject* ch : c->gameObject().children()) visit(ch, base.canvasRect, base, out);
   }
@@ -216,14 +222,7 @@ bool UiSystem::place(const GameObject* object, UiNode& out) const {
     if (!canvas || c->sortingOrder < canvas->sortingOrder) canvas = c;
   }
   if (!canvas) return false;
-  Vec2 screen = screenSize();
-  UiNode base;
-  base.canvas = canvas;
-  base.scale = canvas->scaleFor(screen);
-  base.canvasSize = screen / base.scale;
-  base.object = &canvas->gameObject();
-  base.canvasRect = {{0, 0}, base.canvasSize};
-  base.screenRect = {{0, 0}, screen};
+  UiNode base = canvasNode(canvas, screenSize());
   if (top == 1) {
     out = base;
     return true;

@@ -78,6 +78,7 @@ class UiSystem : public Subsystem, public ScreenLayer {
   void visit(GameObject* o, const UiBox& parent, const UiNode& base, std::vector<UiNode>& out) const;
   // layout() into `out` (cleared first), so a kept vector is filled without allocating.
   void layoutInto(std::vector<UiNode>& out) const;
+  static UiNode canvasNode(Canvas* c, Vec2 screen);
   // What layout() gives one object, worked out along its parent chain alone.
   bool place(const GameObject* object, UiNode& out) const;
   GameObject* targetAt(const std::vector<UiNode>& nodes, Vec2 screen) const;
