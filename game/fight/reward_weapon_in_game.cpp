@@ -1,3 +1,4 @@
+#include "game/profile/profile.h"
 #include "game/fight/reward_weapon_in_game.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ void rewardWeaponInGame::Start() {
     const int count = prefs->getInt(keys::kDoWeapRew) + 1;
     prefs->setInt(keys::kDoWeapRew, count);
     if (count > kFightsPerOffer) {
-      std::optional<int> level = scenes::parseStoryLevel(e.sceneName());
+      std::optional<int> level = profile::parseDecimal(e.sceneName());
       WeaponCollector* catalogue = WeaponCollector::find(e);
       if (!level) {
         log::error(where + "story scene \"" + e.sceneName() + "\" is not named by its level number, no offer");

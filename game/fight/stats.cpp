@@ -13,7 +13,6 @@
 #include "game/fight/dmg_text_effect.h"
 #include "game/match/camera_shake.h"
 #include "game/match/main_config.h"
-#include "game/match/mode_keys.h"
 #include "game/profile/profile.h"
 
 namespace flail {
@@ -137,7 +136,7 @@ bool Stats::offerRevive() {
   }
   int level = 0;
   if (auto* prefs = engine().service<Prefs>())
-    level = scenes::parseStoryLevel(profile::storyLevelText(*prefs)).value_or(0);
+    level = profile::storyLevel(*prefs).value_or(0);
   if (!(opponentHp < reviveOfferThreshold(level))) return false;
 
   GameObject* offer = engine().find("reviveHero");

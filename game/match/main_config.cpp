@@ -232,7 +232,7 @@ void MainConfig::Start() {
   std::string level = profile::storyLevelText(p);
   if (StoryMode && level == "3") p.setInt(keys::kNoads, 0);
   if (survival) {
-    std::optional<int> n = scenes::parseStoryLevel(level);
+    std::optional<int> n = profile::parseDecimal(level);
     if (!n) log::error("_MainConfig: saved \"StoryLevel\" is not a number: \"" + level + "\"");
     else if (*n <= 2) p.setInt(keys::kNoads, 0);
   }

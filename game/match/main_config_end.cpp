@@ -86,7 +86,7 @@ void MainConfig::Victory() {
 
   if (StoryMode) {
     std::string level = profile::storyLevelText(p);
-    std::optional<int> n = scenes::parseStoryLevel(level);
+    std::optional<int> n = profile::parseDecimal(level);
     if (!n) {
       log::error("_MainConfig: saved \"StoryLevel\" is not a number: \"" + level + "\"; the level is not advanced");
     } else {

@@ -40,10 +40,6 @@ inline constexpr const char* kTrainingRoom = "TrainingRoom";
 inline constexpr int kFirstLateLevel = 18;
 inline constexpr int kLastLateLevel = 22;
 
-// A story level's text read as a whole decimal number ("17" -> 17); none for anything else
-// ("", "1a", " 3", a number beyond 32 bits).
-std::optional<int> parseStoryLevel(const std::string& text);
-
 // The story scene to load for the saved level: the level's own text while it is below 18, else a
 // scene drawn uniformly from "18" to "22". None when the text is not a number.
 std::optional<std::string> storySceneFor(const std::string& storyLevel, Random& random);

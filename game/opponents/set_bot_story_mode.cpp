@@ -1,7 +1,6 @@
 #include "game/opponents/set_bot_story_mode.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 #include "engine/core/log.h"
@@ -17,15 +16,11 @@ namespace flail {
 namespace {
 int storyLevel(Engine& e, const Component& self) {
   Prefs* prefs = e.service<Prefs>();
-  std::string text = prefs ? profile::storyLevelText(*prefs) : "1";
-  int level = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), level);
-  if (ec != std::errc() || end != text.data() + text.size()) {
-    log::errorf("SetBotStoryMode \"{}\": saved \"StoryLevel\" is \"{}\", not a whole number: read as 0",
-                self.gameObject().path(), text);
-    return 0;
-  }
-  return level;
+  if (!prefs) return 1;
+  if (auto level = profile::storyLevel(*prefs)) return *level;
+  log::errorf("SetBotStoryMode \"{}\": saved \"StoryLevel\" is \"{}\", not a whole number: read as 0",
+              self.gameObject().path(), profile::storyLevelText(*prefs));
+  return 0;
 }
 }  // namespace
 

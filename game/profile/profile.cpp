@@ -29,6 +29,8 @@ std::string storyLevelText(const Prefs& prefs) {
   return prefs.getString(keys::kStoryLevel);
 }
 
+std::optional<int32_t> storyLevel(const Prefs& prefs) { return parseDecimal(storyLevelText(prefs)); }
+
 int32_t clampToInt32(int64_t value) {
   constexpr int64_t lo = std::numeric_limits<int32_t>::min();
   constexpr int64_t hi = std::numeric_limits<int32_t>::max();

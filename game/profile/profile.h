@@ -23,6 +23,8 @@ std::optional<int32_t> parseDecimal(std::string_view text);
 // first start ever ran) is on level "1", the level a first start writes; whatever is stored,
 // even "", is returned as it stands for the caller to parse.
 std::string storyLevelText(const Prefs& prefs);
+// That text as a number (parseDecimal); none when what is stored is not one.
+std::optional<int32_t> storyLevel(const Prefs& prefs);
 
 // A 64-bit sum brought back into the 32-bit range of a saved integer (saturating, so a huge sum
 // never wraps round to a negative balance).

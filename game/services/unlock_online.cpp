@@ -5,7 +5,6 @@
 #include "engine/render/components.h"
 #include "engine/store/prefs.h"
 #include "game/profile/keys.h"
-#include "game/services/test_script.h"
 #include "game/profile/profile.h"
 
 namespace flail {
@@ -18,7 +17,7 @@ constexpr float kDriftSpeed = 1.5f;
 
 void unlockOnline::Start() {
   Prefs* prefs = engine().service<Prefs>();
-  int level = prefs ? TestScript::parseInt(profile::storyLevelText(*prefs)).value_or(0) : 0;
+  int level = prefs ? profile::storyLevel(*prefs).value_or(0) : 0;
   if (level > kUnlockAfterLevel) {
     if (GameObject* t = texts.get()) engine().destroy(t);
     return;
