@@ -336,9 +336,7 @@ SimReport runSim(SimOptions o) {
     }
   if (o.threads <= 0) o.threads = int(std::max(1u, std::thread::hardware_concurrency()));
   registerAllComponents(TypeRegistry::global());  // once, before any worker runs
-  auto sprites = std::make_shared<SpriteLibrary>();
-  if (std::string folder = RenderSystem::defaultSpriteFolder(); std::filesystem::is_directory(folder))
-    sprites->loadFolder(folder);
+  std::shared_ptr<SpriteLibrary> sprites = RenderSystem::loadDefaultSprites();
   bool sharedFont = false;
   {
     // A first game on this thread: process-wide settings are set before any worker starts, and

@@ -10,6 +10,13 @@ namespace flail {
 
 std::string RenderSystem::defaultSpriteFolder() { return std::string(FLAIL_SOURCE_DIR) + "/content/sprites"; }
 
+std::shared_ptr<SpriteLibrary> RenderSystem::loadDefaultSprites() {
+  auto lib = std::make_shared<SpriteLibrary>();
+  std::string folder = defaultSpriteFolder();
+  if (std::filesystem::is_directory(folder)) lib->loadFolder(folder);
+  return lib;
+}
+
 RenderSystem& RenderSystem::install(Engine& engine, std::unique_ptr<Renderer> renderer) {
   if (RenderSystem* rs = of(engine)) {
     rs->setRenderer(std::move(renderer));
@@ -17,9 +24,7 @@ RenderSystem& RenderSystem::install(Engine& engine, std::unique_ptr<Renderer> re
   }
   SpriteLibrary* sprites = engine.service<SpriteLibrary>();
   if (!sprites) {
-    auto lib = std::make_shared<SpriteLibrary>();
-    std::string folder = defaultSpriteFolder();
-    if (std::filesystem::is_directory(folder)) lib->loadFolder(folder);
+    std::shared_ptr<SpriteLibrary> lib = loadDefaultSprites();
     engine.setService<SpriteLibrary>(lib);
     sprites = lib.get();
   }

@@ -38,6 +38,9 @@ class RenderSystem : public Subsystem {
   static RenderSystem* of(Engine& engine);
   // Where the game's sprite files are.
   static std::string defaultSpriteFolder();
+  // The sprites of that folder (none when it is missing), as install loads them when the engine
+  // has no SpriteLibrary service yet; several games may share one.
+  static std::shared_ptr<SpriteLibrary> loadDefaultSprites();
 
   explicit RenderSystem(Engine& engine) : engine_(engine) {}
   Renderer& renderer() { return *renderer_; }
