@@ -13,21 +13,17 @@ void lineRenderPivots::Update() {
     // The points are world positions, whatever the renderer's own setting says.
     line->useWorldSpace = true;
   }
-  bool moved = false;
-  if (auto p = follow(endA_, a.get(), moved); p && moved) line->setPosition(0, *p);
-  moved = false;
-  if (auto p = follow(endB_, b.get(), moved); p && moved) line->setPosition(1, *p);
+  if (auto p = follow(endA_, a.get())) line->setPosition(0, *p);
+  if (auto p = follow(endB_, b.get())) line->setPosition(1, *p);
 }
 
-std::optional<Vec2> lineRenderPivots::follow(End& end, GameObject* o, bool& moved) {
+std::optional<Vec2> lineRenderPivots::follow(End& end, GameObject* o) {
   if (o) {
     // A pivot that did not move since the last frame keeps its point.
     uint64_t stamp = o->transform().chainVersion();
-    if (!end.seen || end.held || stamp != end.stamp) {
-      end.world = o->transform().position().xy();
-      end.stamp = stamp;
-      moved = true;
-    }
+    if (end.seen && !end.held && stamp == end.stamp) return std::nullopt;
+    end.world = o->transform().position().xy();
+    end.stamp = stamp;
     end.seen = true;
     end.held = false;
     return end.world;
@@ -37,7 +33,6 @@ std::optional<Vec2> lineRenderPivots::follow(End& end, GameObject* o, bool& move
     end.local = transform().inverseTransformPoint(end.world);
     end.held = true;
   }
-  moved = true;
   return transform().transformPoint(end.local);
 }
 

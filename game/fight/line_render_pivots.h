@@ -27,9 +27,9 @@ class lineRenderPivots : public Component {
     uint64_t stamp = ~uint64_t(0);  // the pose stamp `world` was read at
     Vec2 world, local;
   };
-  // Where one end is this frame, or none before the end was ever seen; `moved` tells whether
-  // it may differ from last frame.
-  std::optional<Vec2> follow(End& end, GameObject* o, bool& moved);
+  // Where one end is this frame when that may differ from the point drawn last frame; none when
+  // it stays (or the end was never seen).
+  std::optional<Vec2> follow(End& end, GameObject* o);
   End endA_, endB_;
   Ref<LineRenderer> line_;
 };
