@@ -7,6 +7,7 @@
 #include "game/match/camera_register.h"
 #include "game/match/main_config.h"
 #include "game/match/reward_revive.h"
+#include "game/menus/menu.h"
 #include "game/opponents/register_opponents.h"
 #include "game/opponents/register_opponents_waves.h"
 #include "game/presentation/register.h"
@@ -26,6 +27,7 @@ void registerGameComponents(TypeRegistry& types) {
   registerMatchCameraComponents(types);
   registerMatchControllerComponents(types);
   registerMatchEndComponents(types);
+  registerHubComponents(types);
   registerOpponentsBotComponents(types);
   registerOpponentsWavesComponents(types);
   registerPresentationComponents(types);

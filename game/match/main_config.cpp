@@ -16,6 +16,7 @@
 #include "game/match/game_manager.h"
 #include "game/match/match_services.h"
 #include "game/match/mode_keys.h"
+#include "game/presentation/scene_text.h"
 #include "game/profile/keys.h"
 #include "game/profile/profile.h"
 
@@ -27,20 +28,6 @@ Prefs& prefsOf(Engine& engine) {
   Prefs* p = engine.service<Prefs>();
   if (!p) throw std::logic_error("the match controller needs the profile (Prefs service)");
   return *p;
-}
-
-// Writes a text into a world-space TextMesh or an overlay label, whichever the object carries.
-bool setText(GameObject* obj, const std::string& text) {
-  if (!obj) return false;
-  if (auto* mesh = obj->getComponent<TextMesh>()) {
-    mesh->text = text;
-    return true;
-  }
-  if (auto* label = obj->getComponent<UiText>()) {
-    label->text = text;
-    return true;
-  }
-  return false;
 }
 
 // The press-pulse component of the menu effects, added once to a tapped button.

@@ -5,11 +5,11 @@
 
 namespace flail::scenes {
 
-std::optional<std::string> storySceneFor(const std::string& storyLevel, Random& random) {
+std::optional<std::string> storySceneFor(const std::string& storyLevel, Random& random, int lastLate) {
   std::optional<int> level = profile::parseDecimal(storyLevel);
   if (!level) return std::nullopt;
   if (*level < kFirstLateLevel) return storyLevel;
-  return std::to_string(random.range(kFirstLateLevel, kLastLateLevel + 1));
+  return std::to_string(random.range(kFirstLateLevel, lastLate + 1));
 }
 
 std::string survivalScene(int digit) { return std::to_string(digit) + "Survival"; }

@@ -39,10 +39,16 @@ inline constexpr const char* kTrainingRoom = "TrainingRoom";
 // From this story level on the story scene is drawn among the late levels.
 inline constexpr int kFirstLateLevel = 18;
 inline constexpr int kLastLateLevel = 22;
+// The hub's play button, when it opens, draws the late level among 18..24 (its story arrows and
+// the end screen's next level among 18..22).
+inline constexpr int kLastOpeningLevel = 24;
+// The scene the hidden code "clipcapture" loads: a staged fight for recording footage.
+inline constexpr const char* kRecordingScene = "ClipCapture";
 
 // The story scene to load for the saved level: the level's own text while it is below 18, else a
-// scene drawn uniformly from "18" to "22". None when the text is not a number.
-std::optional<std::string> storySceneFor(const std::string& storyLevel, Random& random);
+// scene drawn uniformly from "18" to `lastLate`. None when the text is not a number.
+std::optional<std::string> storySceneFor(const std::string& storyLevel, Random& random,
+                                         int lastLate = kLastLateLevel);
 
 // "3Survival" for digit 3; "2multiplayer5" for digit 2 and "multiplayer5".
 std::string survivalScene(int digit);

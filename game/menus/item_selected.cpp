@@ -1,0 +1,81 @@
+#include "game/menus/item_selected.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/core/log.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/components.h"
+#include "engine/store/prefs.h"
+#include "game/fight/weapon_main.h"
+#include "game/presentation/scene_text.h"
+#include "game/profile/inventory_format.h"
+#include "game/profile/keys.h"
+#include "game/profile/profile.h"
+#include "game/profile/weapon_collector.h"
+
+namespace flail {
+
+std::string itemSelected::figure(float v) {
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
+}
+
+void itemSelected::SetSelected(const std::string& ss) {
+  if (ss.empty()) {
+    transform().setLocalPosition(Vec3{999, 999, 0});
+    return;
+  }
+  Engine& e = engine();
+  Prefs& p = profile::store(e);
+  if (GameObject* del = e.find("b_delete")) {
+    const bool equipped = ss == p.getString(keys::kWeapon);
+    if (auto* r = del->getComponent<SpriteRenderer>()) r->color = equipped ? Color{0.5f, 0.5f, 0.5f, 1} : Color{1, 0, 0, 1};
+    del->setTag(equipped ? "Untagged" : "Button");
+  }
+  transform().setLocalPosition(Vec3{0, 0, 0});
+  std::string why;
+  std::optional<inventory::ItemRecord> r = inventory::readRecord(p, ss, &why);
+  if (!r) {
+    log::error("itemSelected: item \"" + ss + "\" cannot be shown: " + why);
+    return;
+  }
+  WeaponCollector* catalogue = WeaponCollector::find(e);
+  GameObject* tpl = catalogue ? catalogue->weaponTemplate(r->weaponNumber) : nullptr;
+  WeaponMain* w = tpl ? tpl->getComponent<WeaponMain>() : nullptr;
+  if (!w) {
+    log::error("itemSelected: item \"" + ss + "\" is weapon " + std::to_string(r->weaponNumber) +
+               (catalogue ? ", which the catalogue does not have" : ", and there is no weapon catalogue"));
+    return;
+  }
+  const Rigidbody2D* body = tpl->getComponent<Rigidbody2D>();
+  const float drag = body ? body->linearDrag : 0.0f;
+  const float mass = body ? body->mass : 0.0f;
+  const int fire = 3 * p.getInt(keys::fireUpgrades(ss));
+  const float F = w->fireDamage;
+  for (GameObject* child : gameObject().children()) {
+    const std::string& n = child->name();
+    std::string text;
+    if (n == "t_weapName") text = w->weaponName;
+    else if (n == "t_weaponLevel") text = std::to_string(r->level);
+    else if (n == "t_dmg") text = figure(w->damage + float(r->damage));
+    else if (n == "t_crit") text = figure(w->chanceCrit + float(r->critChance)) + "%";
+    else if (n == "t_stun") text = "x " + figure(w->stunCoeficient + float(r->stun) / 100.0f);
+    else if (n == "t_disarm") text = figure(w->chanceDisarm + float(r->disarm)) + "%";
+    else if (n == "t_fly") text = figure(inventory::upgradedDrag(drag, r->flight));
+    else if (n == "t_weight") text = figure(float(r->weight) + 10 * mass);
+    else if (n == "t_fireDmg") text = figure(F + F / 2 + F / 4 + float(fire + fire / 2 + fire / 4));
+    else if (n == "t_lifeSteal") text = figure(w->lifeSteal) + "%";
+    else continue;
+    setText(child, text);
+  }
+}
+
+void itemSelected::reflect(TypeBuilder<itemSelected>& t) {
+  t.message("SetSelected", &itemSelected::SetSelected);
+  t.needsObject("b_delete");
+  t.needsObject(WeaponCollector::kObjectName);
+}
+
+}  // namespace flail

@@ -1,0 +1,428 @@
+#include "game/menus/menu.h"
+
+#include <string>
+
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
+#include "engine/core/settings.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/platform/platform.h"
+#include "engine/render/render_system.h"
+#include "engine/store/prefs.h"
+#include "engine/ui/components.h"
+#include "engine/ui/ui.h"
+#include "game/match/mode_keys.h"
+#include "game/menus/hub_codes.h"
+#include "game/presentation/scene_text.h"
+#include "game/profile/keys.h"
+#include "game/profile/profile.h"
+#include "game/profile/weapon_collector.h"
+#include "game/services/forbidden_words.h"
+#include "game/services/sdk_controller.h"
+
+namespace flail {
+
+namespace {
+
+constexpr const char* kWho = "Menu: ";
+constexpr const char* kFreeSpinPosition = "dj_mfzs";
+
+// The name a first start gives the player: "玩家 " and a number from 3111 to 9877.
+constexpr const char* kNamePrefix = "玩家 ";
+constexpr int kFirstNameNumber = 3111, kLastNameNumber = 9877;
+
+}  // namespace
+
+// ---- start ----
+
+void Menu::Start() {
+  Engine& e = engine();
+  weapSelect = Ref<GameObject>(e.find("weapSelect"));
+  firstStart();
+  enterHub();
+}
+
+void Menu::firstStart() {
+  Engine& e = engine();
+  Prefs& p = profile::store(e);
+  if (p.getInt(keys::kFirstStart) == 0) {
+    p.setInt(keys::kWinCoef, 6);
+    p.setInt(keys::kRateTimer, -99999);
+    p.setInt(keys::kNoads, 1);
+    p.setInt(keys::kDoWeapRew, -3);
+    p.setString(keys::kMultiplayerMode, modekeys::kMultiplayer1v1);
+    p.setString(keys::kName, kNamePrefix + std::to_string(e.random().range(kFirstNameNumber, kLastNameNumber + 1)));
+    p.setInt(keys::kGold, 2000);
+    p.setInt(keys::kGem, 15);
+    p.setInt(keys::kCharLevel, 1);
+    p.setInt(keys::skinOwned(0), 1);
+    AddWeaponItem(1);
+    p.setString(keys::kStoryLevel, "1");
+    p.setInt(keys::kFirstStart, 1);
+    p.setInt(keys::kRank, 99);
+    if (GameObject* week = e.find("WeekReward")) e.destroy(week);
+    if (GameObject* hand = e.find("tutorial_Hand")) hand->transform().setPosition(Vec3{0, 0, 0});
+  } else if (GameObject* hand = e.find("tutorial_Hand")) {
+    e.destroy(hand);
+  }
+  if (GameObject* marker = e.findAny("redMarkerSpin")) marker->setActive(SdkController::adReady(kFreeSpinPosition));
+}
+
+void Menu::enterHub() {
+  Engine& e = engine();
+  Prefs& p = profile::store(e);
+  if (p.getInt(keys::kShowOnline) != 1)
+    if (GameObject* m = e.find("redMarkerOnline")) e.destroy(m);
+  if (p.getString(keys::kMultiplayerMode).empty()) p.setString(keys::kMultiplayerMode, modekeys::kMultiplayer1v1);
+  if (p.getInt(keys::kInstag) == 1)
+    if (GameObject* b = e.find("b_insta")) e.destroy(b);
+  SetGoldGem(0, 0);
+  sceneNameLoad = storyScene(scenes::kLastOpeningLevel);
+  setText(findOrReport("t_numChapter"), profile::storyLevelText(p));
+  if (GameObject* field = findOrReport("InputField")) {
+    userName_In = Ref<InputField>(field->getComponent<InputField>());
+    if (InputField* in = userName_In.get())
+      in->SetText(p.getString(keys::kName));
+    else
+      log::error(std::string(kWho) + "\"" + field->path() + "\" has no InputField for the player's name");
+  }
+  const std::string mode = p.getString(keys::kMultiplayerMode);
+  if (mode == modekeys::kMultiplayer5)
+    moveOnto("multiplayerSelect", "b_5players");
+  else if (mode == modekeys::kMultiplayer5NoWeapons)
+    moveOnto("multiplayerSelect", "b_5noweapon");
+  else if (mode != modekeys::kMultiplayer1v1)
+    log::error(std::string(kWho) + "saved \"MultiplayerMode\" is \"" + mode +
+               "\", not one of the three bot-match variants; the bot-match button loads no scene until one is chosen");
+  if (p.getInt(keys::kRank) < 0) p.setInt(keys::kRank, 0);
+  if (GameObject* panel = findOrReport("itemsCharacteristics")) e.sendMessage(panel, "SetSelected", std::string());
+  setText(findOrReport("t_rankPlace"), std::to_string(p.getInt(keys::kRank)));
+  setText(findOrReport("t_wins"), std::to_string(p.getInt(keys::kWins)));
+  setText(findOrReport("t_lose"), std::to_string(p.getInt(keys::kLose)));
+  setText(findOrReport("t_survDeath"), std::to_string(p.getInt(keys::kSurvDeath)));
+  pickItem = Ref<GameObject>(findOrReport("pickItem"));
+  bg_buttonMain = Ref<GameObject>(findOrReport("bg_buttonMain"));
+  if (GameObject* equip = findOrReport("b_equip")) equip->transform().translate(Vec3{-10000, 0, 0});
+  reloadInventoryKeys();
+  UpdateItemsView();
+  if (p.getInt(keys::kHaveNewWeap) == 1)
+    if (GameObject* m = findOrReport("redMarkerItems")) m->transform().setLocalPosition(Vec3{2.71f, 2.16f, 0});
+  if (p.getInt(keys::kGameModes) == modekeys::kGameModesMultiplayer)
+    if (GameObject* online = findOrReport("b_online")) GameType(online);
+  SdkController::closeAd("banner");
+}
+
+// ---- every frame ----
+
+void Menu::Update() {
+  Engine& e = engine();
+  Input* in = Input::of(e);
+  if (in && in->pointerDown() && isPointerOverUi(e)) return;
+  if (instaRew > 0) {
+    instaRew += e.time().deltaTime;
+    if (instaRew > 3) {
+      SetGoldGem(3000, 40);
+      instaRew = -9999;
+    }
+  }
+  followName();
+  checkHiddenCodes();
+  if (in && in->pointerDown()) pressAt(in->pointerPosition());
+  if (GameObject* marker = weapSelect.get())
+    if (GameObject* view = e.find("itemsView"))
+      if (GameObject* slot = view->child(weapon)) moveOnto(marker, slot);
+}
+
+void Menu::followName() {
+  InputField* field = userName_In.get();
+  if (!field) return;
+  Prefs& p = profile::store(engine());
+  const std::string saved = p.getString(keys::kName);
+  if (field->text.empty() || field->text == saved) return;
+  const std::string checked = ForbiddenWords::CheckedName(field->text, saved);
+  p.setString(keys::kName, checked);
+  field->SetText(checked);
+}
+
+void Menu::checkHiddenCodes() {
+  Engine& e = engine();
+  GameObject* obj = e.find("InputField2");
+  InputField* field = obj ? obj->getComponent<InputField>() : nullptr;
+  if (!field || field->text.empty()) return;
+  const HubCodes codes = HubCodes::fromSettings(e.service<Settings>());
+  Prefs& p = profile::store(e);
+  const std::string text = field->text;
+  if (text == codes.restart) {
+    field->SetText("CORRECT! RESTART GAME!");
+    p.setString(keys::kStoryLevel, "20");
+    p.setInt(keys::kWinCoef, 10);
+  } else if (text == codes.weapon) {
+    field->SetText("CORRECT!");
+    if (p.getInt(text) == 0) {
+      p.setInt(text, 1);
+      AddWeaponItem(17);
+    }
+  } else if (text == codes.funds) {
+    field->SetText("CORRECT!");
+    if (p.getInt(text) == 0) {
+      p.setInt(text, 1);
+      SetGoldGem(70000, 350);
+      for (const char* m : kCodeMaterials) profile::addInt(p, m, 500);
+    }
+  } else if (text == codes.fill) {
+    field->SetText("CORRECT!");
+    for (const char* r : kCodeRunesAndScroll) p.setInt(r, 800);
+    p.setInt(keys::kGold, 5000000);
+    p.setInt(keys::kGem, 20000);
+    for (const char* m : kCodeMaterials) p.setInt(m, 50000);
+    SetGoldGem(0, 0);
+  } else if (text == codes.clip) {
+    field->SetText("");
+    loadScene(scenes::kRecordingScene);
+  }
+}
+
+void Menu::pressAt(Vec2 screen) {
+  Engine& e = engine();
+  RenderSystem* rs = RenderSystem::of(e);
+  PhysicsWorld* world = PhysicsWorld::of(e);
+  if (!rs || !world) return;
+  Collider2D* hit = world->overlapPoint(rs->screenToWorld(screen));
+  if (!hit) return;
+  GameObject* pressed = &hit->gameObject();
+  if (pressed->compareTag("But_NoClick")) {
+    But_NoClick(pressed);
+  } else if (pressed->compareTag("Button")) {
+    HitButton(pressed);
+    clickSound();
+  } else if (pressed->compareTag("Item")) {
+    selectItem(pressed);
+  }
+}
+
+// ---- gold and gems ----
+
+void Menu::SetGoldGem(int gold, int gem) {
+  Engine& e = engine();
+  Prefs& p = profile::store(e);
+  if (gold != 0) profile::addInt(p, keys::kGold, gold);
+  if (gem != 0) profile::addInt(p, keys::kGem, gem);
+  setText(e.find("t_gold"), std::to_string(p.getInt(keys::kGold)));
+  setText(e.find("t_gem"), std::to_string(p.getInt(keys::kGem)));
+}
+
+// ---- pages ----
+
+void Menu::showPage(float root) { transform().setPosition(Vec3{root, 0, transform().position().z}); }
+
+void Menu::GameType(GameObject* tab) {
+  if (!tab) return;
+  Engine& e = engine();
+  Prefs& p = profile::store(e);
+  const std::string name = tab->name();
+  moveOnto(bg_buttonMain.get(), tab);
+  SdkController::OpenYsAdWhenRead(name == "b_story");
+  if (name == "b_shopRew") {
+    showPage(kShopRoot);
+    moveOnto(bg_buttonMain.get(), findOrReport("b_shop"));
+  } else if (name == "b_shop") {
+    showPage(kShopRoot);
+    p.setInt(keys::kPageType, 0);
+  } else if (name == "b_story") {
+    showPage(kStoryRoot);
+    p.setInt(keys::kPageType, 1);
+  } else if (name == "b_online") {
+    showPage(kOnlineRoot);
+    if (p.getInt(keys::kShowOnline) == 1) {
+      if (GameObject* m = e.find("redMarkerOnline")) e.destroy(m);
+      p.setInt(keys::kShowOnline, 0);
+    }
+    p.setInt(keys::kPageType, 2);
+  } else if (name == "b_items") {
+    showPage(kItemsRoot);
+    if (GameObject* m = e.find("redMarkerItems")) m->transform().setLocalPosition(Vec3{2.71f, 999, 0});
+    p.setInt(keys::kHaveNewWeap, 0);
+    p.setInt(keys::kPageType, 3);
+  }
+}
+
+namespace {
+
+// The sub-page tabs and where their container stands for each.
+struct SubPage {
+  const char* tab;
+  float y;
+};
+constexpr SubPage kShopPages[] = {{"b_offerDay", 0}, {"b_chests", 100}, {"b_resources", 200}, {"b_other", 300}};
+constexpr SubPage kItemPages[] = {{"b_weapons", 0}, {"b_character", 100}, {"b_craft", 200}, {"b_skin", 300}};
+
+template <size_t N>
+void openSubPage(Menu& m, GameObject* tab, const char* container, const char* marker, const SubPage (&pages)[N]) {
+  if (!tab) return;
+  Engine& e = m.engine();
+  for (const SubPage& page : pages) {
+    if (tab->name() != page.tab) continue;
+    if (GameObject* mk = e.find(marker)) {
+      const Vec3 at = tab->transform().position();
+      mk->transform().setPosition(Vec3{at.x, at.y, mk->transform().position().z});
+    }
+    if (GameObject* c = e.find(container))
+      c->transform().setLocalPosition(Vec3{0, page.y, 0});
+    else
+      log::error(std::string(kWho) + "no sub-page container \"" + container + "\"");
+  }
+}
+
+}  // namespace
+
+void Menu::ShopMenu(GameObject* tab) { openSubPage(*this, tab, "ShopMenu", "shopButtonSelect", kShopPages); }
+void Menu::ItemMenu(GameObject* tab) { openSubPage(*this, tab, "ItemMenus", "itemButtonSelect", kItemPages); }
+
+void Menu::openShopResources() {
+  showPage(kShopRoot);
+  if (GameObject* c = findOrReport("ShopMenu")) c->transform().setPosition(Vec3{0, 200, 0});
+  moveOnto("shopButtonSelect", "b_resources");
+  moveOnto(bg_buttonMain.get(), findOrReport("b_shop"));
+}
+
+void Menu::StoryModeType(int step) {
+  storeModeNum += step;
+  if (storeModeNum > 2) storeModeNum = 0;
+  if (storeModeNum < 0) storeModeNum = 2;
+  GameObject* view = findOrReport("storyView");
+  const float y = storeModeNum == 0 ? 0.0f : storeModeNum == 1 ? -200.0f : -100.0f;
+  if (view) view->transform().setLocalPosition(Vec3{0, y, 0});
+  if (storeModeNum == 0)
+    sceneNameLoad = storyScene(scenes::kLastLateLevel);
+  else if (storeModeNum == 1)
+    sceneNameLoad = scenes::survivalScene(engine().random().range(1, 6));
+  else
+    sceneNameLoad = scenes::kTrainingRoom;
+}
+
+std::string Menu::storyScene(int lastLate) {
+  Engine& e = engine();
+  const std::string level = profile::storyLevelText(profile::store(e));
+  std::optional<std::string> scene = scenes::storySceneFor(level, e.random(), lastLate);
+  if (!scene) {
+    log::error(std::string(kWho) + "saved \"StoryLevel\" is not a number: \"" + level +
+               "\"; the play button loads no story scene");
+    return "";
+  }
+  return *scene;
+}
+
+void Menu::MultiplayerSelectMode(GameObject* button) {
+  if (!button) return;
+  moveOnto("multiplayerSelect", button);
+  Prefs& p = profile::store(engine());
+  const std::string& n = button->name();
+  if (n == "b_1v1") p.setString(keys::kMultiplayerMode, modekeys::kMultiplayer1v1);
+  if (n == "b_5players") p.setString(keys::kMultiplayerMode, modekeys::kMultiplayer5);
+  if (n == "b_5noweapon") p.setString(keys::kMultiplayerMode, modekeys::kMultiplayer5NoWeapons);
+}
+
+// ---- disabled buttons ----
+
+std::string Menu::noClickTip(const std::string& n) {
+  if (n == "bb_upgradeScroll") return "卷轴不足";
+  if (n == "b_skillLevelUp") return "钻石不足";
+  if (n == "b_craftItem" || n == "bb_upgrade") return "金币或所需资源不足";
+  return "金币不足";  // "b_buySkin" and any other
+}
+
+void Menu::But_NoClick(GameObject* button) {
+  if (button) ChannelUiShowTip(engine(), noClickTip(button->name()));
+}
+
+// ---- helpers ----
+
+void Menu::clickSound() { playSound("s_click"); }
+
+void Menu::playSound(const char* objectName) {
+  GameObject* o = engine().find(objectName);
+  AudioSource* s = o ? o->getComponent<AudioSource>() : nullptr;
+  if (s)
+    s->Play();
+  else
+    log::warn(std::string(kWho) + "no sound object \"" + objectName + "\" with an AudioSource");
+}
+
+void Menu::moveOnto(GameObject* marker, GameObject* target) {
+  if (!marker || !target) return;
+  const Vec3 at = target->transform().position();
+  marker->transform().setPosition(Vec3{at.x, at.y, marker->transform().position().z});
+}
+void Menu::moveOnto(const char* markerName, GameObject* target) { moveOnto(findOrReport(markerName), target); }
+void Menu::moveOnto(const char* markerName, const char* targetName) {
+  moveOnto(findOrReport(markerName), findOrReport(targetName));
+}
+
+GameObject* Menu::findOrReport(const std::string& name) const {
+  GameObject* o = engine().find(name);
+  if (!o) log::error(std::string(kWho) + "the hub scene \"" + engine().sceneName() + "\" has no object \"" + name + "\"");
+  return o;
+}
+
+void Menu::openAddress(const char* settingKey) {
+  Engine& e = engine();
+  std::string address;
+  if (Settings* s = e.service<Settings>()) address = s->getString(settingKey);
+  if (address.empty())
+    log::error(std::string(kWho) + "the build settings have no \"" + settingKey + "\" to open");
+  else if (Platform* p = Platform::of(e))
+    p->openURL(address);
+  else
+    log::error(std::string(kWho) + "no platform service to open \"" + address + "\"");
+}
+
+void Menu::loadScene(const std::string& name) {
+  Engine& e = engine();
+  if (name.empty()) return;  // already reported where the name was made
+  if (!e.content() || !e.content()->hasScene(name)) {
+    log::error(std::string(kWho) + "there is no scene \"" + name + "\" to load");
+    return;
+  }
+  e.loadScene(name);
+}
+
+// ---- reflection ----
+
+void Menu::reflect(TypeBuilder<Menu>& t) {
+  t.field("sceneNameLoad", &Menu::sceneNameLoad);
+  t.field("items", &Menu::items);
+  t.field("itemOne", &Menu::itemOne);
+  t.field("lastItem", &Menu::lastItem);
+  t.field("selectedItem", &Menu::selectedItem);
+  t.field("weapon", &Menu::weapon);
+  t.field("itemPrefab", &Menu::itemPrefab);
+  t.field("upgradeWeaponPanel", &Menu::upgradeWeaponPanel);
+  t.field("pickItem", &Menu::pickItem);
+  t.field("bg_buttonMain", &Menu::bg_buttonMain);
+  t.field("weapSelect", &Menu::weapSelect);
+  t.field("storeModeNum", &Menu::storeModeNum);
+  t.field("instaRew", &Menu::instaRew);
+  t.field("userName_In", &Menu::userName_In);
+  t.field("weaponCtr", &Menu::weaponCtr);
+  t.message("HitButton", &Menu::HitButton);
+  t.message("But_NoClick", &Menu::But_NoClick);
+  t.message("GameType", &Menu::GameType);
+  t.message("ShopMenu", &Menu::ShopMenu);
+  t.message("ItemMenu", &Menu::ItemMenu);
+  t.message("MultiplayerSelectMode", &Menu::MultiplayerSelectMode);
+  t.message("StoryModeType", &Menu::StoryModeType);
+  t.message("AddWeaponItem", &Menu::AddWeaponItem);
+  t.message("CreateWeaponItem", &Menu::CreateWeaponItem);
+  t.message("DeleteWeaponItem", &Menu::DeleteWeaponItem);
+  t.message("UpdateItemsView", &Menu::UpdateItemsView);
+  for (const char* name : {"weapSelect", "pickItem", "bg_buttonMain", "itemsView", "itemsCharacteristics", "b_equip",
+                           "b_delete", "redMarkerItems", "0.weapon", "t_gold", "t_gem", "t_numChapter", "t_rankPlace",
+                           "t_wins", "t_lose", "t_survDeath", "InputField", "InputField2", "multiplayerSelect",
+                           "b_online", "b_shop", "b_resources", "ShopMenu", "ItemMenus", "storyView",
+                           "shopButtonSelect", "itemButtonSelect", "s_click", "s_skillUpgrade",
+                           WeaponCollector::kObjectName})
+    t.needsObject(name);
+}
+
+}  // namespace flail

@@ -1,0 +1,259 @@
+// The hub's button table: what a press on each button tagged "Button" does.
+#include <string>
+
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
+#include "engine/render/components.h"
+#include "engine/store/prefs.h"
+#include "game/match/mode_keys.h"
+#include "game/menus/menu.h"
+#include "game/profile/get_resources.h"
+#include "game/profile/keys.h"
+#include "game/profile/profile.h"
+#include "game/services/sdk_controller.h"
+#include "game/services/sdk_use_ui.h"
+
+namespace flail {
+
+namespace {
+constexpr int kSpinPrice = 12;  // gems
+}
+
+struct MenuButtons {
+  using Action = void (*)(Menu&, GameObject* button);
+  struct Row {
+    const char* name;
+    Action action;
+  };
+
+  static Prefs& prefs(Menu& m) { return profile::store(m.engine()); }
+
+  // A message by name to a component of another page; one clear line when nobody takes it.
+  static void send(Menu& m, GameObject* target, const char* message, const MessageArg& arg = {}) {
+    if (!target) return;
+    Engine& e = m.engine();
+    bool taken = false;
+    for (auto& c : target->components())
+      if (c->type().message(message)) taken = true;
+    if (!taken) {
+      log::warn("Menu: \"" + target->path() + "\" has no component that takes \"" + message + "\"");
+      return;
+    }
+    e.sendMessage(target, message, arg);
+  }
+
+  static void rewardedVideo(Menu& m, const char* position, const char* reward) {
+    SdkController::VideoParm(position);
+    if (GameObject* ads = m.engine().find("ADS"))
+      m.engine().sendMessage(ads, "ShowRewarded", std::string(reward));
+    else
+      log::warn(std::string("Menu: no \"ADS\" to show the video \"") + reward + "\" (start the game from its first scene)");
+  }
+
+  static void arrowRight(Menu& m, GameObject*) { m.StoryModeType(+1); }
+  static void arrowLeft(Menu& m, GameObject*) { m.StoryModeType(-1); }
+  static void spin(Menu& m, GameObject*) {
+    if (prefs(m).getInt(keys::kGem) < kSpinPrice) {
+      m.openShopResources();
+      ChannelUiShowTip(m.engine(), "钻石不足");
+      return;
+    }
+    m.SetGoldGem(0, -kSpinPrice);
+    send(m, m.findOrReport("400.Ruletka"), "DoSpin");
+  }
+  static void spinMenu(Menu& m, GameObject*) {
+    m.showPage(Menu::kWheelRoot);
+    SdkController::OpenYsAdWhenRead(false);
+  }
+  static void achievements(Menu& m, GameObject*) {
+    if (GameObject* mk = m.engine().find("redMarkerAchi")) mk->transform().setLocalPosition(Vec3{-9999, 9999, 0});
+    m.showPage(Menu::kAchievementsRoot);
+  }
+  static void user(Menu&, GameObject*) { SdkController::UserAgreementBy(); }
+  static void privacy(Menu&, GameObject*) { SdkController::PrivacyPolicy(); }
+  static void feedback(Menu& m, GameObject*) {
+    if (auto* ui = SDKUseUI::Instance())
+      ui->openVivoEmailPanel(true);
+    else
+      log::warn("Menu: no channel UI \"SDKUseUI\" to open the feedback panel (start the game from its first scene)");
+  }
+  static void more(Menu&, GameObject*) { SdkController::onMoreBtn(); }
+  static void achi(Menu& m, GameObject* b) { send(m, b, "GetAchiv"); }
+  static void freeSpin(Menu& m, GameObject*) {
+    // The wheel keeps the free-spin time as a date string under "spine"; until the video is
+    // granted (the dispatcher then writes the date) the key holds today's day of the month, which
+    // the wheel reads as "a spin was asked for today, not yet paid".
+    prefs(m).setInt(keys::kSpine, m.engine().clock().now().day);
+    rewardedVideo(m, "dj_mfzs", "free_speen");
+  }
+  static void info(Menu& m, GameObject*) { m.showPage(Menu::kInfoRoot); }
+  static void sound(Menu& m, GameObject* b) {
+    AudioSystem* audio = AudioSystem::of(m.engine());
+    if (!audio) return;
+    audio->setMasterVolume(1 - audio->masterVolume());
+    const float alpha = audio->masterVolume() == 1 ? 1.0f : 0.6f;
+    if (auto* r = b->getComponent<SpriteRenderer>()) r->color = Color{1, 1, 1, alpha};
+  }
+  static void mainTab(Menu& m, GameObject* b) {
+    if (b->name() != "b_shopRew") SdkController::creatAd("extra_win");
+    m.GameType(b);
+  }
+  static void play(Menu& m, GameObject*) {
+    Prefs& p = prefs(m);
+    p.setInt(keys::kPageType, -1);
+    SdkController::OpenYsAdWhenRead(false);
+    p.setInt(keys::kGameModes, modekeys::kGameModesPlay);
+    m.loadScene(m.sceneNameLoad);
+  }
+  static void rateIt(Menu& m, GameObject*) {
+    prefs(m).setInt(keys::kRateIts, 100);
+    m.openAddress("storePageAddress");
+  }
+  static void notNow(Menu& m, GameObject*) { prefs(m).setInt(keys::kRateTimer, prefs(m).getInt(keys::kBigTimer)); }
+  static void insta(Menu& m, GameObject* b) {
+    m.engine().destroy(b);
+    prefs(m).setInt(keys::kInstag, 1);
+    m.openAddress("socialPageAddress");
+    m.instaRew = 1;
+  }
+  static void playMultiplayer(Menu& m, GameObject*) {
+    Prefs& p = prefs(m);
+    p.setInt(keys::kGameModes, modekeys::kGameModesMultiplayer);
+    SdkController::OpenYsAdWhenRead(false);
+    const std::string mode = p.getString(keys::kMultiplayerMode);
+    if (mode != modekeys::kMultiplayer1v1 && mode != modekeys::kMultiplayer5 && mode != modekeys::kMultiplayer5NoWeapons) {
+      log::error("Menu: saved \"MultiplayerMode\" is \"" + mode + "\", not a bot-match variant; choose one first");
+      return;
+    }
+    m.loadScene(scenes::multiplayerScene(m.engine().random().range(1, 6), mode));
+  }
+  static void addItem(Menu& m, GameObject*) { m.AddWeaponItem(m.engine().random().range(10, 25)); }
+  static void deleteItem(Menu& m, GameObject*) {
+    if (m.selectedItem.empty()) return;
+    m.DeleteWeaponItem(m.selectedItem);
+    m.UpdateItemsView();
+  }
+  static void buyMoney(Menu& m, GameObject*) {
+    m.openShopResources();
+    SdkController::OpenYsAdWhenRead(false);
+  }
+  static void shopItem(Menu& m, GameObject* b) {
+    const std::string group = b->parent() ? b->parent()->name() : "";
+    if (group == "gemPack") SdkController::VideoParm("skin_mfzs");
+    if (group == "coinsPack") SdkController::VideoParm("gift_mfzs");
+    if (group == "dailyWeaponChest" || group == "dailyRunesChest" || group == "dailyResourceChest" ||
+        group == "dailyGemChest")
+      SdkController::VideoParm("box_mfzs");
+    send(m, b, "ButtonPress");
+  }
+  static void destroyParent(Menu& m, GameObject* b) {
+    GameObject* popup = b->parent() ? b->parent()->parent() : nullptr;
+    if (popup)
+      m.engine().destroy(popup);
+    else
+      log::error("Menu: button \"" + b->path() + "\" has no grandparent (the popup) to close");
+  }
+  static void destroyParent2(Menu& m, GameObject* b) {
+    GetResources* panel = b->parent() ? b->parent()->getComponent<GetResources>() : nullptr;
+    if (panel)
+      panel->SetResource(false);
+    else
+      log::error("Menu: button \"" + b->path() + "\" has no reward panel (GetResources) on its parent");
+  }
+  static void equip(Menu& m, GameObject*) { m.equipSelected(); }
+  static void upgrade(Menu& m, GameObject*) { m.openUpgradePanel(); }
+  static void itemTab(Menu& m, GameObject* b) { m.ItemMenu(b); }
+  static void shopTab(Menu& m, GameObject* b) { m.ShopMenu(b); }
+  static void skillLevelUp(Menu& m, GameObject*) {
+    const int level = prefs(m).getInt(keys::kCharLevel);
+    const int price = 2 * level + 30;
+    // The button is tagged "Button" only while the player can pay; a press that gets here anyway
+    // (a forced call) must not take the balance below zero.
+    if (prefs(m).getInt(keys::kGem) < price) {
+      ChannelUiShowTip(m.engine(), Menu::noClickTip("b_skillLevelUp"));
+      return;
+    }
+    m.SetGoldGem(0, -price);
+    GameObject* character = m.findOrReport("100.Character");
+    send(m, character, "RandomSkill");
+    send(m, character, "UpdateSkillsInfo");
+    m.playSound("s_skillUpgrade");
+  }
+  static void buyWeap(Menu& m, GameObject* b) { send(m, b->parent(), "BuyItem"); }
+  static void multiplayerVariant(Menu& m, GameObject* b) { m.MultiplayerSelectMode(b); }
+  static void dailyTriple(Menu& m, GameObject*) { rewardedVideo(m, "add_energy_mfzs", "b_receive2dailyRew"); }
+
+  static constexpr Row kButtonTable[] = {
+      {"b_arrowRight", arrowRight},
+      {"b_arrowLeft", arrowLeft},
+      {"b_spin", spin},
+      {"b_spinMenu", spinMenu},
+      {"b_achievements", achievements},
+      {"b_user", user},
+      {"b_yinsi", privacy},
+      {"b_fankui", feedback},
+      {"moreBtn", more},
+      {"b_achi", achi},
+      {"b_freeSpin", freeSpin},
+      {"b_info", info},
+      {"b_sound", sound},
+      {"b_shop", mainTab},
+      {"b_story", mainTab},
+      {"b_online", mainTab},
+      {"b_items", mainTab},
+      {"b_shopRew", mainTab},
+      {"b_play", play},
+      {"b_rateIt", rateIt},
+      {"b_notNow", notNow},
+      {"b_insta", insta},
+      {"b_playMultiplayer", playMultiplayer},
+      {"b_additem", addItem},
+      {"b_delete", deleteItem},
+      {"b_buyMoney", buyMoney},
+      {"b_shopItem", shopItem},
+      {"b_destroyParent", destroyParent},
+      {"b_destroyParent2", destroyParent2},
+      {"b_equip", equip},
+      {"b_upgrade", upgrade},
+      {"b_weapons", itemTab},
+      {"b_character", itemTab},
+      {"b_craft", itemTab},
+      {"b_skin", itemTab},
+      {"b_offerDay", shopTab},
+      {"b_chests", shopTab},
+      {"b_resources", shopTab},
+      {"b_other", shopTab},
+      {"b_skillLevelUp", skillLevelUp},
+      {"b_buyWeap", buyWeap},
+      {"b_1v1", multiplayerVariant},
+      {"b_5players", multiplayerVariant},
+      {"b_5noweapon", multiplayerVariant},
+      {"b_receive2dailyRew", dailyTriple},
+  };
+
+  // The sub-page tabs get no press pulse.
+  static bool isSubPageTab(const std::string& n) {
+    for (const char* t : {"b_weapons", "b_character", "b_craft", "b_skin", "b_offerDay", "b_chests", "b_resources",
+                          "b_other"})
+      if (n == t) return true;
+    return false;
+  }
+};
+
+void Menu::HitButton(GameObject* button) {
+  if (!button) return;
+  Ref<GameObject> keep(button);
+  const std::string name = button->name();  // a row may remove the button
+  for (const auto& row : MenuButtons::kButtonTable) {
+    if (name != row.name) continue;
+    GameObject* b = keep.get();
+    if (!b) break;
+    row.action(*this, b);
+  }
+  GameObject* b = keep.get();
+  if (!b || b->removing() || MenuButtons::isSubPageTab(name)) return;
+  if (!b->getComponent("ButtonClickEffect") && !b->addComponent("ButtonClickEffect"))
+    log::warn("Menu: the press effect ButtonClickEffect is not registered; button \"" + b->path() + "\" gets no pulse");
+}
+
+}  // namespace flail

@@ -1,0 +1,322 @@
+// The hub: the first start, entering, pages and sub-pages, the story selector, the hidden codes,
+// disabled buttons and the gold and gem counters.
+#include <gmock/gmock.h>
+
+#include <regex>
+#include <set>
+
+#include "engine/platform/platform.h"
+#include "engine/render/render_system.h"
+#include "game/profile/keys.h"
+#include "hub_fixture.h"
+
+namespace flail::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST_F(HubTest, FirstStartWritesTheNewProfileOnce) {
+  open();
+  EXPECT_EQ(p.getInt("firstStart"), 1);
+  EXPECT_EQ(p.getInt("gold"), 2000);
+  EXPECT_EQ(p.getInt("gem"), 15);
+  EXPECT_EQ(p.getInt("charLevel"), 1);
+  EXPECT_EQ(p.getInt("s0"), 1);
+  EXPECT_EQ(p.getInt("winCoef"), 6);
+  EXPECT_EQ(p.getInt("DoWeapRew"), -3);
+  EXPECT_EQ(p.getInt("RateTimer"), -99999);
+  EXPECT_EQ(p.getInt("rank"), 99);
+  EXPECT_EQ(p.getString("StoryLevel"), "1");
+  EXPECT_EQ(p.getString("MultiplayerMode"), "multiplayer1v1");
+  EXPECT_EQ(p.getString("items"), "1");
+  EXPECT_EQ(p.getInt("lastItem"), 1);
+  EXPECT_EQ(p.getString("1"), "1;0;0;0;0;0;0;0;0");
+  EXPECT_EQ(p.getString("weapon"), "1");
+  EXPECT_EQ(p.getString("HasWearps"), "1,");
+  std::smatch m;
+  const std::string name = p.getString("Name");
+  ASSERT_TRUE(std::regex_match(name, m, std::regex("玩家 ([0-9]{4})"))) << name;
+  EXPECT_GE(std::stoi(m[1]), 3111);
+  EXPECT_LE(std::stoi(m[1]), 9877);
+  EXPECT_EQ(shown("t_gold"), "2000");
+  EXPECT_EQ(shown("t_gem"), "15");
+  EXPECT_EQ(shown("t_numChapter"), "1");
+  EXPECT_EQ(e.find("InputField")->getComponent<InputField>()->text, name);
+
+  // a later opening keeps what the player has
+  p.setInt("gold", 7);
+  reopen();
+  EXPECT_EQ(p.getInt("gold"), 7);
+  EXPECT_EQ(p.getString("items"), "1");
+  EXPECT_EQ(p.getString("Name"), name);
+}
+
+TEST_F(HubTest, MainTabsMoveTheRootAndSavePageType) {
+  struct Case {
+    const char* tab;
+    float root;
+    int pageType;
+  };
+  const Case cases[] = {{"b_shop", -100, 0}, {"b_story", 0, 1}, {"b_online", 100, 2}, {"b_items", 200, 3},
+                        {"b_info", 300, -7}, {"b_spinMenu", 400, -7}, {"b_achievements", 500, -7}};
+  open();
+  for (const Case& c : cases) {
+    p.setInt("pageType", -7);
+    press(c.tab);
+    EXPECT_FLOAT_EQ(rootX(), c.root) << c.tab;
+    EXPECT_EQ(p.getInt("pageType"), c.pageType) << c.tab;
+  }
+  // the highlight follows the main tabs; "b_shopRew" opens the shop and puts it on "b_shop"
+  press("b_online");
+  EXPECT_FLOAT_EQ(e.find("bg_buttonMain")->transform().position().x, e.find("b_online")->transform().position().x);
+  press("b_shopRew");
+  EXPECT_FLOAT_EQ(rootX(), -100);
+  EXPECT_FLOAT_EQ(e.find("bg_buttonMain")->transform().position().x, e.find("b_shop")->transform().position().x);
+}
+
+TEST_F(HubTest, SubPageTabsMoveTheirContainerAndMarker) {
+  struct Case {
+    const char* tab;
+    const char* container;
+    const char* marker;
+    float y;
+  };
+  const Case cases[] = {{"b_chests", "ShopMenu", "shopButtonSelect", 100},
+                        {"b_resources", "ShopMenu", "shopButtonSelect", 200},
+                        {"b_other", "ShopMenu", "shopButtonSelect", 300},
+                        {"b_offerDay", "ShopMenu", "shopButtonSelect", 0},
+                        {"b_character", "ItemMenus", "itemButtonSelect", 100},
+                        {"b_craft", "ItemMenus", "itemButtonSelect", 200},
+                        {"b_skin", "ItemMenus", "itemButtonSelect", 300},
+                        {"b_weapons", "ItemMenus", "itemButtonSelect", 0}};
+  open();
+  for (const Case& c : cases) {
+    press(c.tab);
+    EXPECT_FLOAT_EQ(e.find(c.container)->transform().localPosition().y, c.y) << c.tab;
+    EXPECT_FLOAT_EQ(e.find(c.marker)->transform().position().x, e.find(c.tab)->transform().position().x) << c.tab;
+    EXPECT_EQ(e.find(c.tab)->getComponent("ButtonClickEffect"), nullptr) << c.tab << " gets no press pulse";
+  }
+  press("b_play");
+  EXPECT_NE(e.find("b_play")->getComponent("ButtonClickEffect"), nullptr);
+}
+
+TEST_F(HubTest, StorySelectorWrapsAndPicksTheScene) {
+  p.setInt("firstStart", 1);
+  p.setString("StoryLevel", "17");
+  open();
+  EXPECT_EQ(menu->sceneNameLoad, "17");
+  const float storyY[] = {-200, -100, 0};  // survival, training, story
+  for (int i = 0; i < 3; ++i) {
+    press("b_arrowRight");
+    EXPECT_FLOAT_EQ(e.find("storyView")->transform().localPosition().y, storyY[i]);
+  }
+  EXPECT_EQ(menu->storeModeNum, 0);
+  EXPECT_EQ(menu->sceneNameLoad, "17");
+  press("b_arrowLeft");
+  EXPECT_EQ(menu->storeModeNum, 2);
+  EXPECT_EQ(menu->sceneNameLoad, "TrainingRoom");
+  press("b_arrowLeft");
+  EXPECT_THAT(menu->sceneNameLoad, ::testing::MatchesRegex("[1-5]Survival"));
+}
+
+TEST_F(HubTest, LateStoryLevelsDrawAmongTheLastScenes) {
+  p.setInt("firstStart", 1);
+  p.setString("StoryLevel", "18");
+  std::set<int> atOpening, afterArrows;
+  for (int run = 0; run < 60; ++run) {
+    reopen();
+    atOpening.insert(std::stoi(menu->sceneNameLoad));
+    press("b_arrowRight");
+    press("b_arrowRight");
+    press("b_arrowRight");
+    afterArrows.insert(std::stoi(menu->sceneNameLoad));
+  }
+  EXPECT_EQ(*atOpening.begin(), 18);
+  EXPECT_EQ(*atOpening.rbegin(), 24);
+  EXPECT_EQ(*afterArrows.begin(), 18);
+  EXPECT_EQ(*afterArrows.rbegin(), 22);
+}
+
+TEST_F(HubTest, HiddenCodesPayOnceOrSetTheSameValues) {
+  open();
+  InputField* codes = e.find("InputField2")->getComponent<InputField>();
+  auto type = [&](const char* code) {
+    codes->SetText(code);
+    f.frames(1);
+  };
+  type("wonfar317");
+  EXPECT_EQ(codes->text, "CORRECT!");
+  type("wonfar317");
+  EXPECT_EQ(p.getInt("gold"), 2000 + 70000);
+  EXPECT_EQ(p.getInt("gem"), 15 + 350);
+  EXPECT_EQ(p.getInt("lava"), 500);
+  EXPECT_EQ(shown("t_gold"), "72000");
+
+  type("kolbafunduk31");
+  type("kolbafunduk31");
+  EXPECT_EQ(p.getString("items"), "1;2");
+  EXPECT_EQ(p.getString("2"), "17;0;0;0;0;0;0;0;0");
+
+  for (int twice = 0; twice < 2; ++twice) {
+    type("31923192");
+    EXPECT_EQ(p.getInt("gold"), 5000000);
+    EXPECT_EQ(p.getInt("gem"), 20000);
+    EXPECT_EQ(p.getInt("scrollUpgrade"), 800);
+    EXPECT_EQ(p.getInt("sunRune"), 800);
+    EXPECT_EQ(p.getInt("diamond"), 50000);
+  }
+
+  type("jumpcat48");
+  EXPECT_EQ(codes->text, "CORRECT! RESTART GAME!");
+  EXPECT_EQ(p.getString("StoryLevel"), "20");
+  EXPECT_EQ(p.getInt("winCoef"), 10);
+}
+
+TEST_F(HubTest, DisabledButtonsAnswerWithTheMissingThing) {
+  struct Case {
+    const char* name;
+    const char* tip;
+  };
+  const Case cases[] = {{"bb_upgradeScroll", "卷轴不足"},       {"b_buySkin", "金币不足"},
+                        {"b_skillLevelUp", "钻石不足"},         {"b_craftItem", "金币或所需资源不足"},
+                        {"bb_upgrade", "金币或所需资源不足"}, {"anything", "金币不足"}};
+  for (const Case& c : cases) EXPECT_EQ(Menu::noClickTip(c.name), c.tip) << c.name;
+  open();
+  menu->But_NoClick(button("bb_upgrade", nullptr, {}, "But_NoClick"));
+  EXPECT_THAT(tips(), ElementsAre("金币或所需资源不足"));
+}
+
+TEST_F(HubTest, PaidSpinNeedsTwelveGems) {
+  open();
+  p.setInt("gem", 11);
+  press("b_story");
+  press("b_spin");
+  EXPECT_FLOAT_EQ(rootX(), -100) << "not enough gems opens the shop";
+  EXPECT_FLOAT_EQ(e.find("ShopMenu")->transform().position().y, 200);
+  EXPECT_EQ(p.getInt("gem"), 11);
+  EXPECT_THAT(tips(), ElementsAre("钻石不足"));
+  p.setInt("gem", 12);
+  press("b_spin");
+  EXPECT_EQ(p.getInt("gem"), 0);
+}
+
+TEST_F(HubTest, SetGoldGemAddsSignedAmountsAndRefreshes) {
+  open();
+  menu->SetGoldGem(-2500, 5);
+  EXPECT_EQ(p.getInt("gold"), -500) << "neither clamped nor refused";
+  EXPECT_EQ(p.getInt("gem"), 20);
+  EXPECT_EQ(shown("t_gold"), "-500");
+  p.setInt("gem", 99);
+  menu->SetGoldGem(0, 0);
+  EXPECT_EQ(shown("t_gem"), "99");
+  // other screens reach it through the hub counters of "Menu"
+  e.find("Menu")->getComponent<GoldGemCounters>()->SetGoldGem(500, 0);
+  EXPECT_EQ(p.getInt("gold"), 0);
+}
+
+TEST_F(HubTest, SkillUpgradeCostsByLevelAndNeverGoesBelowZero) {
+  open();
+  p.setInt("charLevel", 5);
+  p.setInt("gem", 40);
+  press("b_skillLevelUp");
+  EXPECT_EQ(p.getInt("gem"), 0);
+  press("b_skillLevelUp");  // forced press without the gems
+  EXPECT_EQ(p.getInt("gem"), 0);
+}
+
+TEST_F(HubTest, SoundButtonTogglesVolumeAndOpacity) {
+  open();
+  GameObject* b = e.find("b_sound");
+  press("b_sound");
+  EXPECT_FLOAT_EQ(AudioSystem::of(e)->masterVolume(), 0);
+  EXPECT_FLOAT_EQ(b->getComponent<SpriteRenderer>()->color.a, 0.6f);
+  press("b_sound");
+  EXPECT_FLOAT_EQ(AudioSystem::of(e)->masterVolume(), 1);
+  EXPECT_FLOAT_EQ(b->getComponent<SpriteRenderer>()->color.a, 1);
+}
+
+TEST_F(HubTest, NameFieldGoesThroughTheWordFilter) {
+  open();
+  const std::string first = p.getString("Name");
+  InputField* field = e.find("InputField")->getComponent<InputField>();
+  field->SetText("小明");
+  f.frames(1);
+  EXPECT_EQ(p.getString("Name"), "小明");
+  field->SetText("");
+  f.frames(1);
+  EXPECT_EQ(p.getString("Name"), "小明") << "an empty name is never stored";
+  (void)first;
+}
+
+TEST_F(HubTest, FightButtonsWriteTheModeKeysAndPickScenes) {
+  open();
+  press("b_5noweapon");
+  EXPECT_EQ(p.getString("MultiplayerMode"), "multiplayer5nw");
+  EXPECT_FLOAT_EQ(e.find("multiplayerSelect")->transform().position().x, e.find("b_5noweapon")->transform().position().x);
+  press("b_playMultiplayer");
+  EXPECT_EQ(p.getInt("gameModes"), 2);
+  f.frames(1);
+  EXPECT_THAT(e.sceneName(), ::testing::MatchesRegex("[1-5]multiplayer5nw"));
+}
+
+TEST_F(HubTest, BackFromABotMatchOpensTheOnlinePage) {
+  p.setInt("firstStart", 1);
+  p.setInt("gameModes", 2);
+  p.setString("MultiplayerMode", "multiplayer5");
+  open();
+  EXPECT_FLOAT_EQ(rootX(), 100);
+  EXPECT_FLOAT_EQ(e.find("multiplayerSelect")->transform().position().x, e.find("b_5players")->transform().position().x);
+}
+
+TEST_F(HubTest, SocialButtonPaysOnceAfterThreeSeconds) {
+  open();
+  GameObject* insta = button("b_insta", nullptr, {});
+  PlatformSettings quietBrowser = Platform::of(e)->settings();
+  quietBrowser.browser = "true";  // the address goes to a program that does nothing
+  Platform::of(e)->setSettings(quietBrowser);
+  menu->HitButton(insta);
+  EXPECT_EQ(p.getInt("instag"), 1);
+  f.frames(110);  // the timer starts at 1 and pays past 3: about two seconds
+  EXPECT_EQ(p.getInt("gold"), 2000);
+  f.frames(20);
+  EXPECT_EQ(p.getInt("gold"), 5000);
+  EXPECT_EQ(p.getInt("gem"), 55);
+  f.frames(300);
+  EXPECT_EQ(p.getInt("gold"), 5000);
+  button("b_insta", nullptr, {});
+  reopen();
+  EXPECT_EQ(e.find("b_insta"), nullptr) << "removed again when the hub opens";
+}
+
+TEST_F(HubTest, BadProfileValuesAreNamedAndLeftAlone) {
+  p.setInt("firstStart", 1);
+  p.setString("StoryLevel", "seven");
+  p.setString("MultiplayerMode", "multiplayer9");
+  p.setString("items", "1;2");
+  p.setInt("lastItem", 2);
+  p.setString("1", "3;0;0;0;0;0;0;0;0");
+  p.setString("2", "3;0;zero");
+  p.setString("weapon", "1");
+  open();
+  const std::vector<log::Line> lines = log::drain();
+  auto said = [&](const std::string& part) {
+    for (const auto& l : lines)
+      if (l.level == log::Level::Error && l.text.find(part) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(said("\"StoryLevel\" is not a number: \"seven\""));
+  EXPECT_TRUE(said("\"MultiplayerMode\" is \"multiplayer9\""));
+  EXPECT_TRUE(said("item \"2\" listed in \"items\" cannot be drawn"));
+  EXPECT_THAT(slotNames(), ElementsAre("1"));
+  EXPECT_EQ(p.getString("StoryLevel"), "seven");
+  EXPECT_EQ(p.getString("MultiplayerMode"), "multiplayer9");
+  EXPECT_EQ(p.getString("items"), "1;2");
+  EXPECT_EQ(p.getString("2"), "3;0;zero");
+  press("b_play");
+  press("b_playMultiplayer");
+  f.frames(1);
+  EXPECT_EQ(e.find("Menu"), &menu->gameObject()) << "no scene was loaded";
+}
+
+}  // namespace
+}  // namespace flail::test
