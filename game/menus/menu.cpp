@@ -118,7 +118,7 @@ void Menu::enterHub() {
 void Menu::Update() {
   Engine& e = engine();
   Input* in = Input::of(e);
-  if (in && in->pointerDown() && isPointerOverUi(e)) return;
+  if (in && (in->pointerDown() || in->pointerHeld()) && isPointerOverUi(e)) return;
   if (instaRew > 0) {
     instaRew += e.time().deltaTime;
     if (instaRew > 3) {
