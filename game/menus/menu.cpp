@@ -63,6 +63,7 @@ void Menu::firstStart() {
     p.setInt(keys::kRank, 99);
     if (GameObject* week = e.find("WeekReward")) e.destroy(week);
     if (GameObject* hand = e.find("tutorial_Hand")) hand->transform().setPosition(Vec3{0, 0, 0});
+    loadScene(introScene);  // at the end of this frame: the hub has opened and saved everything
   } else if (GameObject* hand = e.find("tutorial_Hand")) {
     e.destroy(hand);
   }
@@ -405,6 +406,7 @@ void Menu::reflect(TypeBuilder<Menu>& t) {
   t.field("instaRew", &Menu::instaRew);
   t.field("userName_In", &Menu::userName_In);
   t.field("weaponCtr", &Menu::weaponCtr);
+  t.field("introScene", &Menu::introScene);
   t.message("HitButton", &Menu::HitButton);
   t.message("But_NoClick", &Menu::But_NoClick);
   t.message("GameType", &Menu::GameType);

@@ -50,6 +50,9 @@ class Menu : public Component, public GoldGemCounters {
   float instaRew = 0;              // social reward timer: 0 idle, from 1 running, -9999 spent
   Ref<InputField> userName_In;     // the name field "InputField"
   Ref<WeaponCollector> weaponCtr;  // the weapon catalogue, looked up when the inventory is drawn
+  // Scene setting: the scene a brand-new player is sent to once the first start has written the
+  // profile (the intro before the first lesson); "" = the new player stays in the hub.
+  std::string introScene;
 
   // Page roots: where "Menu" stands while the page is shown.
   static constexpr float kShopRoot = -100, kStoryRoot = 0, kOnlineRoot = 100, kItemsRoot = 200,

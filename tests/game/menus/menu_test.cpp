@@ -51,6 +51,16 @@ TEST_F(HubTest, FirstStartWritesTheNewProfileOnce) {
   EXPECT_EQ(p.getString("Name"), name);
 }
 
+TEST_F(HubTest, ABrandNewPlayerIsSentToTheIntroOnce) {
+  open();
+  EXPECT_EQ(e.sceneName(), "") << "no intro scene set: the new player stays";
+  reopenWithIntro();
+  EXPECT_NE(e.sceneName(), "TrainingRoom") << "not a first start any more";
+  p.setInt("firstStart", 0);
+  reopenWithIntro();
+  EXPECT_EQ(e.sceneName(), "TrainingRoom");
+}
+
 TEST_F(HubTest, MainTabsMoveTheRootAndSavePageType) {
   struct Case {
     const char* tab;
