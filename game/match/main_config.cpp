@@ -313,6 +313,18 @@ void MainConfig::StartFight() {
     else
       log::error("_MainConfig: players[" + std::to_string(i) + "] \"" + body->path() + "\" has no Controll");
   }
+  fightBegun_ = true;
+  for (Ref<GameObject>& w : waiting_)
+    if (GameObject* body = w.get())
+      if (auto* c = body->getComponent<Controll>()) c->startFight = true;
+  waiting_.clear();
+}
+
+void MainConfig::startWithFight(Controll& c) {
+  if (fightBegun_)
+    c.startFight = true;
+  else
+    waiting_.emplace_back(&c.gameObject());
 }
 
 // ---- buttons ----
@@ -423,7 +435,11 @@ void MainConfig::removeGrandparent(GameObject* button) {
   engine().destroy(dialog);
 }
 
-void MainConfig::creditEndReward() { matchsvc::creditEndReward(engine()); }
+void MainConfig::creditEndReward() {
+  // A fight of no mode (the training room) pays nothing: its end screens carry no reward panel.
+  if (!StoryMode && !multiplayerMode && !survival) return;
+  matchsvc::creditEndReward(engine());
+}
 
 void MainConfig::rewardedVideo(const std::string& adPosition, const std::string& rewardParam) {
   matchsvc::rewardedVideo(engine(), adPosition, rewardParam);

@@ -23,6 +23,8 @@
 
 namespace flail {
 
+class Controll;
+
 class MainConfig : public Component {
  public:
   // ---- fields, in declaration order (scene settings unless marked) ----
@@ -62,8 +64,13 @@ class MainConfig : public Component {
   void Start() override;   // the opening step
   void Update() override;  // the frame step
 
-  // Shows the joystick, enables the drop button and sets startFight on every fighter.
+  // Shows the joystick, enables the drop button and sets startFight on every fighter, and on every
+  // bot that asked to start with the fight (startWithFight).
   void StartFight();
+  // A bot made to fight from its creation (a survival or story roster) starts now when the fight
+  // has begun, else with the fight: nothing moves before StartFight.
+  void startWithFight(Controll& controll);
+  bool fightBegun() const { return fightBegun_; }
   // Opens the pause menu (the in-fight pause button); ignored while the time scale is 0.
   void PauseStart();
   // Leaves the fight for "MainMenu": fight state None, time scale 1.
@@ -108,6 +115,8 @@ class MainConfig : public Component {
 
   float countdownLeft_ = 0;
   int shownSecond_ = -1;
+  bool fightBegun_ = false;                // StartFight has run
+  std::vector<Ref<GameObject>> waiting_;   // bodies started with the fight (startWithFight)
 };
 
 void registerMatchControllerComponents(TypeRegistry& types);

@@ -127,7 +127,9 @@ void MainConfig::Defeat() {
 
   GameObject* tpl = defeatMainPrefab.get();
   GameObject* screen = showEndScreen(e, tpl, tpl ? tpl->transform().localRotation() : 0, "defeatMainPrefab");
-  GameObject* panel = screen ? rewardPanel(screen) : nullptr;
+  // A fight of no mode (the training room) pays nothing and its screen has no reward panel.
+  const bool pays = StoryMode || multiplayerMode || survival;
+  GameObject* panel = screen && pays ? rewardPanel(screen) : nullptr;
 
   if (StoryMode && panel) e.sendMessage(panel, "StoryModeResDefeat");
   if (multiplayerMode) {

@@ -4,6 +4,7 @@
 #include "game/fight/controll.h"
 #include "game/fight/stats.h"
 #include "game/fight/weapon_main.h"
+#include "game/match/main_config.h"
 #include "game/opponents/bot.h"
 #include "game/profile/skin_collector.h"
 #include "game/profile/weapon_collector.h"
@@ -72,7 +73,15 @@ int skinCount(Engine& e) {
 }
 
 void startNow(Component& self) {
-  if (Controll* c = self.getComponent<Controll>()) c->startFight = true;
+  Controll* c = self.getComponent<Controll>();
+  if (!c) return;
+  // In a fight scene the bot waits for the fight's start (a survival run's first bot, a story
+  // queue's opponents during the countdown); once the fight runs it starts at once.
+  GameObject* config = self.engine().find("_MainConfig");
+  if (MainConfig* mc = config ? config->getComponent<MainConfig>() : nullptr)
+    mc->startWithFight(*c);
+  else
+    c->startFight = true;
 }
 
 void addWeaponBonuses(Random& rnd, WeaponMain& wm, int w, float damageFactor, int fireMin, int fireMax) {

@@ -34,7 +34,8 @@ int skinCount(Engine& e);
 // damage from w - 8 to damageFactor * w, disarm, critical chance and damage, stun, life steal,
 // then one chance in four of fire damage from fireMin to fireMax.
 void addWeaponBonuses(Random& rnd, WeaponMain& wm, int w, float damageFactor, int fireMin, int fireMax);
-// startFight of the main body's Controll := true.
+// startFight of the main body's Controll := true, at once, or when the fight of "_MainConfig"
+// starts if it has not yet.
 void startNow(Component& self);
 
 }  // namespace roster

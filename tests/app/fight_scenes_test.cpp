@@ -118,15 +118,18 @@ TEST_P(FightScenes, LoadsFightsAndKeepsEveryoneInside) {
   ASSERT_LT(inside.lo.y, inside.hi.y);
 
   // The countdown, then the stick into each corner in turn, long enough to cross the widest
-  // arena at full speed, while the bots fight. The player cannot fall, so the run goes on.
+  // arena at full speed, while the bots fight. The player cannot fall and is stunned as little as
+  // a fighter can be (bots that meet it early would otherwise hold it), so the run goes on.
   Stats* heroStats = f.at("HERO")->getComponent<Stats>();
   heroStats->hp = heroStats->maxHp = 1e6f;
+  heroStats->stunResist = Stats::kMinStunResist;
   GameObject* hero = f.at("HERO/_BodyMain");
   struct Push {
     Vec2 stick;
     int frames;
   };
-  const Push pushes[] = {{{0, 0}, 200},   {{-1, 0.6f}, 300}, {{-1, -0.6f}, 200}, {{-1, 0}, 150},
+  // (straight down after the climb: a weapon caught on a terrace's ledge comes off it)
+  const Push pushes[] = {{{0, 0}, 200},   {{-1, 0.6f}, 300}, {{0, -1}, 60}, {{-1, -0.6f}, 200}, {{-1, 0}, 150},
                         {{1, 0.6f}, 400}, {{1, -0.6f}, 300}, {{1, 0}, 150},      {{0, 1}, 150},
                         {{-1, -1}, 150}};
   int escaped = 0;

@@ -8,6 +8,7 @@ Output (under the content folder, default: the repository's content/):
   scenes/1Survival.json ... scenes/5Survival.json
   scenes/1multiplayer1v1.json, 1multiplayer5.json, 1multiplayer5nw.json ... 5multiplayer5nw.json
   sprites/arenas.json                     the arenas' scenery pieces
+  templates/opponents/SurvivalBot.json    the survival stream's bot, built like the scenes' bots
 
 --check writes nothing: it exits with 1 and names every file that differs from what this script
 would write (a scene edited by hand, or a generator change whose output was not committed).
@@ -420,7 +421,8 @@ def camera(arena, position, kill_count=False):
                 {"type": "Camera", "orthographicSize": CAMERA_SIZE,
                  "backgroundColor": arena.pal["outer"]},
                 {"type": "CameraMovement", "hero": "/HERO/_BodyMain", "minX": min_x, "maxX": max_x,
-                 "minY": min_y, "maxY": max_y}],
+                 "minY": min_y, "maxY": max_y},
+                {"type": "CameraShake"}],
             "children": kids}
 
 
@@ -430,24 +432,43 @@ def camera_start(arena, hero_x):
 
 
 def main_config(players, mode=None, countdown=3, extra=()):
-    # a won story level offers the next one; other modes restart or leave
+    # a won story level offers the next one; other modes restart or leave; a fight without a mode
+    # (the training room) pays nothing, so its end screens have no reward panel
     victory = "VictoryScreenStory" if mode == "StoryMode" else "VictoryScreen"
+    defeat = "DefeatScreen"
+    if not mode:
+        victory, defeat = "VictoryScreenTraining", "DefeatScreenTraining"
     mc = {"type": "MainConfig", "players": ["/%s/_BodyMain" % p for p in players],
-          "victoryMainPrefab": victory, "defeatMainPrefab": "DefeatScreen",
+          "victoryMainPrefab": victory, "defeatMainPrefab": defeat,
           "startCountdown": countdown, "countdownText": "/Main Camera/countdown"}
     if mode:
         mc[mode] = True
     return {"name": "_MainConfig", "components": [mc] + list(extra)}
 
 
-def bot(name, position, roster, difficulty=1):
-    """A bot fighter: the fighter template driven by the bot brain, with the given roster."""
-    adds = [{"type": "BOT", "Difficult": difficulty, "movePivot": "BotPivot", "CanDropWeapon": False}]
+def bot(name, position, roster, difficulty=1, throws=True):
+    """A bot fighter: the fighter template driven by the bot brain, with the given roster.
+
+    Which bots throw: every bot of a fight with weapons, except the training room's (the player's
+    first opponent, in a room too narrow for the 22 to 27 units a throw needs). The bots of the
+    fights without weapons have nothing to throw. Every bot carries the pointer that shows the
+    player where it is once it is more than 20 units away (off screen)."""
+    adds = [{"type": "BOT", "Difficult": difficulty, "movePivot": "BotPivot", "CanDropWeapon": throws}]
     if roster:
         adds.append(roster)
-    return {"template": "Fighter", "name": name, "position": position, "overrides": {
-        "_BodyMain": {"Controll": {"bot": True}, "SpriteRenderer": {"sprite": "body_red"}, "+components": adds},
-        "HEAD/head": {"SpriteRenderer": {"sprite": "head_red"}}}}
+    o = {"template": "Fighter", "name": name}
+    if position is not None:
+        o["position"] = position
+    o["overrides"] = {
+        "_BodyMain": {"Controll": {"bot": True}, "SpriteRenderer": {"sprite": "body_red"}, "+components": adds,
+                      "+children": [{"template": "arrowEnemy"}]},
+        "HEAD/head": {"SpriteRenderer": {"sprite": "head_red"}}}
+    return o
+
+
+def survival_bot():
+    """The bot the survival stream creates (template "SurvivalBot")."""
+    return {"root": bot("SurvivalBot", None, {"type": "SetBotSurvival"}, 0)}
 
 
 def scene(cam, config, arena_obj, fighters, pieces):
@@ -483,7 +504,7 @@ MULTI_TITLE = {"multiplayer1v1": "单挑", "multiplayer5": "混战", "multiplaye
 def training_room():
     a = Arena(1, 30)
     fighters = [{"template": "Fighter", "name": "HERO", "position": [-4, -1.5]},
-                bot("Bot1", [4, -1.5], None)]
+                bot("Bot1", [4, -1.5], None, throws=False)]
     pieces = [respawn([-2.5, -2.5]), weapon("weaponSword", [-1, -2.5]), weapon("weaponHammer", [1.5, -2.5])]
     return scene(camera(a, [0, 1.5]), main_config(["HERO", "Bot1"]), a.build("训练室"), fighters, pieces)
 
@@ -495,7 +516,8 @@ def story_queue_test():
     fighters += [bot(n, [6 + 3 * i, -1.5], {"type": "SetBotStoryMode"}, 0) for i, n in enumerate(enemies)]
     queue = {"type": "StorySpawnEnemy", "Enemys": ["/%s/_BodyMain" % n for n in enemies],
              "spawn1": "/spawn1", "spawn2": "/spawn2"}
-    pieces = [obj("spawn1", [-16, -1.5]), obj("spawn2", [16, -1.5]), weapon("weaponSword", [-3, -2.5])]
+    pieces = [obj("spawn1", [-16, -1.5]), obj("spawn2", [16, -1.5]), respawn([-5.5, -2.5]),
+              weapon("weaponSword", [-2.5, -2.5])]
     return scene(camera(a, [0, 1.5]), main_config(["HERO"] + enemies, "StoryMode", 3, [queue]), a.build("剧情"),
                  fighters, pieces)
 
@@ -529,7 +551,7 @@ def multiplayer(n, variant):
     hx = spots[0]
     names = ["HERO"] + ["Bot%d" % i for i in range(1, len(spots))]
     fighters = [{"template": "Fighter", "name": "HERO", "position": a.stand(hx)}]
-    fighters += [bot(name, a.stand(x), dict(roster)) for name, x in zip(names[1:], spots[1:])]
+    fighters += [bot(name, a.stand(x), dict(roster), throws=armed) for name, x in zip(names[1:], spots[1:])]
     pieces = []
     if armed:
         # The player's own weapon just beside the player, the free ones between the fighters.
@@ -570,7 +592,8 @@ def sprite_text(sprites):
 
 
 def outputs(content):
-    files = {os.path.join(content, "sprites", "arenas.json"): sprite_text(art())}
+    files = {os.path.join(content, "sprites", "arenas.json"): sprite_text(art()),
+             os.path.join(content, "templates", "opponents", "SurvivalBot.json"): scene_text(survival_bot())}
     for name, data in all_scenes().items():
         files[os.path.join(content, "scenes", name + ".json")] = scene_text(data)
     return files

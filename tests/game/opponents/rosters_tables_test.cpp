@@ -166,6 +166,7 @@ TEST(RosterTables, MultiplayerWeaponBonusRanges) {
 TEST(RosterTables, StoryLevelTwenty) {
   RosterWorld world;
   world.f.prefs().setString("StoryLevel", "20");  // w = 4
+  world.config->StartFight();                      // created while the fight runs
   GameObject* tpl = world.botTemplate<SetBotStoryMode>();
   SpanCheck level, weapon, skin, revive;
   for (int i = 0; i < kDraws; ++i) {
@@ -226,10 +227,25 @@ TEST(RosterTables, SurvivalRowsByDefeatCount) {
     SCOPED_TRACE(c.name);
     RosterWorld world;
     world.config->deathNum = c.w;
+    world.config->StartFight();  // the stream's bots enter a running fight
     GameObject* tpl = world.botTemplate<SetBotSurvival>([&](SetBotSurvival& r) { r.noweapon = c.noweapon; });
     runRow<SetBotSurvival>(world, tpl, c);
     EXPECT_TRUE(world.spawn<SetBotSurvival>(tpl).startFight);
   }
+}
+
+// A story or survival bot made before the fight has started (during the countdown) waits for the
+// start like every fighter, and starts with it.
+TEST(RosterTables, BotsMadeBeforeTheStartWaitForIt) {
+  RosterWorld world;
+  world.f.prefs().setString("StoryLevel", "20");
+  GameObject* story = world.botTemplate<SetBotStoryMode>();
+  GameObject* survival = world.botTemplate<SetBotSurvival>();
+  GameObject* a = world.e().instantiate(story, Vec3{0, 0, 0}, 0)->child("_BodyMain");
+  GameObject* b = world.e().instantiate(survival, Vec3{0, 0, 0}, 0)->child("_BodyMain");
+  for (GameObject* body : {a, b}) EXPECT_FALSE(body->getComponent<Controll>()->startFight) << body->path();
+  world.config->StartFight();
+  for (GameObject* body : {a, b}) EXPECT_TRUE(body->getComponent<Controll>()->startFight) << body->path();
 }
 
 TEST(RosterTables, SurvivalBonusesKeepGrowing) {
