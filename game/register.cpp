@@ -8,6 +8,7 @@
 #include "game/match/main_config.h"
 #include "game/match/reward_revive.h"
 #include "game/menus/menu.h"
+#include "game/menus/spending_register.h"
 #include "game/opponents/register_opponents.h"
 #include "game/opponents/register_opponents_waves.h"
 #include "game/presentation/register.h"
@@ -28,6 +29,7 @@ void registerGameComponents(TypeRegistry& types) {
   registerMatchControllerComponents(types);
   registerMatchEndComponents(types);
   registerHubComponents(types);
+  registerSpendingComponents(types);
   registerOpponentsBotComponents(types);
   registerOpponentsWavesComponents(types);
   registerPresentationComponents(types);

@@ -1,0 +1,138 @@
+#include "game/menus/shop.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/render/components.h"
+#include "engine/store/prefs.h"
+#include "game/menus/spending_ui.h"
+#include "game/profile/inventory_format.h"
+#include "game/profile/keys.h"
+#include "game/profile/profile.h"
+#include "game/profile/weapon_collector.h"
+
+namespace flail {
+
+namespace {
+
+constexpr const char* kShopMenu = "ShopMenu";
+constexpr const char* kResourcesTab = "b_resources";
+constexpr const char* kShopTabMarker = "shopButtonSelect";
+constexpr float kResourcesPageY = 200;
+constexpr const char* kNotEnoughGems = "钻石不足";
+
+}  // namespace
+
+// ---- the day's offers ----
+
+void ShopMainMenu::Start() { OpenShop(); }
+
+void ShopMainMenu::OpenShop() {
+  Engine& e = engine();
+  Prefs& prefs = profile::store(e);
+  const int day = e.clock().now().day;
+  const bool newDay = day != prefs.getInt(keys::kWeaponChange);
+  if (newDay) prefs.setString(keys::kCurWeapon, prefs.getString(keys::kHasWearps));
+
+  WeaponCollector* catalogue = WeaponCollector::find(e);
+  m_weapon = catalogue;
+  if (!catalogue) {
+    log::errorf("ShopMainMenu on \"{}\": scene \"{}\" has no weapon catalogue \"{}\"; no offers", gameObject().path(),
+                e.sceneName(), WeaponCollector::kObjectName);
+    return;
+  }
+  catalogue->canBuyWeapon_0();
+  catalogue->canBuyWeapon();
+  const std::vector<int> notOwnedNow = catalogue->notOwnedNow();
+  const std::vector<int> snapshot = catalogue->notOwnedToday();
+
+  if (newDay)
+    for (int slot = 1; slot <= keys::kWeaponShopSlots; ++slot)
+      prefs.setInt(keys::weaponShop(slot), size_t(slot - 1) < snapshot.size() ? snapshot[size_t(slot - 1)] : -1);
+
+  GameObject* plane = e.find(kPlane);
+  GameObject* tpl = itemShopPref.get();
+  if (!plane || !tpl) {
+    log::errorf("ShopMainMenu on \"{}\": {}; no offers shown", gameObject().path(),
+                plane ? "no offer template (itemShopPref)" : "the scene has no \"weaponsPlaneRnd\"");
+  } else {
+    // Opening again replaces the offers shown.
+    for (GameObject* child : std::vector<GameObject*>(plane->children()))
+      if (child->name().starts_with("weaponShop")) e.destroy(child);
+    for (int i = 0; i < keys::kWeaponShopSlots && size_t(i) < snapshot.size(); ++i) {
+      if (std::find(notOwnedNow.begin(), notOwnedNow.end(), snapshot[size_t(i)]) == notOwnedNow.end()) continue;
+      GameObject* offer = e.instantiate(tpl, plane->transform().position(), tpl->transform().rotation(), plane);
+      const std::string slot = keys::weaponShop(i + 1);
+      offer->setName(slot);
+      if (auto* w = offer->getComponent<itemShopWeapon>()) w->prefsName = slot;
+      offer->transform().setLocalPosition({kOfferX[i], kOfferY, 0});
+    }
+  }
+  prefs.setInt(keys::kWeaponChange, day);
+}
+
+void ShopMainMenu::reflect(TypeBuilder<ShopMainMenu>& t) {
+  t.field("itemShopPref", &ShopMainMenu::itemShopPref);
+  t.field("m_weapon", &ShopMainMenu::m_weapon);
+  t.message("OpenShop", &ShopMainMenu::OpenShop);
+  t.needsObject(kPlane).needsObject(WeaponCollector::kObjectName);
+}
+
+// ---- one offer ----
+
+void itemShopWeapon::Start() {
+  Engine& e = engine();
+  WeaponCollector* catalogue = WeaponCollector::find(e);
+  weapon_shop = catalogue;
+  sdwWeapon = gameObject().child("bgWeapon");
+  weapNum = profile::store(e).getInt(prefsName);
+  if (weapNum == -1) {
+    e.destroy(&gameObject());
+    return;
+  }
+  if (!catalogue || !catalogue->weaponTemplate(weapNum) || size_t(weapNum) >= catalogue->weaponPrice.size()) {
+    log::errorf("itemShopWeapon \"{}\": the saved \"{}\" = {} is not a weapon of the catalogue; the offer is removed",
+                gameObject().path(), prefsName, weapNum);
+    e.destroy(&gameObject());
+    return;
+  }
+  if (auto* sprite = getComponent<SpriteRenderer>()) sprite->sprite = catalogue->icon(weapNum);
+  price = catalogue->weaponPrice[size_t(weapNum)];
+  spending::setText(textPrice.get(), std::to_string(price));
+  if (auto tier = inventory::rarityTint(weapNum)) spending::tint(sdwWeapon.get(), *tier);
+}
+
+void itemShopWeapon::BuyItem() {
+  Engine& e = engine();
+  WeaponCollector* catalogue = weapon_shop.get();
+  // Bought already, or never shown.
+  if (bought_ || gameObject().removing() || !catalogue || !catalogue->weaponTemplate(weapNum) ||
+      size_t(weapNum) >= catalogue->weaponPrice.size())
+    return;
+  price = catalogue->weaponPrice[size_t(weapNum)];  // the catalogue's price, whatever the field says
+  Prefs& prefs = profile::store(e);
+  if (prefs.getInt(keys::kGem) < price) {
+    if (GameObject* shop = e.find(kShopMenu)) shop->transform().setLocalPosition({0, kResourcesPageY, 0});
+    spending::moveOnto(e.find(kShopTabMarker), e.find(kResourcesTab));
+    spending::showTip(e, kNotEnoughGems);
+    return;
+  }
+  GameObject* hub = e.find(spending::kHubName);
+  if (!hub || !spending::changeGoldGem(e, "itemShopWeapon", 0, -price)) return;
+  bought_ = true;
+  e.sendMessage(hub, "AddWeaponItem", weapNum);
+  e.destroy(&gameObject());
+}
+
+void itemShopWeapon::reflect(TypeBuilder<itemShopWeapon>& t) {
+  t.field("prefsName", &itemShopWeapon::prefsName);
+  t.field("textPrice", &itemShopWeapon::textPrice);
+  t.field("price", &itemShopWeapon::price);
+  t.field("weapNum", &itemShopWeapon::weapNum);
+  t.field("sdwWeapon", &itemShopWeapon::sdwWeapon);
+  t.field("weapon_shop", &itemShopWeapon::weapon_shop);
+  t.message("BuyItem", &itemShopWeapon::BuyItem);
+}
+
+}  // namespace flail

@@ -1,0 +1,264 @@
+#include "game/menus/skins.h"
+
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/render/components.h"
+#include "engine/store/prefs.h"
+#include "game/menus/spending_ui.h"
+#include "game/profile/keys.h"
+#include "game/profile/profile.h"
+#include "game/profile/skin_collector.h"
+
+namespace flail {
+
+namespace {
+
+constexpr const char* kEmptyChild = "empty";
+constexpr const char* kWornMarker = "currentSkin";
+constexpr const char* kPriceText = "t_priceSkin";
+
+// The grid walk of the page: five columns 1.5 apart, rows 1.5 down, out of view past four rows.
+struct GridWalk {
+  float x = 0.001f, y = 0.001f;
+  void next() {
+    x += 1.5f;
+    if (x > 7) {
+      x = 0;
+      y -= 1.5f;
+      if (y < -5) y = -999;
+    }
+  }
+};
+
+void setSprite(GameObject* obj, const SpriteRef& sprite) {
+  if (auto* r = obj ? obj->getComponent<SpriteRenderer>() : nullptr) r->sprite = sprite;
+}
+
+bool owned(const Prefs& prefs, int index) { return prefs.getInt(keys::skinOwned(index)) == 1; }
+
+}  // namespace
+
+Vec3 SelectSkin::tileOffset(int n) {
+  GridWalk walk;
+  for (int i = 0; i < n; ++i) walk.next();
+  return {walk.x, walk.y, 0};
+}
+
+SkinCollector* SelectSkin::catalogue() const {
+  GameObject* holder = skinCollector.get();
+  auto* c = holder ? holder->getComponent<SkinCollector>() : nullptr;
+  return c ? c : SkinCollector::find(engine());
+}
+
+int SelectSkin::selectedIndex() const {
+  auto n = profile::parseDecimal(selectedSkin);
+  SkinCollector* c = catalogue();
+  if (!n || !c || !c->has(*n)) return -1;
+  return *n;
+}
+
+void SelectSkin::Start() {
+  Engine& e = engine();
+  skinCollector = e.find(SkinCollector::kObjectName);
+  b_useSkin = e.find("b_useSkin");
+  b_buySkin = e.find("b_buySkin");
+  t_hpSkinBonus = e.find("t_hpSkinBonus");
+  pickSkin = e.find("pickSkin");
+  if (!catalogue())
+    log::errorf("SelectSkin on \"{}\": scene \"{}\" has no skin catalogue \"{}\"", gameObject().path(), e.sceneName(),
+                SkinCollector::kObjectName);
+  const int worn = profile::store(e).getInt(keys::kCurSkin);
+  selectedSkin = std::to_string(worn);
+  if (GameObject* b = b_buySkin.get()) buyHome_ = b->transform().localPosition();
+  if (GameObject* b = b_useSkin.get()) useHome_ = b->transform().localPosition();
+  showButton(b_buySkin.get(), buyHome_, false);
+  showButton(b_useSkin.get(), useHome_, false);
+  UpdateItemsView();
+  SetSkinView(worn);
+  // The frame starts on the worn skin, the one the preview shows.
+  if (GameObject* tile = spending::findIn(&gameObject(), selectedSkin); tile && tile != &gameObject())
+    spending::moveOnto(pickSkin.get(), tile);
+}
+
+void SelectSkin::Update() {
+  if (GameObject* pressed = spending::pressedObject(engine())) press(pressed);
+  // The buy button follows the gold while a skin not owned is selected.
+  const int gold = profile::store(engine()).getInt(keys::kGold);
+  if (gold != shownGold_) showButtons();
+}
+
+void SelectSkin::UpdateItemsView() {
+  Engine& e = engine();
+  for (GameObject* child : std::vector<GameObject*>(gameObject().children()))
+    if (child->name() != kEmptyChild) e.destroy(child);
+  SkinCollector* c = catalogue();
+  if (!c) return;
+  GameObject* tpl = itemPrefab.get();
+  if (!tpl) {
+    log::errorf("SelectSkin on \"{}\": no tile template (itemPrefab)", gameObject().path());
+    return;
+  }
+  const Vec3 origin = transform().position();
+  const float rotation = tpl->transform().rotation();
+  GridWalk walk;
+  for (int i = 0; i < c->count(); ++i) {
+    GameObject* tile = e.instantiate(tpl, origin + Vec3{walk.x, walk.y, 0}, rotation, &gameObject());
+    setSprite(tile, c->head[size_t(i)]);
+    e.sendMessage(tile, "SetParams", i);
+    walk.next();
+  }
+  const int sel = selectedIndex();
+  spending::setText(t_hpSkinBonus.get(), sel >= 0 ? c->bonusText(sel) : "");
+}
+
+void SelectSkin::SetSkinView(int num) {
+  SkinCollector* c = catalogue();
+  if (!c || !c->has(num)) {
+    log::errorf("SelectSkin on \"{}\": skin {} is not in the catalogue", gameObject().path(), num);
+    return;
+  }
+  const size_t i = size_t(num);
+  Engine& e = engine();
+  const std::pair<const char*, const SpriteRef*> parts[] = {
+      {"headSkin", &c->head[i]}, {"bodySkin", &c->body[i]}, {"hand1Skin", &c->hand[i]},
+      {"hand2Skin", &c->hand[i]}, {"leg1Skin", &c->leg[i]},  {"leg2Skin", &c->leg[i]},
+  };
+  for (auto& [name, sprite] : parts) setSprite(e.find(name), *sprite);
+}
+
+void SelectSkin::press(GameObject* pressed) {
+  if (!pressed) return;
+  if (pressed->compareTag("Skin")) {
+    auto index = profile::parseDecimal(pressed->name());
+    SkinCollector* c = catalogue();
+    if (!index || !c || !c->has(*index)) return;
+    spending::playSound(engine(), spending::kClickSound);
+    spending::moveOnto(pickSkin.get(), pressed);
+    SelectTile(*index);
+    return;
+  }
+  if (!pressed->compareTag(spending::kButtonTag)) return;
+  if (pressed->name() == "b_buySkin") BuySkin();
+  if (pressed->name() == "b_useSkin") UseSkin();
+}
+
+void SelectSkin::SelectTile(int index) {
+  SkinCollector* c = catalogue();
+  if (!c || !c->has(index)) return;
+  selectedSkin = std::to_string(index);
+  SetSkinView(index);
+  spending::setText(t_hpSkinBonus.get(), c->bonusText(index));
+  showButtons();
+}
+
+void SelectSkin::showButtons() {
+  Prefs& prefs = profile::store(engine());
+  shownGold_ = prefs.getInt(keys::kGold);
+  const int index = selectedIndex();
+  SkinCollector* c = catalogue();
+  if (index < 0 || !c) {
+    showButton(b_buySkin.get(), buyHome_, false);
+    showButton(b_useSkin.get(), useHome_, false);
+    return;
+  }
+  if (owned(prefs, index)) {
+    showButton(b_buySkin.get(), buyHome_, false);
+    showButton(b_useSkin.get(), useHome_, prefs.getInt(keys::kCurSkin) != index);
+    return;
+  }
+  skinGold = c->skinPrice[size_t(index)];
+  showButton(b_buySkin.get(), buyHome_, true);
+  showButton(b_useSkin.get(), useHome_, false);
+  spending::setText(engine().find(kPriceText), std::to_string(skinGold));
+  spending::setPriced(b_buySkin.get(), shownGold_ >= skinGold);
+}
+
+void SelectSkin::showButton(GameObject* button, const Vec3& home, bool shown) {
+  if (!button) return;
+  button->transform().setLocalPosition(shown ? home : home + Vec3{0, kHiddenOffset, 0});
+}
+
+void SelectSkin::BuySkin() {
+  Engine& e = engine();
+  Prefs& prefs = profile::store(e);
+  const int index = selectedIndex();
+  SkinCollector* c = catalogue();
+  if (index < 0 || !c || owned(prefs, index)) return;
+  const int price = c->skinPrice[size_t(index)];
+  if (prefs.getInt(keys::kGold) < price) {
+    showButtons();  // the button shows the refusal
+    return;
+  }
+  if (!spending::changeGoldGem(e, "SelectSkin", -price, 0)) return;
+  prefs.setInt(keys::skinOwned(index), 1);
+  prefs.setInt(keys::kCurSkin, index);  // a bought skin is worn at once
+  UpdateItemsView();
+  showButtons();
+}
+
+void SelectSkin::UseSkin() {
+  Prefs& prefs = profile::store(engine());
+  const int index = selectedIndex();
+  if (index < 0 || !owned(prefs, index)) return;
+  prefs.setInt(keys::kCurSkin, index);
+  UpdateItemsView();
+  showButtons();
+}
+
+void SelectSkin::reflect(TypeBuilder<SelectSkin>& t) {
+  t.field("itemPrefab", &SelectSkin::itemPrefab);
+  t.field("skinCollector", &SelectSkin::skinCollector);
+  t.field("pickSkin", &SelectSkin::pickSkin);
+  t.field("b_useSkin", &SelectSkin::b_useSkin);
+  t.field("b_buySkin", &SelectSkin::b_buySkin);
+  t.field("skinGold", &SelectSkin::skinGold);
+  t.field("t_hpSkinBonus", &SelectSkin::t_hpSkinBonus);
+  t.field("selectedSkin", &SelectSkin::selectedSkin);
+  t.message("UpdateItemsView", &SelectSkin::UpdateItemsView);
+  t.message("SetSkinView", &SelectSkin::SetSkinView);
+  t.message("SelectTile", &SelectSkin::SelectTile);
+  t.message("BuySkin", &SelectSkin::BuySkin);
+  t.message("UseSkin", &SelectSkin::UseSkin);
+  t.needsObject(SkinCollector::kObjectName)
+      .needsObject("b_useSkin")
+      .needsObject("b_buySkin")
+      .needsObject("t_hpSkinBonus")
+      .needsObject("pickSkin")
+      .needsObject(kPriceText)
+      .needsObject(kWornMarker)
+      .needsObject("headSkin")
+      .needsObject("bodySkin")
+      .needsObject("hand1Skin")
+      .needsObject("hand2Skin")
+      .needsObject("leg1Skin")
+      .needsObject("leg2Skin");
+}
+
+// ---- one tile ----
+
+void skinOne::SetParams(int num) {
+  Engine& e = engine();
+  SkinCollector* c = SkinCollector::find(e);
+  if (!c || !c->has(num)) {
+    log::errorf("skinOne on \"{}\": skin {} is not in the catalogue", gameObject().path(), num);
+    return;
+  }
+  gameObject().setName(std::to_string(num));
+  spending::setText(skinNames.get(), c->skinName[size_t(num)]);
+  Prefs& prefs = profile::store(e);
+  if (owned(prefs, num)) {
+    if (GameObject* cost = skinCost.get()) e.destroy(cost);
+    if (prefs.getInt(keys::kCurSkin) == num) spending::moveOnto(e.find(kWornMarker), &gameObject());
+  } else {
+    spending::setText(skinCost.get(), std::to_string(c->skinPrice[size_t(num)]));
+  }
+}
+
+void skinOne::reflect(TypeBuilder<skinOne>& t) {
+  t.field("skinNames", &skinOne::skinNames);
+  t.field("skinCost", &skinOne::skinCost);
+  t.message("SetParams", &skinOne::SetParams);
+}
+
+}  // namespace flail

@@ -1,0 +1,67 @@
+#pragma once
+// What the hub's spending pages (skins, the shop's offers, upgrades, crafting) share: finding
+// their objects, writing their texts and tints, enabling and disabling priced buttons, the press
+// under the pointer, the hub's sounds, tips and its gold and gem counters.
+//
+// A priced button is enabled (green, tag "Button") or disabled (grey, tag "But_NoClick"); the hub
+// answers a press on a disabled one with a tip naming what is missing. The pages keep their
+// buttons' tags in step with the balances every frame, and every action that charges checks the
+// balance again when it runs, so an action reached some other way (an operation invoked by name)
+// still refuses and leaves the profile as it was.
+#include <string>
+#include <string_view>
+
+#include "engine/core/engine.h"
+#include "engine/core/math.h"
+
+namespace flail {
+
+class GoldGemCounters;
+
+namespace spending {
+
+inline constexpr Color kEnabledTint{0, 1, 0, 1};
+inline constexpr Color kDisabledTint{0.5f, 0.5f, 0.5f, 1};
+inline constexpr Color kShortText{1, 0.25f, 0.25f, 1};  // a cost the player cannot pay
+inline constexpr Color kEnoughText{0.3f, 1, 0.3f, 1};   // a cost the player can pay
+inline constexpr Color kWhite{1, 1, 1, 1};
+
+inline constexpr const char* kButtonTag = "Button";
+inline constexpr const char* kNoClickTag = "But_NoClick";
+inline constexpr const char* kHubName = "Menu";
+inline constexpr const char* kClickSound = "s_click";
+
+// The first object named `name` in the tree under `root` (root included, depth first), or nullptr.
+GameObject* findIn(GameObject* root, std::string_view name);
+// `name` under `self`'s own object first (a popup's or a page's own parts), then anywhere in the
+// scene; nullptr when absent.
+GameObject* findNear(const Component& self, std::string_view name);
+
+// The text of a TextMesh (world space) or UiText (screen space) on `obj`; false when it has none.
+bool setText(GameObject* obj, const std::string& text);
+bool setText(GameObject* obj, const std::string& text, Color color);
+bool setTextColor(GameObject* obj, Color color);
+// The colour of the object's SpriteRenderer; false when it has none.
+bool tint(GameObject* obj, Color color);
+// Enabled: tinted green and tagged "Button"; disabled: grey and "But_NoClick".
+void setPriced(GameObject* button, bool enabled);
+
+// Moves `marker` onto `target` in the plane, keeping the marker's own depth.
+void moveOnto(GameObject* marker, const GameObject* target);
+
+// The object whose collider is under the primary pointer, when the pointer went down in this
+// frame; nullptr otherwise.
+GameObject* pressedObject(Engine& engine);
+
+// Plays the AudioSource of the scene object `name` (the hub's sounds); quiet when it is missing.
+void playSound(Engine& engine, const char* name);
+// A tip through the channel UI; logged when there is none.
+void showTip(Engine& engine, const std::string& text);
+
+// The hub's gold and gem counters on "Menu", or nullptr after logging who wanted them.
+GoldGemCounters* hubCounters(Engine& engine, std::string_view who);
+// Adds the signed amounts through the hub. False (nothing changed) when there is no hub.
+bool changeGoldGem(Engine& engine, std::string_view who, int gold, int gem);
+
+}  // namespace spending
+}  // namespace flail
