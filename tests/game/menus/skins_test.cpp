@@ -1,0 +1,215 @@
+// The skins page: the grid of every catalogue skin, the buy and use buttons by ownership and gold,
+// buying and wearing, and presses that must change nothing.
+#include <functional>
+#include <map>
+#include <set>
+
+#include "game/menus/skins.h"
+#include "spending_scene.h"
+
+namespace flail {
+namespace {
+
+using test::SpendingScene;
+
+constexpr Vec3 kPagePos{-7, 3, 0};
+constexpr Vec3 kBuyHome{5, -3, 0};
+constexpr Vec3 kUseHome{5, -4.2f, 0};
+
+// The page as the hub carries it: the grid object with SelectSkin, the tile template, the
+// preview figure, the buttons, texts and markers. `owned` skins are owned before it opens.
+struct SkinPage {
+  SpendingScene s;
+  SelectSkin* page = nullptr;
+
+  explicit SkinPage(std::set<int> owned = {0}, int worn = 0, int gold = 0) {
+    for (int i : owned) s.set(keys::skinOwned(i), 1);
+    s.set(keys::kCurSkin, worn);
+    s.set(keys::kGold, gold);
+    GameObject* tpl = s.templateObject("SkinTile");
+    tpl->setTag("Skin");
+    s.templateComponent<SpriteRenderer>(tpl);
+    s.templateComponent<BoxCollider2D>(tpl);
+    auto* one = s.templateComponent<skinOne>(tpl);
+    for (const char* n : {"name", "cost"}) s.templateComponent<TextMesh>(s.templateObject(n, tpl))->text = "-";
+    one->skinNames = tpl->child("name");
+    one->skinCost = tpl->child("cost");
+
+    for (const char* part : {"headSkin", "bodySkin", "hand1Skin", "hand2Skin", "leg1Skin", "leg2Skin"}) s.sprite(part);
+    for (const char* marker : {"pickSkin", "currentSkin"}) s.sprite(marker)->transform().setPosition(Vec3{0, 50, -1});
+    s.button("b_buySkin", nullptr, kBuyHome);
+    s.button("b_useSkin", nullptr, kUseHome);
+    s.text("t_hpSkinBonus");
+    s.text("t_priceSkin");
+    GameObject* grid = s.object("skinsView", nullptr, kPagePos);
+    s.object("empty", grid);
+    page = s.engine().addComponent<SelectSkin>(grid);
+    page->itemPrefab = SpendingScene::ref(tpl);
+    s.frames(1);
+  }
+  GameObject* tile(int i) { return s.engine().find(std::to_string(i)); }
+  GameObject* buy() { return s.engine().find("b_buySkin"); }
+  GameObject* use() { return s.engine().find("b_useSkin"); }
+  bool buyShown() { return buy()->transform().localPosition() == kBuyHome; }
+  bool useShown() { return use()->transform().localPosition() == kUseHome; }
+  std::string sprite(const char* part) { return s.engine().find(part)->getComponent<SpriteRenderer>()->sprite.name; }
+  Vec2 at(const char* name) { return s.engine().find(name)->transform().position().xy(); }
+  Vec2 at(GameObject* o) { return o->transform().position().xy(); }
+  std::map<std::string, std::string> profile() {
+    std::map<std::string, std::string> out;
+    for (const std::string& k : s.prefs().keys())
+      out[k] = std::to_string(s.prefs().getInt(k)) + "|" + s.prefs().getString(k);
+    return out;
+  }
+};
+
+TEST(SkinPageTest, TheGridHoldsEverySkinInRowsOfFiveWithTheRestOutOfView) {
+  SkinPage p({0, 4}, 4);
+  SpendingScene& s = p.s;
+  ASSERT_EQ(s.skins->count(), 25);
+  struct Case {
+    int tile;
+    Vec2 offset;
+  };
+  const Case cases[] = {{0, {0.001f, 0.001f}}, {4, {6.001f, 0.001f}}, {5, {0, -1.499f}}, {9, {6, -1.499f}},
+                        {19, {6, -4.499f}},    {20, {0, -999}},      {24, {6, -999}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tile);
+    GameObject* t = p.tile(c.tile);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->parent(), &p.page->gameObject());
+    Vec2 at = p.at(t);
+    EXPECT_NEAR(at.x, kPagePos.x + c.offset.x, 1e-4);
+    EXPECT_NEAR(at.y, kPagePos.y + c.offset.y, 1e-3);
+    EXPECT_EQ(t->getComponent<SpriteRenderer>()->sprite, s.skins->head[size_t(c.tile)]);
+    EXPECT_EQ(SpendingScene::textOf(t->child("name")), s.skins->skinName[size_t(c.tile)]);
+  }
+  // 25 tiles and the kept "empty"; prices on the tiles not owned only; both markers on the worn one.
+  EXPECT_EQ(p.page->gameObject().children().size(), 26u);
+  EXPECT_EQ(p.tile(0)->child("cost"), nullptr);
+  EXPECT_EQ(p.tile(4)->child("cost"), nullptr);
+  EXPECT_EQ(SpendingScene::textOf(p.tile(1)->child("cost")), std::to_string(s.skins->skinPrice[1]));
+  EXPECT_EQ(p.at("currentSkin"), p.at(p.tile(4)));
+  EXPECT_EQ(p.at("pickSkin"), p.at(p.tile(4)));
+  // The preview wears the worn skin, both hands and both legs alike; no button is offered yet.
+  EXPECT_EQ(p.sprite("headSkin"), s.skins->head[4].name);
+  EXPECT_EQ(p.sprite("bodySkin"), s.skins->body[4].name);
+  EXPECT_EQ(p.sprite("hand2Skin"), s.skins->hand[4].name);
+  EXPECT_EQ(p.sprite("leg1Skin"), s.skins->leg[4].name);
+  EXPECT_EQ(s.textOf("t_hpSkinBonus"), "+" + std::to_string(s.skins->hpBonus[4]));
+  EXPECT_FALSE(p.buyShown());
+  EXPECT_FALSE(p.useShown());
+}
+
+TEST(SkinPageTest, SelectingATileOffersTheButtonsThatOwnershipAndGoldAllow) {
+  struct Case {
+    const char* what;
+    int select;
+    std::set<int> owned;
+    int worn, gold;
+    bool buyShown, useShown;
+    const char* buyTag;  // when the buy button is shown
+  };
+  const Case cases[] = {
+      {"owned and worn: neither button", 0, {0}, 0, 9999, false, false, nullptr},
+      {"owned, not worn: only use", 2, {0, 2}, 0, 0, false, true, nullptr},
+      {"not owned, one gold short: buy, disabled", 1, {0}, 0, 499, true, false, "But_NoClick"},
+      {"not owned, exactly the price: buy, enabled", 1, {0}, 0, 500, true, false, "Button"},
+      {"not owned while another is worn", 3, {0, 2}, 2, 100000, true, false, "Button"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SkinPage p(c.owned, c.worn, c.gold);
+    ASSERT_EQ(p.s.skins->skinPrice[1], 500);
+    p.s.tap(p.tile(c.select));
+    EXPECT_EQ(p.page->selectedSkin, std::to_string(c.select));
+    EXPECT_EQ(p.at("pickSkin"), p.at(p.tile(c.select)));
+    EXPECT_EQ(p.sprite("headSkin"), p.s.skins->head[size_t(c.select)].name);
+    EXPECT_EQ(p.s.textOf("t_hpSkinBonus"), "+" + std::to_string(p.s.skins->hpBonus[size_t(c.select)]));
+    EXPECT_EQ(p.buyShown(), c.buyShown);
+    EXPECT_EQ(p.useShown(), c.useShown);
+    if (c.buyTag) {
+      const bool enabled = std::string(c.buyTag) == "Button";
+      EXPECT_EQ(p.buy()->tag(), c.buyTag);
+      EXPECT_EQ(SpendingScene::tintOf(p.buy()), enabled ? Color(0, 1, 0, 1) : Color(0.5f, 0.5f, 0.5f, 1));
+      EXPECT_EQ(p.s.textOf("t_priceSkin"), std::to_string(p.s.skins->skinPrice[size_t(c.select)]));
+    }
+  }
+}
+
+TEST(SkinPageTest, SkinZeroShowsItsBonusAsPlusZero) {
+  SkinPage p({0, 1}, 1);
+  ASSERT_EQ(p.s.skins->hpBonus[0], 0);
+  p.s.tap(p.tile(0));
+  EXPECT_EQ(p.s.textOf("t_hpSkinBonus"), "+0");
+}
+
+TEST(SkinPageTest, BuyingChargesThePriceOwnsTheSkinAndWearsIt) {
+  SkinPage p({0}, 0, 800);
+  p.s.tap(p.tile(1));
+  p.s.tap(p.buy());
+  EXPECT_EQ(p.s.get(keys::kGold), 300);
+  EXPECT_EQ(p.s.hub->goldGem, (std::vector<std::pair<int, int>>{{-500, 0}}));
+  EXPECT_EQ(p.s.get("s1"), 1);
+  EXPECT_EQ(p.s.get(keys::kCurSkin), 1);
+  // The grid is rebuilt: the bought tile shows no price and carries the worn-skin marker.
+  ASSERT_NE(p.tile(1), nullptr);
+  EXPECT_EQ(p.tile(1)->child("cost"), nullptr);
+  EXPECT_EQ(p.at("currentSkin"), p.at(p.tile(1)));
+  EXPECT_FALSE(p.buyShown());
+  EXPECT_FALSE(p.useShown());
+
+  // Wearing another owned skin again.
+  p.s.tap(p.tile(0));
+  EXPECT_TRUE(p.useShown());
+  p.s.tap(p.use());
+  EXPECT_EQ(p.s.get(keys::kCurSkin), 0);
+  EXPECT_EQ(p.s.get(keys::kGold), 300);
+  EXPECT_FALSE(p.useShown());
+  EXPECT_EQ(p.at("currentSkin"), p.at(p.tile(0)));
+}
+
+TEST(SkinPageTest, TheBuyButtonFollowsTheGoldWhileTheSkinIsSelected) {
+  SkinPage p({0}, 0, 499);
+  p.s.tap(p.tile(1));
+  EXPECT_EQ(p.buy()->tag(), "But_NoClick");
+  p.s.set(keys::kGold, 500);
+  p.s.frames(1);
+  EXPECT_EQ(p.buy()->tag(), "Button");
+  p.s.set(keys::kGold, 20);
+  p.s.frames(1);
+  EXPECT_EQ(p.buy()->tag(), "But_NoClick");
+}
+
+TEST(SkinPageTest, PressesThatCannotBePaidOrDoNotApplyChangeNothing) {
+  struct Case {
+    const char* what;
+    std::set<int> owned;
+    int gold, select;
+    std::function<void(SkinPage&)> press;
+  };
+  const Case cases[] = {
+      {"tap on the disabled buy button", {0}, 499, 1, [](SkinPage& p) { p.s.tap(p.buy()); }},
+      {"forced buy, one gold short", {0}, 499, 1, [](SkinPage& p) { p.s.engine().sendMessage(&p.page->gameObject(), "BuySkin"); }},
+      {"forced buy of an owned skin", {0, 1}, 5000, 1, [](SkinPage& p) { p.page->BuySkin(); }},
+      {"forced use of a skin not owned", {0}, 5000, 1, [](SkinPage& p) { p.page->UseSkin(); }},
+      {"forced buy of a skin the catalogue lacks", {0}, 5000, 1,
+       [](SkinPage& p) {
+         p.page->selectedSkin = "99";
+         p.page->BuySkin();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SkinPage p(c.owned, 0, c.gold);
+    p.s.tap(p.tile(c.select));
+    auto before = p.profile();
+    c.press(p);
+    p.s.frames(2);
+    EXPECT_EQ(p.profile(), before);
+    EXPECT_TRUE(p.s.hub->goldGem.empty());
+  }
+}
+
+}  // namespace
+}  // namespace flail
