@@ -12,12 +12,6 @@ namespace {
 
 using test::SpendingScene;
 
-std::map<std::string, std::string> profileOf(Prefs& prefs) {
-  std::map<std::string, std::string> out;
-  for (const std::string& k : prefs.keys()) out[k] = std::to_string(prefs.getInt(k)) + "|" + prefs.getString(k);
-  return out;
-}
-
 struct Recipe {
   std::string name;
   bool resource;
@@ -225,10 +219,10 @@ TEST(CraftTest, CraftsThatCannotBePaidOrNameNothingChangeNothing) {
     p.s.set("gold", 100);
     p.s.frames(1);
     EXPECT_EQ(p.part("b_craftItem")->tag(), "But_NoClick");
-    auto before = profileOf(p.s.prefs());
+    auto before = p.s.profile();
     c.press(p);
     p.s.frames(2);
-    EXPECT_EQ(profileOf(p.s.prefs()), before);
+    EXPECT_EQ(p.s.profile(), before);
     EXPECT_TRUE(p.s.hub->goldGem.empty());
     EXPECT_TRUE(p.s.hub->created.empty());
   }

@@ -55,12 +55,6 @@ struct SkinPage {
   std::string sprite(const char* part) { return s.engine().find(part)->getComponent<SpriteRenderer>()->sprite.name; }
   Vec2 at(const char* name) { return s.engine().find(name)->transform().position().xy(); }
   Vec2 at(GameObject* o) { return o->transform().position().xy(); }
-  std::map<std::string, std::string> profile() {
-    std::map<std::string, std::string> out;
-    for (const std::string& k : s.prefs().keys())
-      out[k] = std::to_string(s.prefs().getInt(k)) + "|" + s.prefs().getString(k);
-    return out;
-  }
 };
 
 TEST(SkinPageTest, TheGridHoldsEverySkinInRowsOfFiveWithTheRestOutOfView) {
@@ -203,10 +197,10 @@ TEST(SkinPageTest, PressesThatCannotBePaidOrDoNotApplyChangeNothing) {
     SCOPED_TRACE(c.what);
     SkinPage p(c.owned, 0, c.gold);
     p.s.tap(p.tile(c.select));
-    auto before = p.profile();
+    auto before = p.s.profile();
     c.press(p);
     p.s.frames(2);
-    EXPECT_EQ(p.profile(), before);
+    EXPECT_EQ(p.s.profile(), before);
     EXPECT_TRUE(p.s.hub->goldGem.empty());
   }
 }

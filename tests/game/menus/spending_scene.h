@@ -5,6 +5,7 @@
 // and tags, and press objects through the pointer.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -138,6 +139,12 @@ class SpendingScene {
   static std::string textOf(GameObject* o) { return o->getComponent<TextMesh>()->text; }
   static Color textColor(GameObject* o) { return o->getComponent<TextMesh>()->color; }
   static Color tintOf(GameObject* o) { return o->getComponent<SpriteRenderer>()->color; }
+  // Every key of the profile with its value, to show that a refused action changed nothing.
+  std::map<std::string, std::string> profile() {
+    std::map<std::string, std::string> out;
+    for (const std::string& k : prefs().keys()) out[k] = std::to_string(prefs().getInt(k)) + "|" + prefs().getString(k);
+    return out;
+  }
   std::vector<std::string> tips() {
     std::vector<std::string> out;
     if (SDKUseUI* ui = SDKUseUI::Instance())

@@ -12,12 +12,6 @@ namespace {
 
 using test::SpendingScene;
 
-std::map<std::string, std::string> profileOf(Prefs& prefs) {
-  std::map<std::string, std::string> out;
-  for (const std::string& k : prefs.keys()) out[k] = std::to_string(prefs.getInt(k)) + "|" + prefs.getString(k);
-  return out;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The character page "100.Character": the skill texts and markers, the level and cost texts, the
 // hub's button "b_skillLevelUp" and an effect template.
@@ -317,10 +311,10 @@ TEST(WeaponUpgradeTest, UpgradesThatCannotBePaidChangeNothing) {
     UpgradePopup p(c.record);
     p.setBalances(c.runes, c.gold, c.scrolls);
     if (c.rune) p.s.tap(p.part(c.rune));
-    auto before = profileOf(p.s.prefs());
+    auto before = p.s.profile();
     c.press(p);
     p.s.frames(2);
-    EXPECT_EQ(profileOf(p.s.prefs()), before);
+    EXPECT_EQ(p.s.profile(), before);
     EXPECT_TRUE(p.s.hub->goldGem.empty());
   }
 }
