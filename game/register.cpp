@@ -14,6 +14,7 @@
 #include "game/presentation/register.h"
 #include "game/profile/get_resources.h"
 #include "game/profile/register_catalogues.h"
+#include "game/rewards/register.h"
 #include "game/services/register_services_ads.h"
 #include "game/services/register_services_channel.h"
 
@@ -35,6 +36,7 @@ void registerGameComponents(TypeRegistry& types) {
   registerPresentationComponents(types);
   registerProfileResourcesComponents(types);
   registerProfileCatalogueComponents(types);
+  registerRewardsComponents(types);
   registerServicesAdsComponents(types);
   registerServicesChannelComponents(types);
 }

@@ -1,0 +1,225 @@
+#include "game/rewards/daily_reward.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render_system.h"
+#include "engine/store/prefs.h"
+#include "game/profile/get_resources.h"
+#include "game/profile/keys.h"
+#include "game/rewards/chests.h"
+#include "game/rewards/rewards_support.h"
+#include "game/services/sdk_controller.h"
+
+namespace flail {
+
+namespace {
+
+constexpr Color kYellow{1, 1, 0, 1};
+constexpr Color kGreen{0, 1, 0, 1};
+constexpr int kFirstChestSquare = 5;
+constexpr int kLastSquareChestBase = -100;  // the calendar's chest type is -100 - square
+
+// The daily bundle on a panel; false (with an error) when the panel has no GetResources.
+bool payDailyBundle(GameObject* panel, const std::string& who) {
+  auto* res = panel ? panel->getComponent<GetResources>() : nullptr;
+  if (!res) {
+    log::error(who + ": the daily reward panel" + (panel ? " \"" + panel->path() + "\"" : "") + " has no GetResources");
+    return false;
+  }
+  res->DailyReward();
+  return true;
+}
+
+}  // namespace
+
+// ---- dailyReward ----
+
+void dailyReward::Awake() {
+  transform().setPosition(Vec3{0, 0, 0});
+  Engine& e = engine();
+  Prefs& p = rewards::prefs(e);
+  const int d = rewards::today(e);
+  if (d == p.getInt(keys::kDailyRew5)) {
+    e.destroy(&gameObject());
+    return;
+  }
+  if (payDailyBundle(&gameObject(), "dailyReward on \"" + gameObject().path() + "\"")) p.setInt(keys::kDailyRew5, d);
+}
+
+// ---- weeklyReward ----
+
+void weeklyReward::reflect(TypeBuilder<weeklyReward>& t) {
+  t.field("dailyReward", &weeklyReward::dailyReward);
+  t.field("ChestOpen", &weeklyReward::ChestOpen);
+  t.field("day", &weeklyReward::day);
+  t.message("ColorPlaneDay", &weeklyReward::ColorPlaneDay);
+  t.message("GetRewards", &weeklyReward::GetRewards);
+  for (int n = 1; n <= kSquares; ++n) t.needsObject("d" + std::to_string(n));
+  t.needsObject("daySelecter");
+}
+
+void weeklyReward::Start() {
+  Engine& e = engine();
+  Prefs& p = rewards::prefs(e);
+  day = p.getInt(keys::kDayNum2);
+  if (day < 0 || day > kSquares) {
+    log::warnf("weeklyReward on \"{}\": the saved \"{}\" is {}, not a square 1..{}; the calendar starts again at 1",
+               gameObject().path(), keys::kDayNum2, day, kSquares);
+    day = 0;
+  }
+  const int d = rewards::today(e);
+  if (d == p.getInt(keys::kWeekDay4)) {
+    if (p.getInt(keys::kGameModes) != 2) SdkController::OpenYsAdWhenRead(true);
+    served_ = true;
+    e.destroy(&gameObject());
+    return;
+  }
+  transform().setPosition(Vec3{0, 0, 0});
+  p.setInt(keys::kWeekDay4, d);
+  day = day >= kSquares ? 1 : day + 1;
+  p.setInt(keys::kDayNum2, day);
+  ColorPlaneDay();
+}
+
+void weeklyReward::ColorPlaneDay() {
+  Engine& e = engine();
+  const std::string who = "weeklyReward on \"" + gameObject().path() + "\"";
+  for (int n = 1; n < kSquares; ++n) {
+    if (n >= day) break;
+    if (GameObject* sq = e.find("d" + std::to_string(n)))
+      rewards::tint(sq, kYellow, who);
+    else
+      log::warnf("{}: no calendar square \"d{}\" in the scene", who, n);
+  }
+  GameObject* current = e.find("d" + std::to_string(day));
+  if (!current) {
+    log::warnf("{}: no calendar square \"d{}\" in the scene", who, day);
+    return;
+  }
+  rewards::tint(current, kGreen, who);
+  if (GameObject* marker = e.find("daySelecter"))
+    marker->transform().setPosition(current->transform().position());
+  else
+    log::warn(who + ": no marker \"daySelecter\" in the scene");
+}
+
+void weeklyReward::Update() {
+  if (served_) return;
+  Engine& e = engine();
+  Input* in = Input::of(e);
+  if (!in || !in->pointerDown()) return;
+  RenderSystem* rs = RenderSystem::of(e);
+  PhysicsWorld* world = PhysicsWorld::of(e);
+  if (!rs || !world) return;
+  Collider2D* hit = world->overlapPoint(rs->screenToWorld(in->pointerPosition()));
+  if (!hit) return;
+  GameObject& button = hit->gameObject();
+  if (!button.compareTag("Button") || button.name() != "b_getRewards") return;
+  GetRewards();
+  served_ = true;
+  e.destroy(&gameObject());
+}
+
+void weeklyReward::GetRewards() {
+  Engine& e = engine();
+  const std::string who = "weeklyReward on \"" + gameObject().path() + "\"";
+  if (day == kFirstChestSquare || day == kSquares) {
+    GameObject* chest = rewards::spawnAtCamera(e, ChestOpen.get(), who, "ChestOpen");
+    if (!chest) return;
+    if (auto* anim = chest->getComponent<ChestAnimOpen>())
+      anim->chestType = kLastSquareChestBase - day;
+    else
+      log::error(who + ": the chest \"" + chest->path() + "\" has no ChestAnimOpen");
+    return;
+  }
+  GameObject* tpl = dailyReward.get();
+  if (!tpl) {
+    log::error(who + ": no template set in \"dailyReward\"; nothing to show");
+    return;
+  }
+  GameObject* panel = e.instantiate(tpl, transform().position(), transform().rotation());
+  payDailyBundle(panel, who);
+}
+
+// ---- dailyRewardOnButton ----
+
+void dailyRewardOnButton::reflect(TypeBuilder<dailyRewardOnButton>& t) {
+  t.field("prefsName", &dailyRewardOnButton::prefsName);
+  t.field("ChestOpen", &dailyRewardOnButton::ChestOpen);
+  t.field("chestType", &dailyRewardOnButton::chestType);
+  t.field("chestAmount", &dailyRewardOnButton::chestAmount);
+  t.field("priceGems", &dailyRewardOnButton::priceGems);
+  t.field("curDay", &dailyRewardOnButton::curDay);
+  t.message("ButtonPress", &dailyRewardOnButton::ButtonPress);
+  t.message("GetReward", &dailyRewardOnButton::GetReward);
+}
+
+std::string dailyRewardOnButton::who() const {
+  return "dailyRewardOnButton \"" + prefsName + "\" on \"" + gameObject().path() + "\"";
+}
+
+void dailyRewardOnButton::Awake() { startedPosLocal = transform().localPosition(); }
+
+void dailyRewardOnButton::Start() { startStep(); }
+
+void dailyRewardOnButton::startStep() {
+  Engine& e = engine();
+  if (priceGems > 0) {
+    textPrice = gameObject().child("t_priceWeap");
+    if (!rewards::setLabel(textPrice.get(), std::to_string(priceGems)))
+      log::warn(who() + ": no price label \"t_priceWeap\" (a TextMesh child) to show " + std::to_string(priceGems));
+    return;
+  }
+  curDay = rewards::today(e);
+  if (prefsName.empty()) {
+    log::error(who() + ": a video button without prefsName can never be claimed");
+    return;
+  }
+  if (rewards::prefs(e).getInt(prefsName) == curDay) e.destroy(&gameObject());
+}
+
+void dailyRewardOnButton::ButtonPress() {
+  Engine& e = engine();
+  if (priceGems <= 0) {
+    if (GameObject* ads = e.find("ADS"))
+      e.sendMessage(ads, "ShowRewarded", prefsName);
+    else
+      log::warn(who() + ": no \"ADS\" to show the video (start the game from its first scene)");
+    return;
+  }
+  if (rewards::prefs(e).getInt(keys::kGem) < priceGems) {
+    ChannelUiShowTip(e, "钻石不足");
+    return;
+  }
+  GetReward();
+  rewards::payThroughHub(e, 0, -priceGems, who());
+}
+
+void dailyRewardOnButton::GetReward() {
+  Engine& e = engine();
+  if (!prefsName.empty()) rewards::prefs(e).setInt(prefsName, curDay);
+  if (chestType != 0 && ChestOpen) {
+    if (GameObject* chest = rewards::spawnAtCamera(e, ChestOpen.get(), who(), "ChestOpen")) {
+      if (auto* anim = chest->getComponent<ChestAnimOpen>()) {
+        anim->chestType = chestType;
+        anim->chestAmount = chestAmount;
+      } else {
+        log::error(who() + ": the chest \"" + chest->path() + "\" has no ChestAnimOpen");
+      }
+    }
+  }
+  startStep();
+}
+
+void dailyRewardOnButton::Update() {
+  // The video dispatcher moves the button off its resting place to say the video was watched.
+  Vec3 at = transform().localPosition();
+  if (at.x == startedPosLocal.x) return;
+  transform().setLocalPosition(startedPosLocal);
+  GetReward();
+}
+
+}  // namespace flail
