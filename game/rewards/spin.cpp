@@ -66,7 +66,8 @@ GameObject* Spin::findOrWarn(const char* name) {
 
 void Spin::Start() { refreshRedSpin(); }
 
-DateTime Spin::readSpine() {
+DateTime Spin::readSpine(bool& fresh) {
+  fresh = false;
   Prefs& p = rewards::prefs(engine());
   const DateTime now = engine().clock().now();
   // A key holds one type: an integer reads the same whatever default is asked for.
@@ -86,14 +87,18 @@ DateTime Spin::readSpine() {
   }
   if (t) return *t;
   p.setString(keys::kSpine, FormatSpinTime(now));
+  fresh = true;
   return now;
 }
 
 void Spin::refreshRedSpin() {
   spinCircle = findOrWarn("spinCircle");
   curDay2 = engine().clock().now();
-  oldDay2 = readSpine();
-  freeOffered_ = curDay2.serial() > oldDay2.serial();
+  bool fresh = false;
+  oldDay2 = readSpine(fresh);
+  // A time stored just now counts as passed: the saved text has whole seconds only, so "now"
+  // could never be later than it within the same second.
+  freeOffered_ = fresh || curDay2.serial() > oldDay2.serial();
   if (freeOffered_) {
     if (GameObject* plane = findOrWarn("spinCostPlane")) plane->transform().translate({kFreeFaceAway, 0, 0});
   } else {
@@ -117,7 +122,8 @@ void Spin::Update() {
 
   if (!isDeled) {
     Prefs& p = rewards::prefs(e);
-    if (auto t = ParseSpinTime(p.getString(keys::kSpine)); t && e.clock().now().serial() <= t->serial()) {
+    // Strictly before: a time stored at this start (whole seconds) is not a used free spin.
+    if (auto t = ParseSpinTime(p.getString(keys::kSpine)); t && e.clock().now().serial() < t->serial()) {
       isDeled = true;  // a free spin was just used
       if (GameObject* marker = e.find("redMarkerSpin")) e.destroy(marker);
     }

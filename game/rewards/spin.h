@@ -54,8 +54,9 @@ class Spin : public Component {
   static void reflect(TypeBuilder<Spin>& t);
 
  private:
-  // The free-spin time from "spine", repairing an empty, integer or damaged value to now.
-  DateTime readSpine();
+  // The free-spin time from "spine"; an empty, integer or damaged value is replaced by now and
+  // `fresh` set (a free spin is due from that moment on).
+  DateTime readSpine(bool& fresh);
   GameObject* findOrWarn(const char* name);
   bool freeOffered_ = false;
 };
