@@ -139,19 +139,23 @@ TEST_F(ChestTest, EveryChestTypePaysWithinItsRangeOverManyOpenings) {
         }
         case Nothing: break;
       }
-      if (c.what != Gems) ASSERT_EQ(gained("gem"), 0);
+      if (c.what != Gems) {
+        ASSERT_EQ(gained("gem"), 0);
+      }
       if (c.what == Nothing) {
         ASSERT_EQ(storedWeapons().size(), items);
         for (auto& [k, v] : before) ASSERT_EQ(resource(k.c_str()), v) << k;
       }
       engine().destroy(&chest->gameObject());
     }
-    if (c.what != Nothing) EXPECT_EQ(seen, [&] {
-        std::set<int> all;
-        for (int v = c.lo; v <= c.hi; ++v) all.insert(v);
-        return all;
-      }()) << "every value of the range comes up";
-    if (c.what == Crafts) EXPECT_EQ(craft->refreshed, kOpenings);
+    if (c.what != Nothing) {
+      std::set<int> all;
+      for (int v = c.lo; v <= c.hi; ++v) all.insert(v);
+      EXPECT_EQ(seen, all) << "every value of the range comes up";
+    }
+    if (c.what == Crafts) {
+      EXPECT_EQ(craft->refreshed, kOpenings);
+    }
     EXPECT_EQ(prefs().getString("weapon"), "") << "a chest never equips";
   }
 }

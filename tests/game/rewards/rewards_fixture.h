@@ -73,7 +73,7 @@ class RewardsScene : public ::testing::Test {
   // A fresh game on that local date and time, with the hub's stand-ins and the dispatcher.
   void start(const std::string& now, uint64_t seed = 1) {
     f.reset();
-    f = std::make_unique<GameFixture>(FixtureOptions{.seed = seed, .now = now});
+    f = std::make_unique<GameFixture>(FixtureOptions{.seed = seed, .now = now, .contentRoot = ""});
     SdkController::isCommon() = true;  // adverts off: every video is granted at once
     Engine& e = engine();
     camera = e.createObject("Main Camera");

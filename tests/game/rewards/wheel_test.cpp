@@ -112,10 +112,9 @@ TEST_F(WheelTest, SpinTurnsBlocksPaysInsideThePrizesSectorAndShowsThePaidFaceAga
   const wheel::Prize* prize = wheel::prizeAt(disc->transform().localRotation());
   ASSERT_NE(prize, nullptr) << "the disc stops inside a sector, at " << disc->transform().localRotation();
   EXPECT_EQ(disc->transform().localRotation(), float(int(disc->transform().localRotation()))) << "whole degrees";
-  if (prize->kind == wheel::PrizeKind::Gold)
-    EXPECT_EQ(resource("gold"), goldBefore + prize->amount);
-  else
-    EXPECT_EQ(resource(prize->key), before.at(prize->key) + prize->amount);
+  const int paid = prize->kind == wheel::PrizeKind::Gold ? resource("gold") - goldBefore
+                                                         : resource(prize->key) - before.at(prize->key);
+  EXPECT_EQ(paid, prize->amount);
   EXPECT_TRUE(disc->getComponent<AudioSource>()->isPlaying()) << "the prize sound";
   GameObject* fx = engine().find("EffectSpin(Clone)");
   ASSERT_NE(fx, nullptr);
@@ -186,11 +185,11 @@ TEST_F(WheelTest, PrizeDrawsFollowTheAngleTable) {
     const double share = p.r == 0 ? 1 : p.r <= 2 ? 28 : 27;
     const double expected = kDraws * share / 192;
     EXPECT_NEAR(count[p.r], expected, 5 * std::sqrt(expected));
-    if (p.r != 0) EXPECT_EQ(seen[p.r], (std::pair{p.fromDeg, p.toDeg})) << "the whole sector is used";
-    if (p.kind == wheel::PrizeKind::Gold)
-      EXPECT_EQ(resource("gold") - goldBefore, count[p.r] * p.amount);
-    else
-      EXPECT_EQ(resource(p.key) - before.at(p.key), count[p.r] * p.amount);
+    if (p.r != 0) {
+      EXPECT_EQ(seen[p.r], (std::pair{p.fromDeg, p.toDeg})) << "the whole sector is used";
+    }
+    const int paid = p.kind == wheel::PrizeKind::Gold ? resource("gold") - goldBefore : resource(p.key) - before.at(p.key);
+    EXPECT_EQ(paid, count[p.r] * p.amount);
   }
   EXPECT_EQ(craft->refreshed, kDraws - count[0]) << "the crafting view is refreshed for every prize but the scroll";
 }
