@@ -9,6 +9,7 @@
 #include "game/match/reward_revive.h"
 #include "game/menus/menu.h"
 #include "game/menus/spending_register.h"
+#include "game/menus/main_menu.h"
 #include "game/opponents/register_opponents.h"
 #include "game/opponents/register_opponents_waves.h"
 #include "game/presentation/register.h"
@@ -31,6 +32,7 @@ void registerGameComponents(TypeRegistry& types) {
   registerMatchEndComponents(types);
   registerHubComponents(types);
   registerSpendingComponents(types);
+  registerModeMenuComponents(types);
   registerOpponentsBotComponents(types);
   registerOpponentsWavesComponents(types);
   registerPresentationComponents(types);

@@ -287,6 +287,58 @@ Track click() {
   return tr;
 }
 
+// The hub's tap: a soft, round "tock" (a damped wooden tone that bends down a little), quieter
+// and lower than the fight screen's crisp tick, so paging through menus does not tire the ear.
+Track menuTap() {
+  Track tr(kRateShot, 0.09);
+  Rng rng(12);
+  Svf band;
+  double phase = 0;
+  tr.add(0, 0.09, [&](double t) mutable {
+    double f = 820 * (1 - 0.18 * (1 - decay(t, 0.012)));
+    phase += f / kRateShot;
+    phase -= std::floor(phase);
+    double body = std::sin(kTau * phase) * decay(t, 0.016) + 0.25 * std::sin(kTau * 2.76 * phase) * decay(t, 0.006);
+    double knock = 0.35 * band.run(rng.bipolar(), 1800, 1.4, kRateShot).band * decay(t, 0.003);
+    return 0.8 * (body + knock) * rampIn(t, 0.0006);
+  });
+  oneShotFinish(tr, 0.03);
+  return tr;
+}
+
+// The character getting stronger: a low swell that rises an octave into a bright major chord
+// struck together, with a shimmer of high partials over its tail.
+Track skillUpgrade() {
+  const double len = 1.1;
+  Track tr(kRateShot, len);
+  Rng rng(13);
+  Svf hp;
+  double ps = 0;
+  tr.add(0, 0.42, [&](double t) mutable {
+    double f = midi(50) * std::pow(2.0, std::min(t / 0.36, 1.0));
+    ps += f / kRateShot;
+    ps -= std::floor(ps);
+    double saw = 2 * ps - 1;
+    return 0.22 * saw * rampIn(t, 0.25) * (1 - rampIn(t - 0.36, 0.05));
+  });
+  const double chord[] = {74, 78, 81, 86};  // D5 F#5 A5 D6
+  for (int k = 0; k < 4; ++k) {
+    double f0 = midi(chord[k]);
+    double p = 0;
+    tr.add(0.36, len - 0.36, [=](double t) mutable {
+      p += f0 * (1 + 0.003 * std::sin(kTau * 5 * t)) / kRateShot;
+      p -= std::floor(p);
+      double v = std::sin(kTau * p) + 0.4 * std::sin(kTau * 2 * p) + 0.15 * std::sin(kTau * 3 * p);
+      return 0.2 * v * rampIn(t, 0.003) * decay(t, 0.32);
+    });
+  }
+  tr.add(0.36, len - 0.36, [&](double t) {
+    return 0.12 * hp.run(rng.bipolar(), 7000, 0.7, kRateShot).high * decay(t, 0.18) * rampIn(t, 0.01);
+  });
+  oneShotFinish(tr, 0.2);
+  return tr;
+}
+
 // A swing through the air: noise through a band-pass that sweeps up and back down, with a darker
 // layer beneath it, swelling fast and fading slower.
 Track whoosh() {
@@ -672,6 +724,7 @@ int main(int argc, char** argv) {
       {"hit", hit},         {"clash", clash},     {"click", click},   {"whoosh", whoosh},
       {"chest", chest},     {"wheel", wheel},     {"upgrade", upgrade}, {"dialog", dialog},
       {"anvil", anvil},     {"ambient_loop", ambientLoop}, {"aggressive_loop", aggressiveLoop},
+      {"menu_tap", menuTap}, {"skill_upgrade", skillUpgrade},
   };
   for (const Entry& e : entries) {
     if (!only.empty() && std::find(only.begin(), only.end(), e.name) == only.end()) continue;

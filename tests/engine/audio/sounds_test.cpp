@@ -22,6 +22,7 @@ const SoundCase kSounds[] = {
     {"whoosh", 0.2, 0.8, false},  {"chest", 0.8, 2.5, false},   {"wheel", 0.4, 2.0, false},
     {"upgrade", 0.5, 2.0, false}, {"dialog", 0.05, 0.4, false}, {"anvil", 0.3, 1.5, false},
     {"ambient_loop", 6.0, 12.0, true}, {"aggressive_loop", 3.0, 8.0, true},
+    {"menu_tap", 0.03, 0.2, false}, {"skill_upgrade", 0.5, 2.0, false},
 };
 
 std::string soundPath(const char* name) { return std::string(FLAIL_SOURCE_DIR "/content/sounds/") + name + ".wav"; }

@@ -1,0 +1,133 @@
+#include "game/menus/main_menu.h"
+
+#include <array>
+#include <utility>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/ui/components.h"
+
+namespace flail {
+
+namespace {
+
+const Color kTabNotChosen{1, 0.7f, 0, 1};
+const Color kTabChosen{1, 1, 1, 1};
+const Color kCharacterNotChosen{0, 0.5f, 0.55f, 1};
+const Color kCharacterChosen{1, 0.5f, 0, 1};
+const Color kOptionNotChosen{0.6f, 0, 0.8f, 1};
+const Color kOptionChosen{1, 0, 0.3f, 1};
+
+// The mode tabs in panel order: "b_shop" shows panel 0 ... "b_items" panel 3.
+const std::array<const char*, 4> kModeTabs = {"b_shop", "b_story", "b_online", "b_items"};
+constexpr size_t kStoryPanel = 1;
+const std::array<const char*, 3> kCharacterTabs = {"b_weapon", "b_character", "b_craft"};
+// The single-player options and the x of their place in the row.
+const std::array<std::pair<const char*, float>, 3> kOptions = {{
+    {"bb_training", -31}, {"bb_story", 107}, {"bb_endless", 244}}};
+constexpr float kUnknownOptionX = 0.01f;
+
+GameObject* findIn(GameObject* o, const std::string& name) {
+  if (o->name() == name) return o;
+  for (GameObject* c : o->children())
+    if (GameObject* hit = findIn(c, name)) return hit;
+  return nullptr;
+}
+
+}  // namespace
+
+GameObject* MainMenu::overlayObject(const std::string& name) const { return findIn(&gameObject(), name); }
+
+void MainMenu::tint(const std::string& name, Color c) const {
+  GameObject* o = overlayObject(name);
+  if (!o) {
+    log::error("MainMenu on \"" + gameObject().path() + "\": the overlay has no object \"" + name + "\"");
+    return;
+  }
+  if (auto* image = o->getComponent<UiImage>())
+    image->color = c;
+  else if (auto* text = o->getComponent<UiText>())
+    text->color = c;
+  else
+    log::error("MainMenu on \"" + gameObject().path() + "\": \"" + o->path() + "\" has no image or text to tint");
+}
+
+void MainMenu::showPanel(size_t index) {
+  for (size_t i = 0; i < GameModes.size(); ++i)
+    if (GameObject* p = GameModes[i].get()) p->setActive(i == index);
+}
+
+void MainMenu::Start() {
+  ScrollViewWeapon = overlayObject("ScrollViewWeapon");
+  showPanel(kStoryPanel);
+}
+
+void MainMenu::ModeType(const std::string& str) {
+  for (const char* t : kModeTabs) tint(t, kTabNotChosen);
+  tint(str, kTabChosen);
+  size_t panel = kStoryPanel;
+  for (size_t i = 0; i < kModeTabs.size(); ++i)
+    if (str == kModeTabs[i]) panel = i;
+  showPanel(panel);
+}
+
+void MainMenu::CharacterMode(const std::string& str) {
+  for (const char* t : kCharacterTabs) tint(t, kCharacterNotChosen);
+  tint(str, kCharacterChosen);
+  GameObject* list = ScrollViewWeapon.get();
+  if (!list) return;
+  if (str == "b_weapon") list->setActive(true);
+  if (str == "b_character" || str == "b_craft") list->setActive(false);
+}
+
+void MainMenu::SingleType(const std::string& str) {
+  float x = kUnknownOptionX;
+  for (auto [name, at] : kOptions) {
+    if (GameObject* o = overlayObject(name)) o->transform().setLocalPosition({at, kOptionRowY, 0});
+    tint(name, kOptionNotChosen);
+    tint(std::string(name) + "2", kOptionNotChosen);
+    if (str == name) x = at;
+  }
+  if (str == "bb_training") sceneName = kTrainingScene;
+  GameObject* chosen = overlayObject(str);
+  if (!chosen) {
+    log::error("MainMenu on \"" + gameObject().path() + "\": the overlay has no option \"" + str + "\"");
+    return;
+  }
+  chosen->transform().setLocalPosition({x, kChosenOptionY, 0});
+  tint(str, kOptionChosen);
+  tint(str + "2", kOptionChosen);
+}
+
+void MainMenu::StartGame() {
+  if (sceneName.empty()) {
+    log::error("MainMenu on \"" + gameObject().path() + "\": no scene to start (sceneName is empty)");
+    return;
+  }
+  engine().loadScene(sceneName);
+}
+
+void MainMenu::Open() {
+  if (GameObject* o = overlay.get()) o->setActive(true);
+}
+
+void MainMenu::Close() {
+  if (GameObject* o = overlay.get()) o->setActive(false);
+}
+
+void MainMenu::reflect(TypeBuilder<MainMenu>& t) {
+  t.field("sceneName", &MainMenu::sceneName);
+  t.field("GameModes", &MainMenu::GameModes);
+  t.field("overlay", &MainMenu::overlay);
+  t.property("ScrollViewWeapon", &MainMenu::scrollViewWeapon);
+  t.message("ModeType", &MainMenu::ModeType);
+  t.message("CharacterMode", &MainMenu::CharacterMode);
+  t.message("SingleType", &MainMenu::SingleType);
+  t.message("StartGame", &MainMenu::StartGame);
+  t.message("Open", &MainMenu::Open);
+  t.message("Close", &MainMenu::Close);
+}
+
+void registerModeMenuComponents(TypeRegistry& types) { types.add<MainMenu>("MainMenu"); }
+
+}  // namespace flail

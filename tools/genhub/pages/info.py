@@ -1,0 +1,37 @@
+"""The info page: the user agreement, the privacy policy, feedback, more games (only in the
+channels that have it) and the rate prompt."""
+from style import (CARD, CARD2, BACK2, GOLD, GREEN, BLUE, TEAL, PURPLE, ORANGE, GREY, DIM, TEXT, INK, L_CARD,
+                   L_LABEL, obj, label, left_label, button, panel)
+
+ROWS = [  # (button, icon, text, y)
+    ("b_user", "ico_doc", "用户协议", 2.25),
+    ("b_yinsi", "ico_shield", "隐私政策", 1.1),
+    ("b_fankui", "ico_mail", "意见反馈", -0.05),
+    ("moreBtn", "ico_grid", "更多游戏", -1.2),
+]
+ROW_X, ROW_SIZE = -2.9, (5.6, 0.95)
+RATE_X = 3.35
+
+
+def build(ctx):
+    out = [label("title", (0, 3.45), "信息", 0.42, TEXT, L_LABEL, True)]
+    for name, icon, text, y in ROWS:
+        # moreBtnVis keeps its default channel (`none`: shown everywhere): its field "type" has
+        # the name a component's own "type" key has in a scene file, so a scene cannot set it
+        extra = [{"type": "moreBtnVis"}] if name == "moreBtn" else []
+        out.append(button(ctx, name, (ROW_X, y), ROW_SIZE, text, CARD2, text_size=0.34, icon=icon,
+                          icon_at=(-2.2, 0), text_at=(-0.3, 0), components=extra))
+    # the rate prompt: "not now" shows only after a moment, so the first tap goes to the stars
+    out.append(panel(ctx, "ratePanel", (RATE_X, 0.5), (5.2, 4.4), CARD, L_CARD, header=GOLD, children=[
+        label("title", (0, 1.84, -0.02), "喜欢这个游戏吗?", 0.32, INK, L_LABEL, True),
+        obj("stars", (0, 0.85, -0.01), None, [
+            {"name": "star%d" % i, "position": [-1.6 + 0.8 * i, 0], "scale": [1.3, 1.3],
+             "components": [{"type": "SpriteRenderer", "sprite": "ico_star", "sortingOrder": L_CARD + 2,
+                             "color": "#ffffff"}]} for i in range(5)]),
+        label("line", (0, 0.05, -0.02), "给我们五星好评吧!", 0.28, DIM, L_LABEL)]))
+    out.append(button(ctx, "b_rateIt", (RATE_X, -0.55), (3.4, 0.85), "去评分", GREEN, text_size=0.34,
+                      components=[{"type": "ButtonZfix", "speed": 0.12, "scale": 1.06}]))
+    out.append(button(ctx, "b_notNow", (RATE_X, -1.5), (3.4, 0.7), "以后再说", GREY, text_size=0.28,
+                      components=[{"type": "ExitButtonShow", "timer": 2}]))
+    out.append(label("version", (0, -3.35), "flail 1.0", 0.24, DIM))
+    return out

@@ -1,0 +1,307 @@
+"""The hub's shared look and its layout numbers: the palette, the page and sub-page tables, the
+screen bands, and helpers that build scene objects (buttons, labels, panels, counters) and vector
+shapes in world units.
+
+Every number that places something on the hub lives here or in the page module that owns the
+object; the hub code reads positions from the scene, never from a copy of these tables.
+
+Units: world units. The camera is orthographic with a half-height of CAMERA_SIZE, so the screen
+shows y in [-5, 5] and x in [-6.67, 6.67] at 4:3, [-8.89, 8.89] at 16:9 and [-10, 10] at 2:1.
+Everything a player must reach stays inside SAFE_HALF_WIDTH, which every supported shape shows.
+Sprites are written with 100 file units per world unit.
+"""
+
+CAMERA_SIZE = 5
+SAFE_HALF_WIDTH = 6.6        # reachable content fits in x within +-6.6 (4:3 shows +-6.67)
+DECOR_HALF_WIDTH = 10.5      # backgrounds reach past the 2:1 screen's edge (+-10)
+
+# The hub root "Menu" is moved to -(page x) to bring a page into view; the code's page table
+# (root positions) is the other side of this one.
+PAGES = [  # (module, page root name, x of the page under "Menu", title)
+    ("shop", "-100.Shop", 100, "商店"),
+    ("story", "0.Story", 0, "剧情"),
+    ("online", "100.Online", -100, "在线"),
+    ("items", "200.Items", -200, "物品"),
+    ("info", "300.Info", -300, "信息"),
+    ("wheel", "400.Ruletka", -400, "转盘"),
+    ("achievements", "500.Achievements", -500, "成就"),
+]
+
+# Sub-page containers: the code sets the container's local position per tab (0/100/200/300 and
+# 0/-200/-100), so each sub-page root sits at minus that offset inside its container.
+SHOP_SUBPAGES = [  # (module, sub-page root, tab name, tab label, container y that shows it)
+    ("shop_offers", "0.OfferDay", "b_offerDay", "每日特惠", 0),
+    ("shop_chests", "100.Chests", "b_chests", "宝箱", 100),
+    ("shop_resources", "200.Resources", "b_resources", "资源", 200),
+    ("shop_other", "300.Other", "b_other", "其他", 300),
+]
+ITEM_SUBPAGES = [
+    ("items_weapons", "0.weapon", "b_weapons", "武器", 0),
+    ("items_character", "100.Character", "b_character", "角色", 100),
+    ("items_craft", "200.Craft", "b_craft", "制作", 200),
+    ("items_skins", "300.Skin", "b_skin", "皮肤", 300),
+]
+STORY_SUBPAGES = [  # (sub-page root, container y that shows it, title)
+    ("0.StoryMode", 0, "剧情模式"),
+    ("200.Survival", -200, "生存模式"),
+    ("100.Training", -100, "训练模式"),
+]
+
+# Horizontal bands of the screen (y of centres and heights).
+TOP_BAR_Y, TOP_BAR_H = 4.5, 1.0
+TAB_BAR_Y, TAB_BAR_H = -4.42, 1.16
+SUBTAB_Y = 3.35            # the sub-page tab row of the shop and items pages
+PAGE_TOP, PAGE_BOTTOM = 3.95, -3.8   # what a page may fill between the two bars
+
+# Drawing layers (sortingOrder).
+L_BACKDROP, L_PAGE_BG, L_CARD, L_ITEM, L_BUTTON, L_LABEL = -60, -40, -20, -10, 0, 4
+L_MARK = 8                 # selection frames and markers over buttons
+L_BAR, L_BAR_ITEM, L_BAR_LABEL, L_BAR_MARK = 40, 44, 48, 52
+L_POPUP = 70
+
+# ------------------------------------------------------------------ palette
+
+INK = "#11151f"        # outlines
+NAVY = "#1b2030"       # the camera's background
+BACK = "#242a3a"       # page panels
+BACK2 = "#2e3548"
+CARD = "#343c52"
+CARD2 = "#414a64"
+LINE = "#8b93a1"
+TEXT = "#f4f1ea"
+DIM = "#aab2c0"
+GOLD = "#f2c14e"
+GOLD_DARK = "#c99a2e"
+GEM = "#4cc3e8"
+GREEN = "#3fb56b"
+GREEN_DARK = "#2f8a52"
+RED = "#e05a5a"
+ORANGE = "#f08a3c"
+PURPLE = "#8e4ec6"
+BLUE = "#3a7bd5"
+TEAL = "#2bb3a3"
+GREY = "#6b7385"
+
+# ------------------------------------------------------------------ numbers
+
+
+def r2(v):
+    v = round(float(v), 3)
+    return int(v) if v == int(v) else v
+
+
+def vec(p):
+    return [r2(c) for c in p]
+
+
+# ------------------------------------------------------------------ shapes (world units in, file units out)
+
+U = 100.0
+
+
+def P(x, y):
+    return [r2(x * U), r2(y * U)]
+
+
+def _outline(outline):
+    if not outline:
+        return None
+    w, c = outline
+    return {"width": r2(w * U), "color": c, "join": "round"}
+
+
+def s_rect(c, size, color, radius=0, outline=None):
+    s = {"shape": "rect", "center": P(*c), "size": P(*size), "color": color}
+    if radius:
+        s["radius"] = r2(radius * U)
+    if outline:
+        s["outline"] = _outline(outline)
+    return s
+
+
+def s_poly(points, color, outline=None):
+    s = {"shape": "polygon", "points": [P(x, y) for x, y in points], "color": color}
+    if outline:
+        s["outline"] = _outline(outline)
+    return s
+
+
+def s_circle(c, r, color, outline=None):
+    s = {"shape": "circle", "center": P(*c), "radius": r2(r * U), "color": color}
+    if outline:
+        s["outline"] = _outline(outline)
+    return s
+
+
+def s_stroke(points, width, color, cap="round"):
+    return {"shape": "stroke", "points": [P(x, y) for x, y in points], "width": r2(width * U),
+            "color": color, "cap": cap}
+
+
+def s_arc(c, r, start, end, width, color, cap="round"):
+    return {"shape": "arc", "center": P(*c), "radius": r2(r * U), "start": start, "end": end,
+            "width": r2(width * U), "color": color, "cap": cap}
+
+
+# ------------------------------------------------------------------ scene objects
+
+
+def obj(name, position=None, components=None, children=None, **extra):
+    o = {"name": name}
+    o.update(extra)
+    if position is not None:
+        o["position"] = vec(position)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def renderer(sprite, order, color="#ffffff", **extra):
+    r = {"type": "SpriteRenderer", "sprite": sprite, "sortingOrder": order, "color": color}
+    r.update(extra)
+    return r
+
+
+def sprite(name, sprite_name, position, order, color="#ffffff", scale=None, rotation=None, children=None, **extra):
+    o = obj(name, position, [renderer(sprite_name, order, color)], children, **extra)
+    if scale is not None:
+        o["scale"] = vec(scale)
+    if rotation is not None:
+        o["rotation"] = r2(rotation)
+    return o
+
+
+def textmesh(s, size, color=TEXT, order=L_LABEL, bold=False, anchor=None, align=None):
+    t = {"type": "TextMesh", "text": s, "characterSize": r2(size), "sortingOrder": order, "color": color,
+         "bold": bold}
+    if anchor:
+        t["anchor"] = anchor
+    if align:
+        t["alignment"] = align
+    return t
+
+
+def label(name, position, s, size=0.36, color=TEXT, order=L_LABEL, bold=False, anchor=None, align=None):
+    """A world-space text ("t_..." names are the texts the code writes)."""
+    return obj(name, position, [textmesh(s, size, color, order, bold, anchor, align)])
+
+
+def left_label(name, position, s, size=0.32, color=TEXT, order=L_LABEL, bold=False):
+    return label(name, position, s, size, color, order, bold, "MiddleLeft", "Left")
+
+
+def right_label(name, position, s, size=0.32, color=TEXT, order=L_LABEL, bold=False):
+    return label(name, position, s, size, color, order, bold, "MiddleRight", "Right")
+
+
+def button(ctx, name, position, size, text=None, color=GREEN, order=L_BUTTON, text_size=None, tag="Button",
+           icon=None, icon_at=(0, 0), text_at=(0, 0), text_color=TEXT, components=(), children=(), radius=None):
+    """A world-space button: a picture drawn at `size` (tinted by `color`), a box collider of that
+    size tagged "Button" (or "But_NoClick"), an optional icon and label as children.
+
+    Buttons keep scale 1: the press pulse scales the pressed object and leaves it uniformly scaled,
+    so each button's picture is a sprite made at the button's own size."""
+    w, h = size
+    kids = []
+    if icon:
+        kids.append(sprite("icon", icon, (icon_at[0], icon_at[1], -0.01), order + 2))
+    if text is not None:
+        kids.append(label("label", (text_at[0], text_at[1], -0.02), text,
+                          text_size or min(0.42, h * 0.42), text_color, order + 3, True))
+    comps = [renderer(ctx.button_sprite(w, h, radius), order, color), {"type": "BoxCollider2D", "size": vec((w, h))}]
+    comps += list(components)
+    return obj(name, position, comps, kids + list(children), tag=tag)
+
+
+def round_button(ctx, name, position, diameter, icon, color=CARD2, order=L_BAR_ITEM, tag="Button",
+                 components=(), children=()):
+    """A round icon button (top bar, side buttons)."""
+    comps = [renderer(ctx.round_sprite(diameter), order, color),
+             {"type": "CircleCollider2D", "radius": r2(diameter / 2)}] + list(components)
+    kids = [sprite("icon", icon, (0, 0, -0.01), order + 2)] + list(children)
+    return obj(name, position, comps, kids, tag=tag)
+
+
+def panel(ctx, name, position, size, fill=BACK2, order=L_CARD, children=(), radius=0.22, outline=INK,
+          header=None, components=()):
+    """A flat rounded panel drawn at its own size; `header` (a colour) adds a title strip."""
+    comps = [renderer(ctx.panel_sprite(size[0], size[1], fill, radius, outline, header), order)]
+    return obj(name, position, comps + list(components), list(children))
+
+
+def frame(ctx, name, position, size, color=GOLD, order=L_MARK, width=0.09, radius=0.2):
+    """A selection frame: a rounded outline with nothing inside."""
+    return obj(name, position, [renderer(ctx.frame_sprite(size[0], size[1], width, radius), order, color)])
+
+
+def placeholder(ctx, name, position, size, owner, what, order=L_CARD):
+    """A tidy stand-in for a part of a page that its owner fills: a dashed-looking panel with a
+    short Chinese line saying what comes here."""
+    return panel(ctx, name, position, size, BACK2, order, children=[
+        label("placeholderText", (0, 0, -0.02), what, 0.32, DIM, order + 2)],
+        radius=0.25, outline=GREY)
+
+
+# ------------------------------------------------------------------ the build context
+
+
+class Ctx:
+    """What the page modules share while the hub is built: the hub's sprite sheet (pictures made
+    at the size they are shown) and the switches of this build.
+
+    menu_components: put the hub's own components ("Menu" on the root "Menu", "itemSelected" on
+    "itemsCharacteristics") into the scene. Off while those component types are not part of the
+    game yet, because `flail validate` refuses a scene with an unknown component type."""
+
+    def __init__(self, menu_components):
+        self.menu_components = menu_components
+        self.sprites = {}
+
+    def add_sprite(self, name, shapes):
+        if name in self.sprites and self.sprites[name] != shapes:
+            raise ValueError("hub sprite %r made twice with different shapes" % name)
+        self.sprites[name] = shapes
+        return name
+
+    @staticmethod
+    def _dim(v):
+        return ("%g" % round(v, 2)).replace(".", "p").replace("-", "m")
+
+    def button_sprite(self, w, h, radius=None):
+        """A white button face (tinted by the renderer's colour): a darker lip below, the face
+        with an ink outline, and a light strip across its top."""
+        rad = min(h * 0.32, 0.3) if radius is None else radius
+        name = "hub_btn_%sx%s" % (self._dim(w), self._dim(h)) + ("" if radius is None else "_r" + self._dim(rad))
+        return self.add_sprite(name, [
+            s_rect((0, -0.06), (w, h), "#9aa1ad", rad),
+            s_rect((0, 0), (w, h), "#ffffff", rad, (0.05, INK)),
+            s_rect((0, h * 0.24), (w - 2 * min(rad, w * 0.2), h * 0.2), "#ffffff55", h * 0.1),
+        ])
+
+    def round_sprite(self, d):
+        r = d / 2
+        return self.add_sprite("hub_round_%s" % self._dim(d), [
+            s_circle((0, -0.05), r, "#9aa1ad"),
+            s_circle((0, 0), r, "#ffffff", (0.05, INK)),
+            s_arc((0, 0), r * 0.72, 40, 140, r * 0.16, "#ffffff55"),
+        ])
+
+    def panel_sprite(self, w, h, fill, radius=0.22, outline=INK, header=None):
+        name = "hub_panel_%sx%s_%s" % (self._dim(w), self._dim(h), fill.lstrip("#"))
+        if header:
+            name += "_h" + header.lstrip("#")
+        if outline != INK:
+            name += "_o" + (outline or "none").lstrip("#")
+        shapes = [s_rect((0, 0), (w, h), fill, radius, (0.06, outline) if outline else None)]
+        if header:
+            shapes.append(s_rect((0, h / 2 - 0.36), (w - 0.24, 0.52), header, min(radius, 0.2)))
+        return self.add_sprite(name, shapes)
+
+    def frame_sprite(self, w, h, width, radius):
+        name = "hub_frame_%sx%s" % (self._dim(w), self._dim(h))
+        return self.add_sprite(name, [
+            s_rect((0, 0), (w, h), "#00000000", radius, (width, "#ffffff")),
+            s_rect((0, 0), (w + 0.16, h + 0.16), "#00000000", radius + 0.08, (0.04, "#ffffff66")),
+        ])
