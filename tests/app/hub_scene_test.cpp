@@ -85,9 +85,10 @@ class HubScene : public ::testing::Test {
 };
 
 TEST_F(HubScene, OpensWithoutAnErrorAndHoldsWhatTheHubLooksUp) {
+  // as shipped: the first start removes the calendar and the hub its spent markers
+  for (const char* name : kLookedUp) EXPECT_NE(find(name), nullptr) << name;
   f.frames(3);
   for (const log::Line& l : log::drain()) EXPECT_NE(l.level, log::Level::Error) << l.text;
-  for (const char* name : kLookedUp) EXPECT_NE(find(name), nullptr) << name;
   GameObject* panel = find("itemsCharacteristics");
   ASSERT_NE(panel, nullptr);
   for (const char* name : kPanelTexts) {

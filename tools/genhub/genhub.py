@@ -40,7 +40,7 @@ from style import (PAGES, SHOP_SUBPAGES, ITEM_SUBPAGES, CAMERA_SIZE, TOP_BAR_Y, 
 
 # The hub's own components ("Menu" on "Menu", "itemSelected" on "itemsCharacteristics") go into
 # the scene once the game has them.
-MENU_COMPONENTS = False
+MENU_COMPONENTS = True
 
 
 def page(name):
@@ -220,6 +220,8 @@ def scene(ctx):
     objs = [obj("Main Camera", (0, 0, -10), [{"type": "Camera", "orthographicSize": CAMERA_SIZE,
                                               "backgroundColor": NAVY}], tag="MainCamera"),
             sprite("Backdrop", "hub_backdrop", (0, 0, 8), L_BACKDROP),
+            # the catalogues the inventory, the shop and the skins read
+            {"template": "_SkinCollector"}, {"template": "_WeaponCollector"},
             menu_root(ctx),
             top_bar(ctx),
             tab_bar(ctx),
@@ -235,7 +237,7 @@ def scene(ctx):
 # ------------------------------------------------------------------ templates
 
 SLOT_TURN = 45        # weapons lie diagonally in their slot
-SLOT_SCALE = 0.6      # and at this size; the slot's children undo both
+SLOT_SCALE = 0.8      # and at this size; the slot's children undo both
 
 
 def item_prefab(ctx):
