@@ -1,13 +1,16 @@
 #include "app/drive.h"
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <iostream>
+#include <limits>
 
 #include "app/game.h"
 #include "engine/core/clock.h"
 #include "engine/core/error.h"
 #include "engine/core/log.h"
+#include "engine/core/utf8_check.h"
 #include "engine/input/input.h"
 #include "engine/store/prefs.h"
 
@@ -40,6 +43,51 @@ double needNumber(const json& cmd, const char* key) {
   return v.get<double>();
 }
 
+// A number that must fit a float (a position, an axis): beyond it would become infinity.
+float needFloat(const json& cmd, const char* key) {
+  double d = needNumber(cmd, key);
+  if (!fitsFloat(d)) throw CommandError(std::string("\"") + key + "\" is beyond float range: " + shownValue(cmd[key]));
+  return float(d);
+}
+
+// A whole number within [lo, hi]; written as an integer or as a number with no fraction (1e3).
+int64_t wholeNumber(const json& v, const char* what, int64_t lo, int64_t hi) {
+  auto refuse = [&] {
+    return CommandError(std::string(what) + " must be a whole number from " + std::to_string(lo) + " to " +
+                        std::to_string(hi) + ", got " + shownValue(v));
+  };
+  if (v.is_number_unsigned()) {
+    if (v.get<uint64_t>() > uint64_t(hi)) throw refuse();
+    return int64_t(v.get<uint64_t>());
+  }
+  if (v.is_number_integer()) {
+    int64_t x = v.get<int64_t>();
+    if (x < lo || x > hi) throw refuse();
+    return x;
+  }
+  if (v.is_number_float()) {
+    double d = v.get<double>();
+    // Compared as doubles before any conversion: a double beyond int64 converts with undefined behaviour.
+    if (!(d >= double(lo) && d <= double(hi)) || std::floor(d) != d) throw refuse();
+    return int64_t(d);
+  }
+  throw refuse();
+}
+
+int64_t needWhole(const json& cmd, const char* key, int64_t lo, int64_t hi) {
+  return wholeNumber(need(cmd, key), (std::string("\"") + key + "\"").c_str(), lo, hi);
+}
+
+bool needBool(const json& cmd, const char* key) {
+  const json& v = need(cmd, key);
+  if (!v.is_boolean()) throw CommandError(std::string("\"") + key + "\" must be true or false");
+  return v.get<bool>();
+}
+
+// Commands are shallow: a deeper value is refused while it is read, before anything walks it
+// recursively (printing it, comparing it, copying it).
+constexpr int kMaxCommandDepth = 64;
+
 class EngineResolver : public RefResolver {
  public:
   explicit EngineResolver(Engine& e) : e_(e) {}
@@ -62,7 +110,9 @@ json vec(Vec3 v) { return json::array({v.x, v.y, v.z}); }
 Vec3 toVec3(const json& v, Vec3 fallback) {
   if (!v.is_array() || v.size() < 2 || v.size() > 3 || !v[0].is_number() || !v[1].is_number() ||
       (v.size() == 3 && !v[2].is_number()))
-    throw CommandError("expected [x, y] or [x, y, z], got " + v.dump());
+    throw CommandError("expected [x, y] or [x, y, z], got " + shownValue(v));
+  for (const json& x : v)
+    if (!fitsFloat(x.get<double>())) throw CommandError("beyond float range: " + shownValue(v));
   return {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : fallback.z};
 }
 
@@ -79,6 +129,7 @@ json transformField(GameObject* o, const std::string& field, const json* value) 
   if (field == "rotation" || field == "localRotation") {
     if (value) {
       if (!value->is_number()) throw CommandError("rotation must be a number of degrees");
+      if (!fitsFloat(value->get<double>())) throw CommandError("rotation is beyond float range: " + shownValue(*value));
       field == "rotation" ? t.setRotation(value->get<float>()) : t.setLocalRotation(value->get<float>());
     }
     return field == "rotation" ? t.rotation() : t.localRotation();
@@ -155,8 +206,11 @@ MessageArg toArg(const json& cmd, Engine& engine) {
   if (it == cmd.end() || it->is_null()) return {};
   const json& a = *it;
   if (a.is_boolean()) return MessageArg(a.get<bool>());
-  if (a.is_number_integer()) return MessageArg(a.get<int>());
-  if (a.is_number()) return MessageArg(a.get<float>());
+  if (a.is_number_integer()) return MessageArg(int(wholeNumber(a, "\"arg\"", INT32_MIN, INT32_MAX)));
+  if (a.is_number()) {
+    if (!fitsFloat(a.get<double>())) throw CommandError("\"arg\" is beyond float range: " + shownValue(a));
+    return MessageArg(a.get<float>());
+  }
   if (a.is_string()) return MessageArg(a.get<std::string>());
   if (a.is_object() && a.contains("object") && a["object"].is_string()) {
     std::string path = a["object"].get<std::string>();
@@ -167,28 +221,74 @@ MessageArg toArg(const json& cmd, Engine& engine) {
   throw CommandError("\"arg\" must be a number, bool, string or {\"object\": path}");
 }
 
+// The value with every string's stray bytes written as \xHH (answers are a few levels deep).
+json escaped(const json& v) {
+  if (v.is_string()) return utf8::escapeInvalid(v.get_ref<const std::string&>());
+  if (v.is_array()) {
+    json out = json::array();
+    for (const json& x : v) out.push_back(escaped(x));
+    return out;
+  }
+  if (v.is_object()) {
+    json out = json::object();
+    for (auto it = v.begin(); it != v.end(); ++it) out[utf8::escapeInvalid(it.key())] = escaped(*it);
+    return out;
+  }
+  return v;
+}
+
+json failure(const std::string& what) { return {{"ok", false}, {"error", utf8::escapeInvalid(what)}}; }
+
 }  // namespace
+
+json parseCommand(const std::string& line) {
+  // Refused while reading: deeper nesting than a command has (the reader itself keeps no call
+  // stack, but printing or comparing the value would), and numbers a double cannot hold.
+  json::parser_callback_t check = [](int depth, json::parse_event_t event, json&) {
+    if (depth >= kMaxCommandDepth &&
+        (event == json::parse_event_t::object_start || event == json::parse_event_t::array_start))
+      throw CommandError("not a command: nested deeper than " + std::to_string(kMaxCommandDepth) + " levels");
+    return true;
+  };
+  try {
+    return json::parse(line, check);
+  } catch (const json::out_of_range& e) {  // 1e400
+    throw CommandError(std::string("not JSON: a number out of range (") + e.what() + ")");
+  } catch (const json::exception& e) {  // its text may quote the bytes it stopped at
+    throw CommandError(std::string("not JSON: ") + e.what());
+  }
+}
 
 json Driver::handleLine(const std::string& line) {
   json cmd;
   try {
-    cmd = json::parse(line);
-  } catch (const json::parse_error& e) {
-    return {{"ok", false}, {"error", std::string("not JSON: ") + e.what()}};
+    cmd = parseCommand(line);
+  } catch (const std::exception& e) {
+    return failure(e.what());
   }
   return handle(cmd);
 }
 
 json Driver::handle(const json& cmd) {
+  std::string name;
+  if (cmd.is_object() && cmd.contains("cmd") && cmd["cmd"].is_string()) name = cmd["cmd"].get<std::string>() + ": ";
   try {
     if (!cmd.is_object()) throw CommandError("a command is a JSON object with \"cmd\"");
     json answer = dispatch(cmd);
     answer["ok"] = true;
+    // A value read back may hold bytes that are not UTF-8 (a damaged profile, a typed text);
+    // such an answer cannot be written as JSON, so it is refused here, naming the bytes.
+    try {
+      (void)answer.dump();
+    } catch (const json::type_error&) {
+      answer.erase("ok");
+      throw CommandError("the answer holds text that is not UTF-8 (its bytes shown as \\xHH): " + escaped(answer).dump());
+    }
     return answer;
   } catch (const std::exception& e) {
-    std::string what = e.what();
-    if (cmd.is_object() && cmd.contains("cmd") && cmd["cmd"].is_string()) what = cmd["cmd"].get<std::string>() + ": " + what;
-    return {{"ok", false}, {"error", what}};
+    return failure(name + e.what());
+  } catch (...) {
+    return failure(name + "failed with an unknown error");
   }
 }
 
@@ -203,9 +303,8 @@ json Driver::dispatch(const json& cmd) {
     return {{"scene", engine.sceneName()}};
   }
   if (name == "frames") {
-    int n = cmd.contains("n") ? int(needNumber(cmd, "n")) : 1;
+    int n = cmd.contains("n") ? int(needWhole(cmd, "n", 0, 10'000'000)) : 1;
     double dt = cmd.contains("dt") ? needNumber(cmd, "dt") : 1.0 / 60.0;
-    if (n < 0 || n > 10'000'000) throw CommandError("\"n\" must be between 0 and 10000000");
     if (!(dt >= 0 && dt <= 10)) throw CommandError("\"dt\" must be between 0 and 10 seconds");
     for (int i = 0; i < n; ++i) game_.frame(float(dt));
     return {{"time", engine.time().time},
@@ -245,7 +344,7 @@ json Driver::dispatch(const json& cmd) {
       // At an object: where its world position shows on the screen (a world-space button).
       p = game_.worldToScreen(objectAt(engine, cmd)->transform().position().xy());
     } else {
-      p = {float(needNumber(cmd, "x")), float(needNumber(cmd, "y"))};
+      p = {needFloat(cmd, "x"), needFloat(cmd, "y")};
       std::string space = cmd.contains("space") ? needString(cmd, "space") : "screen";
       if (space == "world")
         p = game_.worldToScreen(p);
@@ -267,9 +366,9 @@ json Driver::dispatch(const json& cmd) {
     return json::object();
   }
   if (name == "joystick") {
-    float x = float(needNumber(cmd, "x")), y = float(needNumber(cmd, "y"));
-    if (std::fabs(x) > 1 || std::fabs(y) > 1) throw CommandError("joystick axes go from -1 to 1");
-    game_.input().setStick({x, y});
+    double x = needNumber(cmd, "x"), y = needNumber(cmd, "y");
+    if (!(std::fabs(x) <= 1 && std::fabs(y) <= 1)) throw CommandError("joystick axes go from -1 to 1");
+    game_.input().setStick({float(x), float(y)});
     return json::object();
   }
   if (name == "key") {
@@ -283,7 +382,7 @@ json Driver::dispatch(const json& cmd) {
     }
     for (auto& [kn, key] : keys)
       if (k == kn) {
-        bool held = cmd.contains("held") ? need(cmd, "held").get<bool>() : true;
+        bool held = cmd.contains("held") ? needBool(cmd, "held") : true;
         game_.input().setKey(key, held);
         if (key == Key::Backspace && held) game_.input().pressBackspace();
         return json::object();
@@ -307,9 +406,8 @@ json Driver::dispatch(const json& cmd) {
     if (name == "prefs.set") {
       const json& v = need(cmd, "value");
       if (type == "int") {
-        if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
-          throw CommandError("\"value\" must be a 32-bit integer");
-        prefs.setInt(key, v.get<int>());
+        if (!v.is_number_integer()) throw CommandError("\"value\" must be a 32-bit integer, got " + shownValue(v));
+        prefs.setInt(key, int(wholeNumber(v, "\"value\" (a 32-bit integer)", INT32_MIN, INT32_MAX)));
       } else {
         if (!v.is_string()) throw CommandError("\"value\" must be a string");
         prefs.setString(key, v.get<std::string>());
@@ -326,13 +424,15 @@ json Driver::dispatch(const json& cmd) {
   }
   if (name == "seed") {
     const json& v = need(cmd, "value");
-    if (!v.is_number_integer() || v.get<int64_t>() < 0) throw CommandError("\"value\" must be a whole number >= 0");
+    if (!v.is_number_unsigned()) throw CommandError("\"value\" must be a whole number >= 0");
     engine.random().setSeed(v.get<uint64_t>());
     return json::object();
   }
   if (name == "log") {
     json lines = json::array();
-    for (auto& l : log::drain()) lines.push_back({{"level", log::levelName(l.level)}, {"text", l.text}});
+    // A log line may quote bytes that are not UTF-8 (a damaged name): shown as \xHH, not lost.
+    for (auto& l : log::drain())
+      lines.push_back({{"level", log::levelName(l.level)}, {"text", utf8::escapeInvalid(l.text)}});
     return {{"lines", lines}};
   }
   if (name == "screenshot") {
@@ -351,7 +451,8 @@ int runDrive(Game& game, std::istream& in, std::ostream& out) {
   std::string line;
   while (std::getline(in, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    out << driver.handleLine(line).dump() << "\n" << std::flush;
+    // handle() gives only answers that print; replacing stray bytes is the last line of defence.
+    out << driver.handleLine(line).dump(-1, ' ', false, json::error_handler_t::replace) << "\n" << std::flush;
   }
   return 0;
 }
@@ -404,16 +505,16 @@ int runDriveCheck(Game& game, const std::string& scriptPath, std::ostream& out) 
   }
   Driver driver(game);
   std::string line;
-  int lineNo = 0, failures = 0, commands = 0;
+  int lineNo = 0, failures = 0, passed = 0;
   while (std::getline(in, line)) {
     ++lineNo;
     size_t first = line.find_first_not_of(" \t\r");
     if (first == std::string::npos || line.compare(first, 2, "//") == 0) continue;
     json cmd;
     try {
-      cmd = json::parse(line);
-    } catch (const json::parse_error& e) {
-      out << scriptPath << ":" << lineNo << ": not JSON: " << e.what() << "\n";
+      cmd = parseCommand(line);
+    } catch (const std::exception& e) {
+      out << scriptPath << ":" << lineNo << ": " << utf8::escapeInvalid(e.what()) << "\n";
       ++failures;
       continue;
     }
@@ -425,15 +526,16 @@ int runDriveCheck(Game& game, const std::string& scriptPath, std::ostream& out) 
       cmd.erase("tolerance");
     }
     json answer = driver.handle(cmd);
-    ++commands;
     if (expect.is_null()) expect = {{"ok", true}};
     std::string why;
     if (!matchesExpectation(answer, expect, tolerance, why)) {
       out << scriptPath << ":" << lineNo << ": " << why << "\n";
       ++failures;
+    } else {
+      ++passed;
     }
   }
-  out << commands - failures << " passed, " << failures << " failed\n";
+  out << passed << " passed, " << failures << " failed\n";
   return failures == 0 ? 0 : 1;
 }
 

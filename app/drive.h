@@ -23,6 +23,10 @@ class Driver {
   Game& game_;
 };
 
+// One line of the protocol as a JSON value. Throws (a std::runtime_error whose text is valid
+// UTF-8) when it is not JSON, nests deeper than a command does, or holds a number out of range.
+nlohmann::json parseCommand(const std::string& line);
+
 // Reads commands from `in` until it ends, answering on `out`.
 int runDrive(Game& game, std::istream& in, std::ostream& out);
 

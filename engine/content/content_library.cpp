@@ -42,11 +42,7 @@ json toJson(const jr::Value& v) {
 std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 
 // A value as it appears in a message: short, with its JSON text.
-std::string shown(const jr::Value& v) {
-  std::string s = toJson(v).dump();
-  if (s.size() > 60) s = s.substr(0, 57) + "...";
-  return s;
-}
+std::string shown(const jr::Value& v) { return shownValue(toJson(v)); }
 
 std::string objectLabel(const GameObject* o) { return "object " + inQuotes(o->path()); }
 
@@ -82,6 +78,7 @@ struct ContentLibrary::Load {
   };
   std::vector<Pending> pending;                   // field values, set once every object exists
   std::vector<std::pair<Component*, int>> placed;  // components and the line that placed them
+  std::vector<std::pair<Component*, int>> settled;  // components this file sets fields of, and where
   std::vector<GameObject*> persistent;
 
   [[noreturn]] void fail(int line, const std::string& what) const { throw ContentError(file, line, what); }
@@ -132,9 +129,15 @@ struct ContentLibrary::Load {
     return std::nullopt;
   }
   std::optional<float> number(const jr::Value& v, const std::string& who, const char* key) const {
-    if (v.isNumber()) return float(v.number);
-    report(v.line, who + ": " + inQuotes(key) + " must be a number, got " + shown(v));
-    return std::nullopt;
+    if (!v.isNumber()) {
+      report(v.line, who + ": " + inQuotes(key) + " must be a number, got " + shown(v));
+      return std::nullopt;
+    }
+    if (!fitsFloat(v.number)) {
+      report(v.line, who + ": " + inQuotes(key) + " is beyond float range: " + shown(v));
+      return std::nullopt;
+    }
+    return float(v.number);
   }
   // [x, y] keeps the current z.
   std::optional<Vec3> vector(const jr::Value& v, Vec3 current, const std::string& who, const char* key) const {
@@ -144,6 +147,11 @@ struct ContentLibrary::Load {
       report(v.line, who + ": " + inQuotes(key) + " must be [x, y] or [x, y, z], got " + shown(v));
       return std::nullopt;
     }
+    for (const jr::Value& i : v.items)
+      if (!fitsFloat(i.number)) {
+        report(i.line, who + ": " + inQuotes(key) + " is beyond float range: " + shown(v));
+        return std::nullopt;
+      }
     return Vec3(float(v.items[0].number), float(v.items[1].number),
                 v.items.size() == 3 ? float(v.items[2].number) : current.z);
   }
@@ -330,6 +338,7 @@ struct ContentLibrary::Load {
   }
 
   void setComponentValues(Component* c, const jr::Value& v, bool hasType) {
+    settled.emplace_back(c, v.line);
     for (const jr::Member& m : v.members) {
       if (hasType && m.key == "type") continue;
       if (m.key == "enabled") {
@@ -369,6 +378,12 @@ struct ContentLibrary::Load {
       }
       checkAssets(p);
     }
+    // Settings that are wrong only together (a collider's outline), once per component this
+    // file set; a template's own components are checked where the template is.
+    std::set<Component*> done;
+    for (auto& [c, line] : settled)
+      if (c->type().check && done.insert(c).second)
+        if (std::string problem = c->type().check(*c); !problem.empty()) report(line, componentLabel(c) + ": " + problem);
   }
 
   void checkAssets(const Pending& p) {
@@ -504,7 +519,7 @@ GameObject* ContentLibrary::loadTemplate(Engine& engine, const std::string& name
     if (b.engine == &engine && b.name == name) throw ContentError(file, 1, "template " + inQuotes(name) + " contains itself");
 
   jr::Value doc = jr::parse(readFile(file), file);
-  Load load{*this, engine, file, true, name, {}, {}, {}, {}};
+  Load load{*this, engine, file, true, name, {}, {}, {}, {}, {}};
   if (!doc.isObject()) load.fail(doc.line, "a template file holds {\"root\": OBJECT}, not " + shown(doc));
   for (const jr::Member& m : doc.members)
     if (m.key != "root") load.report(m.line, "unknown key " + inQuotes(m.key) + " (a template file holds {\"root\": OBJECT})");
@@ -528,7 +543,7 @@ void ContentLibrary::loadScene(Engine& engine, const std::string& name) {
   engine.setSceneName(name);
 
   jr::Value doc = jr::parse(readFile(file), file);
-  Load load{*this, engine, file, false, "", {}, {}, {}, {}};
+  Load load{*this, engine, file, false, "", {}, {}, {}, {}, {}};
   if (!doc.isObject()) load.fail(doc.line, "a scene file holds {\"objects\": [OBJECT, ...]}, not " + shown(doc));
   for (const jr::Member& m : doc.members)
     if (m.key != "objects") load.report(m.line, "unknown key " + inQuotes(m.key) + " (a scene file holds {\"objects\": [...]})");

@@ -1,8 +1,10 @@
 #include "engine/core/json_reader.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/core/error.h"
+#include "engine/core/utf8_check.h"
 
 namespace flail::json_reader {
 
@@ -46,13 +48,18 @@ class Parser {
   }
 
  private:
-  [[noreturn]] void fail(const std::string& what) const { throw ContentError(file_, line_, "bad JSON: " + what); }
+  // The message may quote the bytes it was given: those that are not UTF-8 are shown as \xHH.
+  [[noreturn]] void fail(const std::string& what) const {
+    throw ContentError(file_, line_, "bad JSON: " + utf8::escapeInvalid(what));
+  }
 
   std::string near() const {
     if (pos_ >= s_.size()) return "end of file";
     char c = s_[pos_];
     if (c == '\n') return "end of line";
     if (static_cast<unsigned char>(c) < 0x20) return "control character";
+    if (size_t n = utf8::sequenceAt(s_, pos_); n > 1) return "'" + std::string(s_.substr(pos_, n)) + "'";
+    if (static_cast<unsigned char>(c) >= 0x80) return "byte " + std::string(1, c) + " (not UTF-8)";
     return std::string("'") + c + "'";
   }
 
@@ -210,7 +217,10 @@ class Parser {
     }
     if (isalpha(static_cast<unsigned char>(peek())) || peek() == '_') fail("malformed number");
     std::string text(s_.substr(start, pos_ - start));
-    return std::strtod(text.c_str(), nullptr);
+    double d = std::strtod(text.c_str(), nullptr);
+    // Too small a magnitude reads as 0 (or the nearest subnormal); too large is refused.
+    if (!std::isfinite(d)) fail("number out of range: " + text);
+    return d;
   }
 
   unsigned hex4() {
@@ -255,6 +265,13 @@ class Parser {
       }
       if (c == '\n') fail("unterminated string (strings cannot span lines)");
       if (static_cast<unsigned char>(c) < 0x20) fail("control character in a string");
+      if (static_cast<unsigned char>(c) >= 0x80) {
+        size_t n = utf8::sequenceAt(s_, pos_);
+        if (n == 0) fail("invalid UTF-8 in a string at column " + std::to_string(column()) + ": byte " + std::string(1, c));
+        out.append(s_.substr(pos_, n));
+        for (size_t i = 0; i < n; ++i) advance();
+        continue;
+      }
       if (c != '\\') {
         out += c;
         advance();

@@ -6,6 +6,10 @@
 
 namespace flail {
 
+// Whether a number read as a double survives the conversion to float (finite, |d| <= FLT_MAX);
+// a value beyond it would become infinity and spread NaN through the physics.
+inline bool fitsFloat(double d) { return std::fabs(d) <= 3.40282346638528859812e+38; }
+
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
 

@@ -2,7 +2,59 @@
 
 #include <limits>
 
+#include "engine/core/utf8_check.h"
+
 namespace flail {
+
+namespace {
+
+// Appends j's JSON text to `out` until it is longer than `budget`, going at most `depth` levels in.
+void appendShown(const json& j, std::string& out, int depth, size_t budget) {
+  if (out.size() > budget) return;
+  if (j.is_array() || j.is_object()) {
+    const bool array = j.is_array();
+    out += array ? '[' : '{';
+    if (depth == 0 && !j.empty()) {
+      out += "...";
+    } else {
+      bool first = true;
+      for (auto it = j.begin(); it != j.end() && out.size() <= budget; ++it) {
+        if (!first) out += ',';
+        first = false;
+        if (!array) out += json(it.key()).dump(-1, ' ', false, json::error_handler_t::replace) + ":";
+        appendShown(*it, out, depth - 1, budget);
+      }
+    }
+    out += array ? ']' : '}';
+    return;
+  }
+  if (j.is_string()) {
+    out += json(utf8::escapeInvalid(j.get_ref<const std::string&>())).dump();
+    return;
+  }
+  out += j.dump();
+}
+
+}  // namespace
+
+std::string shownValue(const json& j) {
+  constexpr size_t kShown = 60;
+  std::string out;
+  appendShown(j, out, 8, kShown);
+  if (out.size() > kShown) {
+    size_t cut = kShown - 3;
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    out = out.substr(0, cut) + "...";
+  }
+  return out;
+}
+
+float floatValue(const json& j) {
+  if (!j.is_number()) throw FieldError("expected a number, got " + shownValue(j));
+  const double d = j.get<double>();
+  if (!fitsFloat(d)) throw FieldError("number beyond float range: " + shownValue(j));
+  return float(d);
+}
 
 const char* fieldKindName(FieldKind k) {
   switch (k) {
@@ -45,11 +97,11 @@ void FieldCodec<int>::set(int& v, const json& j, RefResolver&) {
   if (j.is_number_integer()) {
     auto x = j.get<int64_t>();
     if (x < std::numeric_limits<int32_t>::min() || x > std::numeric_limits<int32_t>::max())
-      throw FieldError("integer out of 32-bit range: " + j.dump());
+      throw FieldError("integer out of 32-bit range: " + shownValue(j));
     v = int(x);
     return;
   }
-  if (j.is_number_unsigned()) throw FieldError("integer out of 32-bit range: " + j.dump());
+  if (j.is_number_unsigned()) throw FieldError("integer out of 32-bit range: " + shownValue(j));
   if (j.is_number_float()) {
     double d = j.get<double>();
     if (d == double(int64_t(d)) && d >= std::numeric_limits<int32_t>::min() && d <= std::numeric_limits<int32_t>::max()) {
@@ -57,21 +109,21 @@ void FieldCodec<int>::set(int& v, const json& j, RefResolver&) {
       return;
     }
   }
-  throw FieldError("expected an integer, got " + j.dump());
+  throw FieldError("expected an integer, got " + shownValue(j));
 }
 
 static float number(const json& j, const char* what) {
-  if (!j.is_number()) throw FieldError(std::string("expected a number in ") + what + ", got " + j.dump());
-  return j.get<float>();
+  if (!j.is_number()) throw FieldError(std::string("expected a number in ") + what + ", got " + shownValue(j));
+  return floatValue(j);
 }
 
 void FieldCodec<Vec2>::set(Vec2& v, const json& j, RefResolver&) {
-  if (!j.is_array() || j.size() != 2) throw FieldError("expected [x, y], got " + j.dump());
+  if (!j.is_array() || j.size() != 2) throw FieldError("expected [x, y], got " + shownValue(j));
   v = {number(j[0], "[x, y]"), number(j[1], "[x, y]")};
 }
 
 void FieldCodec<Vec3>::set(Vec3& v, const json& j, RefResolver&) {
-  if (!j.is_array() || (j.size() != 2 && j.size() != 3)) throw FieldError("expected [x, y] or [x, y, z], got " + j.dump());
+  if (!j.is_array() || (j.size() != 2 && j.size() != 3)) throw FieldError("expected [x, y] or [x, y, z], got " + shownValue(j));
   v = {number(j[0], "[x, y, z]"), number(j[1], "[x, y, z]"), j.size() == 3 ? number(j[2], "[x, y, z]") : 0.0f};
 }
 
@@ -80,7 +132,7 @@ json FieldCodec<Color>::get(const Color& c) { return json::array({c.r, c.g, c.b,
 void FieldCodec<Color>::set(Color& v, const json& j, RefResolver&) {
   if (j.is_string()) {
     if (!Color::parseHex(j.get<std::string>().c_str(), v))
-      throw FieldError("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + j.dump());
+      throw FieldError("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + shownValue(j));
     return;
   }
   if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
@@ -89,12 +141,12 @@ void FieldCodec<Color>::set(Color& v, const json& j, RefResolver&) {
     v = {c[0], c[1], c[2], c[3]};
     return;
   }
-  throw FieldError("expected a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a], got " + j.dump());
+  throw FieldError("expected a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a], got " + shownValue(j));
 }
 
 static std::string nameOrNull(const json& j, const char* what) {
   if (j.is_null()) return {};
-  if (!j.is_string()) throw FieldError(std::string("expected ") + what + " name, got " + j.dump());
+  if (!j.is_string()) throw FieldError(std::string("expected ") + what + " name, got " + shownValue(j));
   return j.get<std::string>();
 }
 
@@ -153,13 +205,14 @@ int parseEnumValue(const json& j, const std::vector<std::pair<std::string, int>>
     for (auto& [n, v] : values)
       if (n == j.get<std::string>()) return v;
   } else if (j.is_number_integer()) {
-    int x = j.get<int>();
+    const bool negative = !j.is_number_unsigned();
+    const int64_t x = negative ? j.get<int64_t>() : int64_t(std::min<uint64_t>(j.get<uint64_t>(), INT64_MAX));
     for (auto& [n, v] : values)
       if (v == x) return v;
   }
   std::string names;
   for (auto& [n, v] : values) names += (names.empty() ? "" : ", ") + n;
-  throw FieldError("expected one of " + names + ", got " + j.dump());
+  throw FieldError("expected one of " + names + ", got " + shownValue(j));
 }
 
 const TypeInfo* TypeRegistry::find(const std::string& name) const {

@@ -35,6 +35,14 @@ class FieldError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A value as an error message shows it: its JSON text, cut short after about 60 characters and
+// 8 levels of nesting (a value may be nested thousands deep), with any bytes that are not UTF-8
+// written as \xHH.
+std::string shownValue(const json& j);
+
+// A JSON number as a float. Throws FieldError for a non-number or one beyond float range.
+float floatValue(const json& j);
+
 // Named assets that other modules resolve: sprites (render), sounds (audio).
 struct SpriteRef {
   std::string name;
@@ -114,6 +122,10 @@ struct TypeInfo {
   // Whether the class has its own per-frame hooks; a frame calls a hook only on the components
   // whose class has it (the others' are empty).
   bool hasFixedUpdate = true, hasUpdate = true, hasLateUpdate = true;
+  // What is wrong with the component's settings taken together (a collider's outline without
+  // area), or "" when nothing is; none when the class has no such check. Content loading asks
+  // once the fields of a file are set and reports it at the component's line.
+  std::function<std::string(const Component&)> check;
   const FieldInfo* field(const std::string& n) const;
   const MessageInfo* message(const std::string& n) const;
 };
@@ -126,7 +138,7 @@ template <> struct FieldCodec<bool> {
   static constexpr FieldKind kind = FieldKind::Bool;
   static json get(const bool& v) { return v; }
   static void set(bool& v, const json& j, RefResolver&) {
-    if (!j.is_boolean()) throw FieldError("expected true or false, got " + j.dump());
+    if (!j.is_boolean()) throw FieldError("expected true or false, got " + shownValue(j));
     v = j.get<bool>();
   }
   static void copy(bool& d, const bool& s, const CopyMap&) { d = s; }
@@ -140,17 +152,14 @@ template <> struct FieldCodec<int> {
 template <> struct FieldCodec<float> {
   static constexpr FieldKind kind = FieldKind::Float;
   static json get(const float& v) { return v; }
-  static void set(float& v, const json& j, RefResolver&) {
-    if (!j.is_number()) throw FieldError("expected a number, got " + j.dump());
-    v = j.get<float>();
-  }
+  static void set(float& v, const json& j, RefResolver&) { v = floatValue(j); }
   static void copy(float& d, const float& s, const CopyMap&) { d = s; }
 };
 template <> struct FieldCodec<std::string> {
   static constexpr FieldKind kind = FieldKind::String;
   static json get(const std::string& v) { return v; }
   static void set(std::string& v, const json& j, RefResolver&) {
-    if (!j.is_string()) throw FieldError("expected a string, got " + j.dump());
+    if (!j.is_string()) throw FieldError("expected a string, got " + shownValue(j));
     v = j.get<std::string>();
   }
   static void copy(std::string& d, const std::string& s, const CopyMap&) { d = s; }
@@ -229,7 +238,7 @@ struct FieldCodec<std::vector<E>> {
     return a;
   }
   static void set(std::vector<E>& v, const json& j, RefResolver& r) {
-    if (!j.is_array()) throw FieldError("expected a list, got " + j.dump());
+    if (!j.is_array()) throw FieldError("expected a list, got " + shownValue(j));
     std::vector<E> out(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
       try {
@@ -339,6 +348,12 @@ class TypeBuilder {
   }
   TypeBuilder& message(const std::string& name, void (C::*fn)(GameObject*)) {
     return add(name, MessageArg::Kind::Object, [fn](Component& c, const MessageArg& a) { (static_cast<C&>(c).*fn)(a.obj.get()); });
+  }
+
+  // Declares the settings check of the class (TypeInfo::check).
+  TypeBuilder& check(std::function<std::string(const C&)> fn) {
+    info_.check = [fn = std::move(fn)](const Component& c) { return fn(static_cast<const C&>(c)); };
+    return *this;
   }
 
   // Declares a scene object the component finds by name (checked by the validator).

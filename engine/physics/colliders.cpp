@@ -8,11 +8,18 @@
 namespace flail {
 
 // Places outlines given in the collider object's local space onto the body and makes fixtures.
+// Without a body it only checks: the first problem is kept in `problem` instead of logged.
 class ShapeSink {
  public:
-  ShapeSink(Collider2D& c, b2Body* body, const Affine2& m) : c_(c), body_(body), m_(m) {}
+  ShapeSink(const Collider2D& c, b2Body* body, const Affine2& m) : c_(c), body_(body), m_(m) {}
 
-  void error(const std::string& what) const {
+  std::string problem;
+
+  void error(const std::string& what) {
+    if (!body_) {
+      if (problem.empty()) problem = what;
+      return;
+    }
     log::errorf("{} on \"{}\": {}", c_.typeName(), c_.gameObject().path(), what);
   }
 
@@ -23,7 +30,7 @@ class ShapeSink {
   }
 
   void circle(Vec2 centre, float radius) {
-    if (!(radius > 0)) return error("radius must be above 0, is " + std::to_string(radius));
+    if (!(radius > 0)) return error(fmt::format("radius must be above 0, is {}", radius));
     b2CircleShape s;
     Vec2 p = place(centre);
     s.m_p.Set(p.x, p.y);
@@ -127,6 +134,7 @@ class ShapeSink {
   }
 
   void add(const b2Shape& shape) {
+    if (!body_) return;
     b2FixtureDef def;
     def.shape = &shape;
     def.friction = c_.friction;
@@ -137,10 +145,10 @@ class ShapeSink {
     def.filter.maskBits = uint16_t(c_.collisionMask);
     def.filter.groupIndex = int16_t(c_.collisionGroup);
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c_);
-    c_.fixtures_.push_back(body_->CreateFixture(&def));
+    const_cast<Collider2D&>(c_).fixtures_.push_back(body_->CreateFixture(&def));
   }
 
-  Collider2D& c_;
+  const Collider2D& c_;
   b2Body* body_;
   Affine2 m_;
 };
@@ -263,6 +271,13 @@ void Collider2D::syncIn() {
   for (b2ContactEdge* ce = ownBody_->GetContactList(); ce; ce = ce->next) ce->other->SetAwake(true);
 }
 
+std::string Collider2D::shapeProblem() const {
+  // Scaled as the object is (a tiny outline on a big object is fine); where it sits does not matter.
+  ShapeSink sink(*this, nullptr, Affine2::trs(Vec3(0, 0, 0), 0, transform().lossyScale()));
+  makeShapes(sink);
+  return sink.problem;
+}
+
 bool Collider2D::OverlapPoint(Vec2 world) const {
   auto* self = const_cast<Collider2D*>(this);
   if (rb_) rb_->syncIn();
@@ -279,8 +294,7 @@ void BoxCollider2D::reflect(TypeBuilder<BoxCollider2D>& t) {
 }
 void BoxCollider2D::makeShapes(ShapeSink& sink) const {
   if (!(size.x > 0 && size.y > 0))
-    return sink.error("size must be above 0 in both directions, is (" + std::to_string(size.x) + ", " +
-                      std::to_string(size.y) + ")");
+    return sink.error(fmt::format("size must be above 0 in both directions, is ({}, {})", size.x, size.y));
   float hx = size.x / 2, hy = size.y / 2;
   sink.polygon({{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}});
 }

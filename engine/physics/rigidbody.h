@@ -123,6 +123,9 @@ class Collider2D : public Component {
   // Rebuilds the fixtures now. Not needed after changing fields: a changed shape or setting is
   // picked up at the next step or query.
   void rebuild();
+  // What makes the shape unbuildable (a size or radius not above 0, an outline without area or
+  // crossing itself), or "" when it is fine. Content loading reports it with the file and line.
+  std::string shapeProblem() const;
 
   void OnAttach() override;
   void OnEnable() override;
@@ -139,7 +142,8 @@ class Collider2D : public Component {
         .field("density", &Collider2D::density)
         .field("collisionCategory", &Collider2D::collisionCategory)
         .field("collisionMask", &Collider2D::collisionMask)
-        .field("collisionGroup", &Collider2D::collisionGroup);
+        .field("collisionGroup", &Collider2D::collisionGroup)
+        .check([](const C& c) { return c.shapeProblem(); });
   }
 
  protected:

@@ -5,6 +5,7 @@
 #include "engine/content/content_files.h"
 #include "engine/content/probe_types.h"
 #include "engine/content/validate.h"
+#include "engine/physics/physics.h"
 
 namespace flail {
 namespace {
@@ -69,6 +70,34 @@ TEST_F(Validation, CleanContentPasses) {
   EXPECT_TRUE(r.ok()) << testing::PrintToString(r.errors);
   EXPECT_EQ(r.scenes, 1);
   EXPECT_EQ(r.templates, 1);
+}
+
+TEST_F(Validation, CollidersThatCannotBeBuiltAreReportedWhereTheyAre) {
+  registerPhysicsComponents(types);
+  dir.write("templates/Crate.json", "{\"root\": {\"components\": [\n  {\"type\": \"BoxCollider2D\", \"size\": [-1, 1]}]}}");
+  dir.write("scenes/S.json", R"({"objects": [
+    {"name": "Ball", "components": [{"type": "CircleCollider2D", "radius": 0}]},
+    {"name": "Line", "components": [{"type": "PolygonCollider2D", "points": [[0, 0], [1, 1], [2, 2]]}]},
+    {"name": "Dot", "components": [{"type": "EdgeCollider2D", "points": [[0, 0], [0.001, 0]]}]},
+    {"name": "Speck", "components": [{"type": "BoxCollider2D", "size": [0.001, 0.001]}]},
+    {"name": "BigSpeck", "scale": [100, 100], "components": [{"type": "BoxCollider2D", "size": [0.001, 0.001]}]},
+    {"template": "Crate", "name": "fixed", "overrides": {"": {"BoxCollider2D": {"size": [1, 1]}}}},
+    {"template": "Crate", "name": "asIs"},
+    {"name": "Fine", "components": [{"type": "BoxCollider2D"}, {"type": "CircleCollider2D", "offset": [0, 1]}]}]})");
+  ValidationReport r = validateContent(dir.path(), types);
+  EXPECT_EQ(r.errors,
+            (std::vector<std::string>{
+                "templates/Crate.json:2: object \"Crate\", component \"BoxCollider2D\": size must be above 0 in both "
+                "directions, is (-1, 1)",
+                "scenes/S.json:2: object \"Ball\", component \"CircleCollider2D\": radius must be above 0, is 0",
+                "scenes/S.json:3: object \"Line\", component \"PolygonCollider2D\": the outline has no area (its points "
+                "are in a line)",
+                "scenes/S.json:4: object \"Dot\", component \"EdgeCollider2D\": an edge needs at least 2 distinct points, "
+                "has 1",
+                "scenes/S.json:5: object \"Speck\", component \"BoxCollider2D\": an outline needs at least 3 distinct "
+                "points, has 1",
+            }))
+      << "a copy of a bad template is the template's error, once; a small box on a big object is fine";
 }
 
 TEST_F(Validation, MissingFolderIsOneError) {

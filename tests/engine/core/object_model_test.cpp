@@ -340,17 +340,21 @@ TEST_F(ObjectModel, SceneLoadAtTheEndOfTheFrameKeepsPersistentObjects) {
   engine->dontDestroyOnLoad(keeperChild);  // marks the whole tree
   Ref<GameObject> one(engine->find("inOne"));
 
+  // The loader is in scene "one", so the load destroys it: what it saw is kept outside it.
   struct Loader : Component {
     void Update() override {
       engine().loadScene("two");
-      loadedDuringFrame = engine().find("inTwo") != nullptr;
+      *loadedDuringFrame = engine().find("inTwo") != nullptr;
     }
-    bool loadedDuringFrame = true;
+    bool* loadedDuringFrame = nullptr;
   };
   types.add<Loader>("Loader");
-  auto* loader = engine->createObject("loader")->addComponent<Loader>();
+  bool loadedDuringFrame = true;
+  Ref<Component> loader(engine->createObject("loader")->addComponent<Loader>());
+  static_cast<Loader*>(loader.get())->loadedDuringFrame = &loadedDuringFrame;
   engine->frame(0.01f);
-  EXPECT_FALSE(loader->loadedDuringFrame) << "the load waits for the end of the frame";
+  EXPECT_FALSE(loadedDuringFrame) << "the load waits for the end of the frame";
+  EXPECT_FALSE(loader) << "the loader went with its scene";
   EXPECT_EQ(engine->sceneName(), "two");
   EXPECT_FALSE(one);
   EXPECT_NE(engine->find("inTwo"), nullptr);
