@@ -10,9 +10,11 @@
 #include <fstream>
 
 #include "engine/audio/audio.h"
+#include "game/bridge/managers.h"
 #include "game/bridge/register.h"
 #include "game/register.h"
 #include "engine/content/content_library.h"
+#include "engine/core/content_root.h"
 #include "engine/core/error.h"
 #include "engine/core/json_reader.h"
 #include "engine/core/log.h"
@@ -35,33 +37,36 @@ namespace flail {
 
 namespace {
 
-std::string defaultContentRoot() {
-  if (const char* env = std::getenv("FLAIL_CONTENT"); env && *env) return env;
-  return std::string(FLAIL_SOURCE_DIR) + "/content";
-}
+}  // namespace
 
 // content/settings.json: build settings (first scene, font, addresses of the build).
-json readSettings(const std::string& path, json_reader::Value& v) {
-  v = json_reader::Value{};
-  v.type = json_reader::Type::Object;
-  if (!std::filesystem::exists(path)) return json::object();
-  std::ifstream in(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  v = json_reader::parse(text, path);
-  if (!v.isObject()) throw ContentError(path, v.line, "settings must be an object");
-  // The settings are flat: strings, numbers and booleans by key.
-  json out = json::object();
-  for (const auto& m : v.members) {
-    const auto& x = m.value;
-    if (x.isString()) out[m.key] = x.string;
-    else if (x.isNumber()) out[m.key] = x.number;
-    else if (x.isBool()) out[m.key] = x.boolean;
-    else throw ContentError(path, m.line, "setting \"" + m.key + "\" must be a string, number or boolean");
+BuildSettings readBuildSettings(const std::string& root, const std::string& file) {
+  BuildSettings s;
+  s.file = file.empty() ? root + "/settings.json" : file;
+  s.doc.type = json_reader::Type::Object;
+  s.values = json::object();
+  std::error_code ec;
+  if (!std::filesystem::exists(s.file, ec)) {
+    if (!file.empty()) throw ContentError(s.file, 0, "no such settings file");
+  } else {
+    std::ifstream in(s.file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) throw ContentError(s.file, 0, "cannot read the settings file");
+    s.doc = json_reader::parse(text, s.file);
+    if (!s.doc.isObject()) throw ContentError(s.file, s.doc.line, "settings must be an object");
+    // The settings are flat: strings, numbers and booleans by key.
+    for (const auto& m : s.doc.members) {
+      const auto& x = m.value;
+      if (x.isString()) s.values[m.key] = x.string;
+      else if (x.isNumber()) s.values[m.key] = x.number;
+      else if (x.isBool()) s.values[m.key] = x.boolean;
+      else throw ContentError(s.file, m.line, "setting \"" + m.key + "\" must be a string, number or boolean");
+    }
   }
-  return out;
+  s.platform = PlatformSettings::read(s.doc, s.file);
+  Zn::BridgeSettings::read(s.doc, s.file);  // only checked here; configureBridge applies it
+  return s;
 }
-
-}  // namespace
 
 // What exists only with a window: SDL's video, the window and its renderer.
 struct Game::Presentation {
@@ -85,9 +90,11 @@ void registerAllComponents(TypeRegistry& types) {
 }
 
 Game::Game(const GameOptions& options) : options_(options) {
-  if (options_.contentRoot.empty()) options_.contentRoot = defaultContentRoot();
-  if (options_.settingsPath.empty()) options_.settingsPath = options_.contentRoot + "/settings.json";
-  auto settings = std::make_shared<Settings>(readSettings(options_.settingsPath, settingsDoc_));
+  options_.contentRoot = contentRoot(options_.contentRoot);
+  BuildSettings build = readBuildSettings(options_.contentRoot, options_.settingsPath);
+  options_.settingsPath = build.file;
+  settingsDoc_ = std::move(build.doc);
+  auto settings = std::make_shared<Settings>(std::move(build.values));
   registerAllComponents(TypeRegistry::global());
 
   engine_ = std::make_unique<Engine>(TypeRegistry::global());
@@ -125,11 +132,13 @@ Game::Game(const GameOptions& options) : options_(options) {
   } else {
     renderer = std::make_unique<NullRenderer>(options_.width, options_.height);
   }
-  if (options_.sprites) engine_->setService<SpriteLibrary>(options_.sprites);
+  // Sprites and sounds come from the same content folder as the scenes.
+  engine_->setService<SpriteLibrary>(options_.sprites ? options_.sprites
+                                                      : RenderSystem::loadSprites(options_.contentRoot + "/sprites"));
   RenderSystem::install(*engine_, std::move(renderer));
-  AudioSystem::install(*engine_, options_.nullAudio);
+  AudioSystem::install(*engine_, options_.nullAudio).setSoundDir(options_.contentRoot + "/sounds");
   UiSystem::install(*engine_);
-  Platform::install(*engine_, PlatformSettings::read(settingsDoc_, options_.settingsPath));
+  Platform::install(*engine_, build.platform);
   configureBridge(settingsDoc_, options_.settingsPath);
   engine_->setService<Zn::OverlayGeometry>(std::make_shared<UiOverlayGeometry>(*engine_));
   WebRequests::install(*engine_);

@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/json_reader.h"
+#include "engine/platform/platform.h"
 
 namespace flail {
 
@@ -19,15 +20,27 @@ class SpriteLibrary;
 struct GameOptions {
   std::string profilePath;     // "" = the default profile of this user; ":memory:" for tests
   std::optional<uint64_t> seed;  // none = seeded from the clock
-  std::string contentRoot;     // "" = the content/ folder of the source tree
-  std::string settingsPath;    // "" = <contentRoot>/settings.json
+  std::string contentRoot;     // "" = the default content root (engine/core/content_root.h)
+  std::string settingsPath;    // "" = <contentRoot>/settings.json, which may be absent
   bool window = false;         // a real window (else headless: null renderer and audio)
   int width = 1280, height = 720;
   bool nullAudio = true;       // headless runs never open a sound device
   // Sprites already loaded, shared by several games (`flail sim` loads them once for all its
-  // fights: the library is only read once loaded); none = the game loads content/sprites/.
+  // fights: the library is only read once loaded); none = the game loads <contentRoot>/sprites/.
   std::shared_ptr<SpriteLibrary> sprites;
 };
+
+// The build settings a game starts with, read and checked as a start checks them (the keys the
+// platform and the publisher bridge read included), so `flail validate` finds what would stop
+// the game. `file` "" means <contentRoot>/settings.json, which a content folder may lack; a
+// file named on purpose must exist. Throws ContentError naming the file and the line.
+struct BuildSettings {
+  std::string file;
+  json_reader::Value doc;    // as read; an empty object when there is no file
+  json values;               // flat: strings, numbers and booleans by key
+  PlatformSettings platform;
+};
+BuildSettings readBuildSettings(const std::string& contentRoot, const std::string& file);
 
 class Game {
  public:

@@ -95,8 +95,9 @@ int main(int argc, char** argv) {
 
 
   auto* validate = app.add_subcommand("validate", "load every scene and template and check them");
-  std::string validateContent;
+  std::string validateContent, validateSettings;
   validate->add_option("--content", validateContent, "content folder (default: the source tree's content/)");
+  validate->add_option("--settings", validateSettings, "settings file (default: <content>/settings.json)");
 
   auto* sim = app.add_subcommand("sim", "headless bot-against-bot fights, many at once: win rates by level and weapon");
   SimOptions simOptions;
@@ -117,7 +118,7 @@ int main(int argc, char** argv) {
   try {
     if (*validate) {
       log::init(false);
-      return runValidate(validateContent, std::cout);
+      return runValidate(validateContent, validateSettings, std::cout);
     }
     if (*sim) {
       log::init(true);  // the bots' log lines would drown the report

@@ -18,6 +18,7 @@
 
 #include "app/game.h"
 #include "engine/content/content_library.h"
+#include "engine/core/content_root.h"
 #include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
@@ -64,12 +65,6 @@ int parseLevel(const std::string& s, const std::string& whole) {
   if (s.empty() || used != s.size() || v < 0 || v > 10)
     throw std::invalid_argument("--levels \"" + whole + "\": \"" + s + "\" is not a level 0..10");
   return v;
-}
-
-std::string defaultContent(const std::string& root) {
-  if (!root.empty()) return root;
-  if (const char* env = std::getenv("FLAIL_CONTENT"); env && *env) return env;
-  return std::string(FLAIL_SOURCE_DIR) + "/content";
 }
 
 // Puts a copy of the weapon template into the fighter's hand the way a pickup does: the weapon at
@@ -295,9 +290,9 @@ void parseLevels(const std::string& text, SimOptions& o) {
   o.levelMin = o.levelMax = parseLevel(text, text);
 }
 
-std::vector<std::string> availableWeapons(const std::string& contentRoot) {
+std::vector<std::string> availableWeapons(const std::string& root) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::path(defaultContent(contentRoot)) / "templates" / "fight" / "weapons";
+  fs::path dir = fs::path(contentRoot(root)) / "templates" / "fight" / "weapons";
   std::vector<std::string> out;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(dir, ec))
@@ -336,7 +331,7 @@ SimReport runSim(SimOptions o) {
     }
   if (o.threads <= 0) o.threads = int(std::max(1u, std::thread::hardware_concurrency()));
   registerAllComponents(TypeRegistry::global());  // once, before any worker runs
-  std::shared_ptr<SpriteLibrary> sprites = RenderSystem::loadDefaultSprites();
+  std::shared_ptr<SpriteLibrary> sprites = RenderSystem::loadSprites(contentRoot(o.contentRoot) + "/sprites");
   bool sharedFont = false;
   {
     // A first game on this thread: process-wide settings are set before any worker starts, and

@@ -4,6 +4,7 @@
 
 #include "app/game.h"
 #include "engine/content/validate.h"
+#include "engine/core/content_root.h"
 #include "engine/core/error.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite.h"
@@ -12,9 +13,24 @@ namespace flail {
 
 namespace fs = std::filesystem;
 
-int runValidate(const std::string& contentRootIn, std::ostream& out) {
-  const std::string root = contentRootIn.empty() ? std::string(FLAIL_SOURCE_DIR) + "/content" : contentRootIn;
+int runValidate(const std::string& contentRootIn, const std::string& settingsFile, std::ostream& out) {
+  const std::string root = contentRoot(contentRootIn);
   registerAllComponents(TypeRegistry::global());
+
+  // The build settings, as a start reads them; the first scene they name must exist.
+  int settingsErrors = 0;
+  try {
+    BuildSettings settings = readBuildSettings(root, settingsFile);
+    if (const json_reader::Member* m = settings.doc.findMember("firstScene"); m && m->value.isString() &&
+        !m->value.string.empty() && !fs::is_regular_file(fs::path(root) / "scenes" / (m->value.string + ".json"))) {
+      out << settings.file << ":" << m->value.line << ": \"firstScene\" names no scene: \"" << m->value.string
+          << "\"\n";
+      ++settingsErrors;
+    }
+  } catch (const ContentError& e) {
+    out << e.what() << "\n";
+    ++settingsErrors;
+  }
 
   // Sprite files are content too: a bad one is reported like a bad scene.
   SpriteLibrary sprites;
@@ -39,7 +55,7 @@ int runValidate(const std::string& contentRootIn, std::ostream& out) {
 
   ValidationReport report = validateContent(root, TypeRegistry::global(), spriteExists, soundExists);
   for (const auto& e : report.errors) out << e << "\n";
-  const size_t errors = report.errors.size() + size_t(spriteErrors);
+  const size_t errors = report.errors.size() + size_t(spriteErrors) + size_t(settingsErrors);
   out << "validate " << root << ": " << report.scenes << " scenes, " << report.templates << " templates, "
       << sprites.size() << " sprites, " << errors << (errors == 1 ? " error" : " errors") << "\n";
   return errors == 0 ? 0 : 1;

@@ -41,7 +41,7 @@ class AudioSystem : public Subsystem {
   ~AudioSystem() override;
 
   AudioDevice& device() { return *device_; }
-  // Where NAME.wav files are read from (default: the source tree's content/sounds).
+  // Where NAME.wav files are read from (default: sounds/ under the content root).
   void setSoundDir(const std::string& dir) { device_->setSoundDir(dir); }
   // Loads content/sounds/NAME.wav once; the same handle afterwards. Throws ContentError naming
   // the file when it is missing or not a 16-bit PCM WAV.

@@ -8,12 +8,9 @@
 #include <stdexcept>
 
 #include "engine/audio/wav.h"
+#include "engine/core/content_root.h"
 #include "engine/core/error.h"
 #include "engine/core/log.h"
-
-#ifndef FLAIL_SOURCE_DIR
-#define FLAIL_SOURCE_DIR "."
-#endif
 
 namespace flail {
 
@@ -57,7 +54,7 @@ std::unique_ptr<AudioDevice> AudioDevice::createNull(int channels) {
 
 std::unique_ptr<AudioDevice> AudioDevice::create(const Options& options) {
   std::unique_ptr<AudioDevice> dev(new AudioDevice());
-  dev->soundDir_ = FLAIL_SOURCE_DIR "/content/sounds";
+  dev->soundDir_ = contentRoot() + "/sounds";
   int channels = std::max(1, options.channels);
   if (!options.wantNull) {
     const char* name = options.deviceName.empty() ? nullptr : options.deviceName.c_str();

@@ -69,7 +69,7 @@ class AudioDevice {
   // Plays that found every channel holding a loop and were dropped.
   int droppedPlays() const { return droppedPlays_; }
 
-  // Sounds live in `<soundDir>/<name>.wav`; the default is the source tree's content/sounds.
+  // Sounds live in `<soundDir>/<name>.wav`; the default is sounds/ under the content root.
   // Changing the folder forgets the name cache (handles already loaded stay valid).
   void setSoundDir(std::string dir);
   const std::string& soundDir() const { return soundDir_; }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/content/content_library.h"
+#include "engine/core/content_root.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
@@ -15,7 +16,7 @@ namespace fs = std::filesystem;
 Resources Resources::of(Engine& engine) {
   if (auto* r = engine.service<Resources>()) return *r;
   if (auto* lib = dynamic_cast<ContentLibrary*>(engine.content())) return Resources(lib->root());
-  return Resources(std::string(FLAIL_SOURCE_DIR) + "/content");
+  return Resources(contentRoot());
 }
 
 bool Resources::isValidName(const std::string& name) {

@@ -5,7 +5,7 @@
 //   std::optional<std::string> words = Resources::of(engine).text("ForbiddenWords");
 //
 // The folder is the engine's Resources service when one is installed (tests point it at their
-// own files), else the folder of the engine's content library, else the source tree's content/.
+// own files), else the folder of the engine's content library, else the default content root.
 // A name is a plain file stem: empty names, path separators, "." and "..", and control
 // characters are refused with a warning, so a name never reaches outside texts/.
 #include <optional>

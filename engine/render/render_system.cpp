@@ -3,19 +3,21 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/core/content_root.h"
 #include "engine/core/log.h"
 #include "engine/render/tessellate.h"
 
 namespace flail {
 
-std::string RenderSystem::defaultSpriteFolder() { return std::string(FLAIL_SOURCE_DIR) + "/content/sprites"; }
+std::string RenderSystem::defaultSpriteFolder() { return contentRoot() + "/sprites"; }
 
-std::shared_ptr<SpriteLibrary> RenderSystem::loadDefaultSprites() {
+std::shared_ptr<SpriteLibrary> RenderSystem::loadSprites(const std::string& folder) {
   auto lib = std::make_shared<SpriteLibrary>();
-  std::string folder = defaultSpriteFolder();
   if (std::filesystem::is_directory(folder)) lib->loadFolder(folder);
   return lib;
 }
+
+std::shared_ptr<SpriteLibrary> RenderSystem::loadDefaultSprites() { return loadSprites(defaultSpriteFolder()); }
 
 RenderSystem& RenderSystem::install(Engine& engine, std::unique_ptr<Renderer> renderer) {
   if (RenderSystem* rs = of(engine)) {

@@ -36,10 +36,12 @@ class RenderSystem : public Subsystem {
   // system). Throws ContentError when the sprite files are bad.
   static RenderSystem& install(Engine& engine, std::unique_ptr<Renderer> renderer);
   static RenderSystem* of(Engine& engine);
-  // Where the game's sprite files are.
+  // Where the game's sprite files are: sprites/ under the content root (engine/core/content_root.h).
   static std::string defaultSpriteFolder();
-  // The sprites of that folder (none when it is missing), as install loads them when the engine
-  // has no SpriteLibrary service yet; several games may share one.
+  // The sprites of a folder (none when it is missing); several games may share one.
+  static std::shared_ptr<SpriteLibrary> loadSprites(const std::string& folder);
+  // Those of the default folder, as install loads them when the engine has no SpriteLibrary
+  // service yet.
   static std::shared_ptr<SpriteLibrary> loadDefaultSprites();
 
   explicit RenderSystem(Engine& engine) : engine_(engine) {}
