@@ -210,7 +210,7 @@ TEST(HubTemplates, SlotAndUpgradePopupAreShapedAsTheHubUsesThem) {
 
 TEST(ShippedContent, PassesTheValidator) {
   std::ostringstream out;
-  EXPECT_EQ(runValidate(FLAIL_SOURCE_DIR "/content", out), 0) << out.str();
+  EXPECT_EQ(runValidate(FLAIL_SOURCE_DIR "/content", "", out), 0) << out.str();
 }
 
 }  // namespace
