@@ -49,11 +49,11 @@ def page(name):
 
 # ------------------------------------------------------------------ the top bar and the tabs
 
-MAIN_TABS = [  # (button, label, icon, x)
-    ("b_shop", "商店", "ico_shop", -4.8),
-    ("b_story", "剧情", "ico_story", -1.6),
-    ("b_online", "在线", "ico_online", 1.6),
-    ("b_items", "物品", "ico_items", 4.8),
+MAIN_TABS = [  # (button, label, icon, x, label on a Russian device)
+    ("b_shop", "商店", "ico_shop", -4.8, "Магазин"),
+    ("b_story", "剧情", "ico_story", -1.6, "Сюжет"),
+    ("b_online", "在线", "ico_online", 1.6, "Онлайн"),
+    ("b_items", "物品", "ico_items", 4.8, "Вещи"),
 ]
 TAB_SIZE = (3.0, 0.96)
 OPEN_TAB = "b_story"          # the page the scene is saved with
@@ -101,7 +101,9 @@ def top_bar(ctx):
             extra = [marker("redMarkerSpin", (0.3, 0.3, -0.05))]
         if name == "b_achievements":
             extra = [marker("redMarkerAchi", (0.3, 0.3, -0.05))]
-        kids.append(round_button(ctx, name, (x, TOP_BAR_Y), SIDE_D, icon, CARD2, L_BAR_ITEM, children=extra))
+        # the sound button is white: the hub tints it white, at full or 0.6 opacity, when pressed
+        face = "#ffffff" if name == "b_sound" else CARD2
+        kids.append(round_button(ctx, name, (x, TOP_BAR_Y), SIDE_D, icon, face, L_BAR_ITEM, children=extra))
     return obj("TopBar", None, None, kids)
 
 
@@ -113,11 +115,11 @@ def tab_bar(ctx):
                   outline=None),
             sprite("edge", ctx.panel_sprite(2 * DECOR_HALF_WIDTH + 2, 0.06, GOLD_LINE, 0, None),
                    (0, TAB_BAR_Y + TAB_BAR_H / 2, 0.9), L_BAR + 1)]
-    open_x = [x for name, _, _, x in MAIN_TABS if name == OPEN_TAB][0]
+    open_x = [x for name, _, _, x, _ in MAIN_TABS if name == OPEN_TAB][0]
     kids.append(obj("bg_buttonMain", (open_x, TAB_BAR_Y, 0.5), [
         {"type": "SpriteRenderer", "sprite": ctx.panel_sprite(TAB_SIZE[0] + 0.2, TAB_SIZE[1] + 0.18, GOLD, 0.34, None),
          "sortingOrder": L_BAR + 2, "color": "#ffffff"}]))
-    for name, text, icon, x in MAIN_TABS:
+    for name, text, icon, x, rus in MAIN_TABS:
         extra, comps = [], []
         if name == "b_online":
             # online play opens after story level 10: until then the tab is grey and ignored
@@ -128,7 +130,7 @@ def tab_bar(ctx):
             comps = [{"type": "unlockOnline", "texts": "TabBar/b_online/lock"}]
         kids.append(button(ctx, name, (x, TAB_BAR_Y), TAB_SIZE, text, CARD2, L_BAR_ITEM, text_size=0.4,
                            icon=icon, icon_at=(-0.75, 0), text_at=(0.35, 0.1 if comps else 0), components=comps,
-                           children=extra))
+                           children=extra, rus=rus))
     return obj("TabBar", None, None, kids)
 
 
@@ -181,33 +183,33 @@ def menu_root(ctx):
 
 # ------------------------------------------------------------------ the screen-space controls
 
-def canvas_field(name, x, width, placeholder, limit):
+def canvas_field(ctx, name, x, width, placeholder, limit):
     return {"name": name, "position": [x, -10], "components": [
         {"type": "UiRect", "anchorMin": [0, 1], "anchorMax": [0, 1], "size": [width, 50], "pivot": [0, 1]},
-        {"type": "UiImage", "sprite": "white_rounded", "color": "#0b0e16"},
+        {"type": "UiImage", "sprite": ctx.ui_sprite(width, 50, 16), "color": "#0b0e16"},
         {"type": "InputField", "placeholder": placeholder, "characterLimit": limit, "fontSize": 26,
          "textColor": "#f4f1ea", "placeholderColor": "#6b7385"}]}
 
 
-def hub_canvas():
+def hub_canvas(ctx):
     """The two text fields (the player's name and the gift-code field), the mode menu's opener
     and the developer button: the only screen-space controls of the hub."""
     opener = {"name": "b_modes", "position": [-12, -10], "components": [
         {"type": "UiRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "size": [104, 50], "pivot": [1, 1]},
-        {"type": "UiImage", "sprite": "white_rounded", "color": "#8e4ec6"},
+        {"type": "UiImage", "sprite": ctx.ui_sprite(104, 50, 16), "color": "#8e4ec6"},
         {"type": "Button", "target": "/ModeMenu", "message": "Open"}],
         "children": [{"name": "label", "components": [
             {"type": "UiText", "text": "模式", "fontSize": 28, "color": "#f4f1ea", "bold": True}]}]}
     dev = {"name": "gamBtn", "components": [{"type": "gamBtn"}], "children": [
         {"name": "gmBtn", "position": [-12, -70], "components": [
             {"type": "UiRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "size": [104, 40], "pivot": [1, 1]},
-            {"type": "UiImage", "sprite": "white_rounded", "color": "#6b7385"},
+            {"type": "UiImage", "sprite": ctx.ui_sprite(104, 40, 14), "color": "#6b7385"},
             {"type": "Button", "target": "/HubCanvas/gamBtn", "message": "onGmBtnClick"}],
          "children": [{"name": "label", "components": [
              {"type": "UiText", "text": "GM", "fontSize": 24, "color": "#f4f1ea", "bold": True}]}]}]}
     return {"name": "HubCanvas", "components": [
         {"type": "Canvas", "referenceWidth": 1280, "referenceHeight": 720, "sortingOrder": 10}],
-        "children": [canvas_field("InputField", 12, 200, "名字", 12), canvas_field("InputField2", 222, 104, "礼包码", 16),
+        "children": [canvas_field(ctx, "InputField", 12, 200, "名字", 12), canvas_field(ctx, "InputField2", 222, 104, "礼包码", 16),
                      opener, dev]}
 
 
@@ -230,7 +232,7 @@ def scene(ctx):
             obj("CheckInternet", None, [{"type": "CheckInternet"}])]
     objs += page("daily").build(ctx)
     objs += sounds()
-    objs += [hub_canvas(), page("mode_menu").build(ctx)]
+    objs += [hub_canvas(ctx), page("mode_menu").build(ctx)]
     return {"objects": objs}
 
 

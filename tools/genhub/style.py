@@ -197,9 +197,11 @@ def right_label(name, position, s, size=0.32, color=TEXT, order=L_LABEL, bold=Fa
 
 
 def button(ctx, name, position, size, text=None, color=GREEN, order=L_BUTTON, text_size=None, tag="Button",
-           icon=None, icon_at=(0, 0), text_at=(0, 0), text_color=TEXT, components=(), children=(), radius=None):
+           icon=None, icon_at=(0, 0), text_at=(0, 0), text_color=TEXT, components=(), children=(), radius=None,
+           rus=None):
     """A world-space button: a picture drawn at `size` (tinted by `color`), a box collider of that
-    size tagged "Button" (or "But_NoClick"), an optional icon and label as children.
+    size tagged "Button" (or "But_NoClick"), an optional icon and label as children; `rus` is
+    the label's text on a Russian device.
 
     Buttons keep scale 1: the press pulse scales the pressed object and leaves it uniformly scaled,
     so each button's picture is a sprite made at the button's own size."""
@@ -208,8 +210,11 @@ def button(ctx, name, position, size, text=None, color=GREEN, order=L_BUTTON, te
     if icon:
         kids.append(sprite("icon", icon, (icon_at[0], icon_at[1], -0.01), order + 2))
     if text is not None:
-        kids.append(label("label", (text_at[0], text_at[1], -0.02), text,
-                          text_size or min(0.42, h * 0.42), text_color, order + 3, True))
+        lab = label("label", (text_at[0], text_at[1], -0.02), text, text_size or min(0.42, h * 0.42), text_color,
+                    order + 3, True)
+        if rus:
+            lab["components"].append({"type": "translateLanguages", "rus": rus})
+        kids.append(lab)
     comps = [renderer(ctx.button_sprite(w, h, radius), order, color), {"type": "BoxCollider2D", "size": vec((w, h))}]
     comps += list(components)
     return obj(name, position, comps, kids + list(children), tag=tag)
@@ -298,6 +303,12 @@ class Ctx:
         if header:
             shapes.append(s_rect((0, h / 2 - 0.36), (w - 0.24, 0.52), header, min(radius, 0.2)))
         return self.add_sprite(name, shapes)
+
+    def ui_sprite(self, w, h, radius):
+        """A white rounded rectangle for an overlay image of w x h canvas units: made in the
+        image's own proportions, so its corners stay round when the image stretches it."""
+        return self.add_sprite("hub_ui_%sx%s_r%s" % (self._dim(w), self._dim(h), self._dim(radius)), [
+            s_rect((0, 0), (w / U, h / U), "#ffffff", radius / U)])
 
     def frame_sprite(self, w, h, width, radius):
         name = "hub_frame_%sx%s" % (self._dim(w), self._dim(h))

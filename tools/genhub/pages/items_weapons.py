@@ -64,8 +64,8 @@ def build(ctx):
             sprite("badge", "hub_equipped", (0.42, 0.42, -0.3), L_MARK + 3)]),
         # what the panel's place shows while no slot is selected
         panel(ctx, "hintBg", (PANEL_X, PANEL_TOP - PANEL_H / 2), (PANEL_W, PANEL_H), BACK2, L_CARD - 2, children=[
-            sprite("icon", "ico_story", (0, 0.45, -0.01), L_ITEM, scale=(1.6, 1.6)),
-            label("hint", (0, -0.55, -0.02), "点击一件武器查看属性", 0.3, DIM, L_LABEL)]),
+            sprite("icon", "ico_story", (0, 0.45, -0.01), L_CARD - 1, scale=(1.6, 1.6)),
+            label("hint", (0, -0.55, -0.02), "点击一件武器查看属性", 0.3, DIM, L_CARD - 1)]),
         characteristics(ctx),
         button(ctx, "b_equip", EQUIP_AT, (1.2, 0.75), "装备", GREEN, text_size=0.32),
         label("count", (GRID_ORIGIN[0] + 3.0, -3.45), "最多显示 20 件武器", 0.24, DIM),

@@ -37,6 +37,10 @@ def rect(anchor=(0.5, 0.5), size=(100, 100), pivot=(0.5, 0.5), anchor_max=None):
             "size": list(size), "pivot": list(pivot)}
 
 
+def rounded(ctx, w, h, radius=18):
+    return ctx.ui_sprite(w, h, radius)
+
+
 def image(color, sprite="white_rounded", raycast=True):
     c = {"type": "UiImage", "sprite": sprite, "color": color}
     if not raycast:
@@ -76,27 +80,28 @@ def press(target, message, arg=None):
     return b
 
 
-def tab(name, title, x, y, tint, message):
+def tab(ctx, name, title, x, y, tint, message):
     """A tab of the overlay, calling `message` with its own name."""
-    return node(name, (x, y), [rect(size=(TAB_W, TAB_H)), image(tint), press("/ModeMenu", message, name)],
+    return node(name, (x, y), [rect(size=(TAB_W, TAB_H)), image(tint, rounded(ctx, TAB_W, TAB_H)),
+                               press("/ModeMenu", message, name)],
                 [caption(title, 30, "#1b2030")])
 
 
-def panel_story():
+def panel_story(ctx):
     holder = []
     for name, title, icon, x in OPTIONS:
         chosen = name == START_OPTION
         tint = CHOSEN_OPTION if chosen else NOT_CHOSEN_OPTION
         holder.append(node(name, (x, CHOSEN_Y if chosen else OPTION_Y),
-                           [rect((0, 0), (OPTION_SIZE, OPTION_SIZE)), image(tint),
+                           [rect((0, 0), (OPTION_SIZE, OPTION_SIZE)), image(tint, rounded(ctx, OPTION_SIZE, OPTION_SIZE, 24)),
                             press("/ModeMenu", "SingleType", name)], [
             node("icon", (0, 4), [rect(size=(76, 76)), image("#ffffff", icon, False)]),
             node(name + "2", (0, -88), [rect(size=(150, 44)), text(title, 30, tint)])]))
     return [
         node("options", (-170 - OPTIONS_CENTRE_X, 0), [rect((0.5, 0), (0, 0), (0.5, 0))], holder),
-        node("b_startGame", (250, 40), [rect((0.5, 0.5), (260, 96)), image("#3fb56b"), press("/ModeMenu", "StartGame")],
+        node("b_startGame", (250, 40), [rect((0.5, 0.5), (260, 96)), image("#3fb56b", rounded(ctx, 260, 96, 28)), press("/ModeMenu", "StartGame")],
              [caption("开始", 40)]),
-        node("hint", (250, -50), [rect((0.5, 0.5), (320, 40)), text("选择模式后开始", 24, "#aab2c0", False)]),
+        node("hint", (250, -50), [rect((0.5, 0.5), (400, 40)), text("剧情和无尽模式请在剧情页开始", 22, "#aab2c0", False)]),
     ]
 
 
@@ -105,17 +110,17 @@ def panel_info(lines):
             for i, s in enumerate(lines)]
 
 
-def panel_items():
-    tabs = [tab(name, title, -230 + 230 * i, 170, CHOSEN_CHAR if name == "b_weapon" else NOT_CHOSEN_CHAR,
+def panel_items(ctx):
+    tabs = [tab(ctx, name, title, -230 + 230 * i, 170, CHOSEN_CHAR if name == "b_weapon" else NOT_CHOSEN_CHAR,
                 "CharacterMode")
             for i, (name, title) in enumerate(CHAR_TABS)]
     weapons = [node("w%d" % i, (-360 + 180 * (i % 5), 60 - 130 * (i // 5)),
-                    [rect(size=(150, 110)), image("#2e3548")],
+                    [rect(size=(150, 110)), image("#2e3548", rounded(ctx, 150, 110))],
                     [node("pic", (0, 0), [rect(size=(120, 80)), image("#ffffff", w, False)])])
                for i, w in enumerate(WEAPONS_SHOWN)]
     return tabs + [
         node("charInfo", (0, -10), [rect(size=(820, 48)), text("角色升级与制作在主页的物品页", 28, "#aab2c0", False)]),
-        node("ScrollViewWeapon", (0, -20), [rect(size=(900, 290)), image("#242a3a")], weapons),
+        node("ScrollViewWeapon", (0, -20), [rect(size=(900, 290)), image("#242a3a", rounded(ctx, 900, 290, 24))], weapons),
     ]
 
 
@@ -123,19 +128,19 @@ def build(ctx):
     """The overlay's root ("ModeMenu") with its canvas and the `MainMenu` component."""
     panels = [
         ("panelShop", panel_info(["商店每日刷新三件武器", "宝箱, 金币与钻石也在商店"])),
-        ("panelStory", panel_story()),
+        ("panelStory", panel_story(ctx)),
         ("panelOnline", panel_info(["单挑, 混战, 徒手混战", "在主页的在线页面开始对战"])),
-        ("panelItems", panel_items()),
+        ("panelItems", panel_items(ctx)),
     ]
     body = node("body", (0, -40), [rect(size=(PANEL_W - 40, PANEL_H - 160))],
                 [node(name, (0, 0), [rect((0, 0), (0, 0), anchor_max=(1, 1))], kids) for name, kids in panels])
-    tabs = [tab(name, title, -345 + 230 * i, PANEL_H / 2 - 110, [1, 1, 1] if name == "b_story" else NOT_CHOSEN_TAB,
+    tabs = [tab(ctx, name, title, -345 + 230 * i, PANEL_H / 2 - 110, [1, 1, 1] if name == "b_story" else NOT_CHOSEN_TAB,
                 "ModeType")
             for i, (name, title) in enumerate(MODE_TABS)]
-    window = node("window", (0, 0), [rect(size=(PANEL_W, PANEL_H)), image("#2e3548")], [
+    window = node("window", (0, 0), [rect(size=(PANEL_W, PANEL_H)), image("#2e3548", rounded(ctx, PANEL_W, PANEL_H, 30))], [
         node("title", (0, PANEL_H / 2 - 40), [rect(size=(600, 56)), text("模式选择", 38)]),
         node("b_closeModes", (PANEL_W / 2 - 44, PANEL_H / 2 - 44),
-             [rect(size=(64, 64)), image("#e05a5a"), press("/ModeMenu", "Close")], [caption("X", 34)]),
+             [rect(size=(64, 64)), image("#e05a5a", rounded(ctx, 64, 64, 16)), press("/ModeMenu", "Close")], [caption("X", 34)]),
     ] + tabs + [body])
     shade = node("modePanel", (0, 0), [rect((0, 0), (0, 0), anchor_max=(1, 1)), image("#000000b0", "white_square")],
                  [window], active=False)

@@ -35,7 +35,7 @@ def build(ctx):
         rows += [left_label("l_" + name[2:], (-1.25, y - 0.35, -0.02), text, 0.28, DIM),
                  right_label(name, (1.25, y - 0.35, -0.02), "0", 0.34, GOLD, L_LABEL, True)]
     out.append(obj("stats", (STATS_X, 0.0), None, rows))
-    out.append(button(ctx, "b_playMultiplayer", (-1.35, -2.65), (4.2, 1.15), "开始对战", GREEN, text_size=0.46,
+    out.append(button(ctx, "b_playMultiplayer", (-1.35, -2.65), (4.2, 1.15), "开始对战", GREEN, text_size=0.46, rus="В бой",
                       components=[{"type": "ButtonZfix", "speed": 0.12, "scale": 1.06}]))
     out.append(label("hint", (-1.35, -1.45), "对手的强弱随你的排名变化", 0.26, DIM))
     return out

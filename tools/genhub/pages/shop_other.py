@@ -15,7 +15,7 @@ PACKS = [  # (group, icon, title, prize line, x)
 def build(ctx):
     out = []
     for group, icon, title, line, x in PACKS:
-        out.append(obj(group, (x, 0.3), None, [
+        out.append(obj(group, (x, -0.2), None, [
             panel(ctx, "bg", (0, 0.4), (4.4, 4.2), CARD, L_CARD, header=GEM if group == "gemPack" else GOLD),
             label("title", (0, 2.14, -0.02), title, 0.34, INK, L_LABEL, True),
             sprite("icon", icon, (0, 0.75, -0.01), L_ITEM, scale=(2.4, 2.4)),

@@ -35,7 +35,7 @@ def build(ctx):
     out = [view,
            button(ctx, "b_arrowLeft", (-ARROW_X, CARD_Y), (0.9, 1.3), None, CARD2, icon="ico_arrow_left"),
            button(ctx, "b_arrowRight", (ARROW_X, CARD_Y), (0.9, 1.3), None, CARD2, icon="ico_arrow"),
-           button(ctx, "b_play", (0, PLAY_Y), (3.6, 1.15), "开始", GREEN, text_size=0.5,
+           button(ctx, "b_play", (0, PLAY_Y), (3.6, 1.15), "开始", GREEN, text_size=0.5, rus="Играть",
                   components=[{"type": "ButtonZfix", "speed": 0.12, "scale": 1.06}]),
            # the first-start hand: the hub moves it to the world origin, where it points at "b_play"
            obj("tutorial_Hand", (0, -1000), None, [
@@ -49,5 +49,5 @@ def build(ctx):
                 label("label", (0, -0.7, -0.02), "关注", 0.28, TEXT, L_LABEL, True)]),
             round_button(ctx, "b_shopRew", (SIDE_X, 0.55), 0.95, "ico_gift", ORANGE, L_BUTTON, children=[
                 label("label", (0, -0.7, -0.02), "福利", 0.28, TEXT, L_LABEL, True)],
-                components=[{"type": "ButtonZfix", "speed": 0.15, "scale": 1.1}])]
+                components=[{"type": "rotatePingPongZ", "maxTime": 0.8, "speed": 30}])]
     return out
