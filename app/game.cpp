@@ -177,8 +177,15 @@ bool Game::hasWindow() const { return presentation_ && presentation_->window != 
 Vec2 Game::worldToScreen(Vec2 world) { return RenderSystem::of(*engine_)->worldToScreen(world); }
 
 bool Game::pumpEvents() {
+  // The exit panel's confirm and the publisher's ApplicationExit ask the platform to quit.
+  if (quitRequested()) return false;
   if (!hasWindow()) return true;
   return pumpSdlEvents(input(), presentation_->window->width(), presentation_->window->height());
+}
+
+bool Game::quitRequested() const {
+  Platform* p = Platform::of(*engine_);
+  return p && p->quitRequested();
 }
 
 std::string Game::setting(const std::string& key) const { return engine_->service<Settings>()->getString(key); }

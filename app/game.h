@@ -61,8 +61,11 @@ class Game {
   // Converts a world point to window pixels through the main camera (the screen's size when
   // headless is the window size of the options).
   Vec2 worldToScreen(Vec2 world);
-  // Reads the window's events into the input; false once the player closed the window.
+  // Reads the window's events into the input; false once the player closed the window or the
+  // game asked to quit (the exit panel's confirm): the main loops end then.
   bool pumpEvents();
+  // Whether the game asked to end (through the platform's quit request).
+  bool quitRequested() const;
 
   // The first scene of a play session (the dispatcher scene), from the settings.
   std::string firstScene() const;

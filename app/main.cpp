@@ -40,7 +40,7 @@ int runPlay(GameOptions o, const std::string& scene, bool headless, int frames, 
     int n = frames > 0 ? frames : 600;
     double firstFrameMs = 0;
     for (int i = 0; i < n; ++i) {
-      if (game.hasWindow() && !game.pumpEvents()) break;
+      if (!game.pumpEvents()) break;
       game.frame(dt);
       if (i == 0)
         firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_start).count();

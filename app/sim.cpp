@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app/arena_bounds.h"
 #include "app/game.h"
 #include "engine/content/content_library.h"
 #include "engine/core/content_root.h"
@@ -131,10 +132,17 @@ FightResult runFight(Game& game, const FightPlan& plan, const SimOptions& o) {
 
   FightResult r;
   r.plan = plan;
+  const ArenaBox arena = arenaBox(e.find("Arena"));
   bool equipped = false;
   double started = -1;
   for (;;) {
     game.engine().frame(kDt);  // headless: nothing is drawn
+    if (!arena.empty())
+      for (const OutsideBody& b : bodiesOutside(e, arena)) {
+        bool known = false;
+        for (const Escape& x : r.escapes) known |= x.path == b.path;
+        if (!known) r.escapes.push_back({b.path, e.time().time, b.position.x, b.position.y});
+      }
     if (!equipped) {
       // After the first frame every body and joint exists in the physics world.
       for (int i = 0; i < 2; ++i)
@@ -270,6 +278,12 @@ double SimReport::gameSeconds() const {
   double s = 0;
   for (const auto& f : fights) s += f.fightSeconds;
   return s;
+}
+
+int SimReport::escapes() const {
+  int n = 0;
+  for (const auto& f : fights) n += int(f.escapes.size());
+  return n;
 }
 
 double SimReport::throughput() const { return wallSeconds > 0 ? gameSeconds() / 60.0 / wallSeconds : 0; }
@@ -413,6 +427,18 @@ void printReport(const SimReport& r, std::ostream& out) {
   std::snprintf(buf, sizeof buf, "\n%d draws; mean fight %.1f s, longest %.1f s of game time; %d warnings, %d errors logged\n",
                 draws, mean, longest, r.warnings, r.errors);
   out << buf;
+  int escapedFights = 0;
+  for (const auto& f : r.fights) escapedFights += !f.escapes.empty();
+  std::snprintf(buf, sizeof buf, "bodies found outside their arena: %d (in %d fights)\n", r.escapes(), escapedFights);
+  out << buf;
+  int shown = 0;
+  for (const auto& f : r.fights)
+    for (const Escape& x : f.escapes)
+      if (shown++ < 10) {
+        std::snprintf(buf, sizeof buf, "  fight %d: %s at t = %.2f s, at (%.2f, %.2f)\n", f.plan.index, x.path.c_str(),
+                      x.time, double(x.x), double(x.y));
+        out << buf;
+      }
   std::snprintf(buf, sizeof buf,
                 "throughput: %.1f s of game time in %.2f s wall on %d threads = %.2f fights of 60 s per wall second "
                 "(%.2f per thread)\n",

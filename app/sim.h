@@ -5,6 +5,8 @@
 // player's fighter a bot brain of its own (the scene's other brain is copied: pivot template,
 // weapon throwing), sets both brains' difficulty, puts a weapon into both fighters' hands and
 // steps the game at 0.02 s a frame until a fighter has fallen or the time limit is reached.
+// After every frame it looks for fighters' and weapons' bodies outside the arena (the rectangle of
+// the edge colliders under "Arena"); the report counts them and names the first ones.
 //
 // Fights are planned from the seed before any runs (fight i always gets the same levels, weapons
 // and random seed), run on a pool of threads with one Game per thread, and gathered by index, so
@@ -40,11 +42,19 @@ struct FightPlan {
   std::string weapon[2];
 };
 
+// A fighter's or weapon's body found outside the arena (the first time, for each body).
+struct Escape {
+  std::string path;   // the body's object, "weaponSword" or "Bot1/_BodyMain"
+  double time = 0;    // game seconds since the scene was loaded
+  float x = 0, y = 0; // where it was
+};
+
 struct FightResult {
   FightPlan plan;
   int winner = -1;           // 0 or 1; -1 = a draw (time limit, or both fell in one frame)
   double fightSeconds = 0;   // game seconds from the start of the fight to its end
   float hp[2] = {0, 0};      // health left (0 for a fallen fighter)
+  std::vector<Escape> escapes;  // bodies that left the arena (checked every frame)
 };
 
 struct SimReport {
@@ -57,6 +67,7 @@ struct SimReport {
   int warnings = 0, errors = 0;     // log lines written during the fights
 
   double gameSeconds() const;       // fighting time simulated, all fights
+  int escapes() const;              // bodies found outside their arena, all fights
   // Fights of 60 game seconds simulated per second of wall time.
   double throughput() const;
   double singleThroughput() const;

@@ -1,5 +1,5 @@
-// Profile store throughput: each set is a committed, synced write on a file profile, so the file
-// numbers are bounded by the disk's sync latency; the in-memory numbers show the store's own cost.
+// Profile store throughput: each set is a committed write to the profile's write-ahead log (the
+// disk is synced at the log's checkpoints only); the in-memory numbers show the store's own cost.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -35,7 +35,7 @@ class TempDir {
 struct Profile {
   explicit Profile(const benchmark::State& state)
       : prefs(flail::Prefs::open(state.range(0) ? dir.file("profile.db") : ":memory:")) {
-    // Neighbouring keys, so lookups walk a real tree (each set on a file costs a sync).
+    // Neighbouring keys, so lookups walk a real tree (each set on a file appends to the log).
     for (int i = 0; i < 100; ++i) prefs->setInt("key" + std::to_string(i), i);
   }
   TempDir dir;

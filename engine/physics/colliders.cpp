@@ -61,6 +61,26 @@ class ShapeSink {
     if (!triangulate(pts)) error("the outline crosses itself");
   }
 
+  // Solid ground behind a line: for each segment, a block `depth` deep on the right of the way
+  // the points run (below a floor drawn left to right). A body pushed past the line is still
+  // inside the block and goes back out over the line; a bare line would push it out behind.
+  void slab(const std::vector<Vec2>& local, float depth) {
+    if (!(depth > 0) || !std::isfinite(depth))
+      return error("thickness must be above 0 (or 0 for a bare line), is " + std::to_string(depth));
+    std::vector<Vec2> pts;
+    for (Vec2 l : local) {
+      if (!pts.empty() && (l - pts.back()).sqrLength() < 4 * b2_linearSlop * b2_linearSlop) continue;
+      pts.push_back(l);
+    }
+    if (pts.size() < 2) return error("an edge needs at least 2 distinct points, has " + std::to_string(pts.size()));
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+      Vec2 a = pts[i], b = pts[i + 1], d = b - a;
+      float len = std::sqrt(d.sqrLength());
+      Vec2 right{d.y / len * depth, -d.x / len * depth};
+      polygon({a, b, b + right, a + right});
+    }
+  }
+
   // Two-sided segments between consecutive points.
   void chain(const std::vector<Vec2>& local) {
     std::vector<Vec2> pts;
@@ -314,7 +334,13 @@ void PolygonCollider2D::makeShapes(ShapeSink& sink) const { sink.polygon(points)
 void EdgeCollider2D::reflect(TypeBuilder<EdgeCollider2D>& t) {
   reflectBase(t);
   t.field("points", &EdgeCollider2D::points);
+  t.field("thickness", &EdgeCollider2D::thickness);
 }
-void EdgeCollider2D::makeShapes(ShapeSink& sink) const { sink.chain(points); }
+void EdgeCollider2D::makeShapes(ShapeSink& sink) const {
+  if (thickness == 0)
+    sink.chain(points);
+  else
+    sink.slab(points, thickness);
+}
 
 }  // namespace flail

@@ -221,19 +221,28 @@ class PolygonCollider2D : public Collider2D {
   std::vector<Vec2> builtPoints_;
 };
 
-// An open chain of two-sided segments (ground lines, walls).
+// An open chain of segments (ground lines, walls). With `thickness` 0 each segment is a bare
+// two-sided line: a body whose centre gets pushed past it (squeezed by a heavier one, pulled by a
+// joint) is pushed out on the far side. With a thickness the chain is solid on the right of the
+// way its points run (below a floor drawn left to right, outside a wall drawn clockwise round an
+// arena), that deep: such a body is pushed back over the line.
 class EdgeCollider2D : public Collider2D {
  public:
   std::vector<Vec2> points{{-0.5f, 0}, {0.5f, 0}};
+  float thickness = 0;
   static void reflect(TypeBuilder<EdgeCollider2D>& t);
 
  protected:
   void makeShapes(ShapeSink& sink) const override;
-  bool shapeChanged() const override { return points != builtPoints_; }
-  void rememberShape() override { builtPoints_ = points; }
+  bool shapeChanged() const override { return points != builtPoints_ || thickness != builtThickness_; }
+  void rememberShape() override {
+    builtPoints_ = points;
+    builtThickness_ = thickness;
+  }
 
  private:
   std::vector<Vec2> builtPoints_;
+  float builtThickness_ = 0;
 };
 
 }  // namespace flail

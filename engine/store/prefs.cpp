@@ -197,7 +197,10 @@ void checkAndPrepare(const std::string& p, sqlite3* db, int busyMs, Prefs::Value
   if (mode.empty() || (mode[0] != "wal" && mode[0] != "memory"))
     throw FatalError("profile " + p + " cannot use a write-ahead log (journal mode stays " +
                      (mode.empty() ? std::string("unknown") : mode[0]) + ")");
-  if ((rc = exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) openFailed(p, db, rc, busyMs);
+  // With the write-ahead log, NORMAL syncs at checkpoints only: a commit is in the log (the
+  // operating system's cache of it) when the write returns, so a killed process loses nothing;
+  // only losing power may take back the last commits. FULL waited for the disk on every set.
+  if ((rc = exec(db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) openFailed(p, db, rc, busyMs);
 
   if (fresh) {
     std::string create = std::string("BEGIN IMMEDIATE; ") + kCreateSchema +

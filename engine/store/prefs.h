@@ -1,8 +1,9 @@
 #pragma once
 // The player's profile: a persistent key-value store of 32-bit integers and strings.
 //
-// One SQLite file per profile. Every set is its own committed, synced write (WAL journal,
-// synchronous=FULL), so a write that returned survives the process being killed right after.
+// One SQLite file per profile. Every set is its own committed write to the write-ahead log
+// (synchronous=NORMAL): a write that returned survives the process being killed right after;
+// the log is synced to the disk at its checkpoints (only a power cut may lose the last writes).
 // An absent key reads as the caller's default; a key holds one value, and reading it with the
 // other type answers the default too.
 //
@@ -48,7 +49,7 @@ class Prefs {
 
   int getInt(const std::string& key, int def = 0) const;
   std::string getString(const std::string& key, const std::string& def = "") const;
-  // Each set is committed and synced before it returns; a failure throws FatalError and leaves
+  // Each set is committed before it returns; a failure throws FatalError and leaves
   // the old value (or its absence) in place.
   void setInt(const std::string& key, int32_t value);
   void setString(const std::string& key, const std::string& value);

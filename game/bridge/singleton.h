@@ -9,7 +9,8 @@
 // ("ADManager"). The first request finds the live component or creates the object, names the
 // manager's tag (the class name without "Manager": "AD"), creates its back end of interface I by
 // the name "Zn.<tag><platform>" ("Zn.ADAndroid", "Zn.ADPc"), runs the manager's init() and keeps
-// the object across scene loads. Managers are used on the main loop only.
+// the object across scene loads. Managers are used on their engine's main loop only; each engine
+// keeps its own (several engines may run on several threads, as in `flail sim`).
 #include <functional>
 #include <map>
 #include <memory>
@@ -132,16 +133,17 @@ class MonoSingleton : public Component {
       log::warn(std::string(T::kClassName) + ".Instance requested while the application quits");
       return nullptr;
     }
-    if (T* t = cached().get(); t && &t->engine() == engine) return t;
+    Ref<T>& cached = cacheOf(*engine);
+    if (T* t = cached.get()) return t;
 
     std::vector<T*> found = engine->findObjectsOfType<T>();
     if (found.size() > 1) {
       log::error("More than 1!");
-      cached() = found.front();
+      cached = found.front();
       return found.front();
     }
     if (found.size() == 1) {
-      cached() = found.front();
+      cached = found.front();
       return found.front();
     }
     const std::string name = T::kClassName;
@@ -155,7 +157,7 @@ class MonoSingleton : public Component {
     t->mInterface = SingletonInterfaceExtend::AssemblyCreate<I>(tag);
     t->init();
     engine->dontDestroyOnLoad(obj);
-    cached() = t;
+    cached = t;
     return t;
   }
 
@@ -169,9 +171,16 @@ class MonoSingleton : public Component {
   virtual void init() {}
 
  private:
-  static Ref<T>& cached() {
-    static Ref<T> r;
-    return r;
+  // The manager found last, one per engine: engines on other threads (`flail sim`'s workers)
+  // never see each other's.
+  struct Cache {
+    Ref<T> manager;
+  };
+  static Ref<T>& cacheOf(Engine& engine) {
+    if (Cache* c = engine.service<Cache>()) return c->manager;
+    auto c = std::make_shared<Cache>();
+    engine.setService<Cache>(c);
+    return c->manager;
   }
 };
 

@@ -81,12 +81,20 @@ bool SDKUseUI::IsTest() {
 }
 
 void SDKUseUI::Awake() {
+  // Like "ADS", the channel UI stays unique: a second one (a scene that carries it loaded again)
+  // goes at once, or one back press would open two exit panels.
+  if (SDKUseUI* live = slot(engine()).instance.get(); live && live != this && !live->gameObject().removing()) {
+    duplicate_ = true;
+    engine().destroy(&gameObject());
+    return;
+  }
   slot(engine()).instance = this;
   SdkController::isCommon() = IsCommonChannel();
   engine().dontDestroyOnLoad(&gameObject());
 }
 
 void SDKUseUI::Update() {
+  if (duplicate_) return;
   Input* input = Input::of(engine());
   if (!input || !input->backPressed()) return;
   if (Zn::PayManager* pay = Zn::PayManager::Instance(); pay && pay->IsSupportExit()) {

@@ -35,7 +35,8 @@ class SDKUseUI : public Component {
   TemplateRef showTipsPref;      // a tip: an object whose first child carries a UiText
   Ref<GameObject> vivoEmail;     // the feedback panel: its first child holds "vivo" and "oppo"
 
-  // The live SDKUseUI of the running engine created last, or nullptr.
+  // The one live SDKUseUI of the running engine, or nullptr. A second one created while the first
+  // lives destroys its own object at creation (like "ADS").
   static SDKUseUI* Instance();
 
   // The publisher's channel name ("" when the publisher cannot be asked).
@@ -66,6 +67,7 @@ class SDKUseUI : public Component {
     double shownAt;  // unscaled seconds
   };
   std::vector<Tip> tips_;
+  bool duplicate_ = false;  // another SDKUseUI was live at creation: this one is going
 };
 
 }  // namespace flail

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/arena_bounds.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
@@ -56,32 +57,6 @@ const SceneCase kScenes[] = {
     {"5multiplayer5nw", Mode::Multiplayer, 5, false},
 };
 
-struct Box {
-  Vec2 lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
-  Vec2 hi{std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
-  void add(Vec2 p) {
-    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
-  }
-  bool holds(Vec2 p, float margin) const {
-    return p.x >= lo.x - margin && p.x <= hi.x + margin && p.y >= lo.y - margin && p.y <= hi.y + margin;
-  }
-};
-
-// The rectangle the arena's floor, walls and ceiling enclose.
-Box arenaBox(GameObject* arena) {
-  Box b;
-  std::vector<GameObject*> todo{arena};
-  while (!todo.empty()) {
-    GameObject* o = todo.back();
-    todo.pop_back();
-    for (auto* edge : o->getComponents<EdgeCollider2D>())
-      for (Vec2 p : edge->points) b.add(o->transform().transformPoint(p));
-    for (GameObject* c : o->children()) todo.push_back(c);
-  }
-  return b;
-}
-
 // Fighter roots in play: active roots with health whose main body still exists.
 int fightersInPlay(Engine& e) {
   int n = 0;
@@ -113,7 +88,7 @@ TEST_P(FightScenes, LoadsFightsAndKeepsEveryoneInside) {
   if (c.mode == Mode::Multiplayer) EXPECT_EQ(int(mc->players.size()), c.fighters);
 
   GameObject* arena = f.at("Arena");
-  Box inside = arenaBox(arena);
+  ArenaBox inside = arenaBox(arena);
   ASSERT_LT(inside.lo.x, inside.hi.x);
   ASSERT_LT(inside.lo.y, inside.hi.y);
 
@@ -133,7 +108,7 @@ TEST_P(FightScenes, LoadsFightsAndKeepsEveryoneInside) {
                         {{1, 0.6f}, 400}, {{1, -0.6f}, 300}, {{1, 0}, 150},      {{0, 1}, 150},
                         {{-1, -1}, 150}};
   int escaped = 0;
-  Box seen;
+  ArenaBox seen;
   for (const Push& push : pushes) {
     f.input().setStick(push.stick);
     for (int i = 0; i < push.frames; ++i) {

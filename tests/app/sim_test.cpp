@@ -76,6 +76,7 @@ TEST_F(SimRun, EveryFightEndsByAFallOrByTheLimit) {
   EXPECT_NEAR(r.gameSeconds(), [&] { double s = 0; for (auto& f : r.fights) s += f.fightSeconds; return s; }(), 1e-9);
   EXPECT_GT(r.throughput(), 0);
   EXPECT_EQ(r.errors, 0);
+  EXPECT_EQ(r.escapes(), 0) << "a body left the arena";
 }
 
 TEST_F(SimRun, TablesCountEachFighterOncePerFight) {
@@ -176,7 +177,7 @@ TEST(SimErrors, BadRunsSayWhatIsWrong) {
 }
 
 // A report with known fights: level 3 beat level 5 with the sword, then a draw of two hammers
-// at level 5.
+// at level 5, in which a free sword left the arena.
 SimReport knownReport(bool csv) {
   SimReport r;
   r.options.levelMin = 3;
@@ -195,6 +196,7 @@ SimReport knownReport(bool csv) {
   b.plan.weapon[0] = b.plan.weapon[1] = "weaponHammer";
   b.winner = -1;
   b.fightSeconds = 60;
+  b.escapes = {{"weaponSword", 10.72, 9.33f, -25.03f}};
   r.fights = {a, b};
   r.threads = 2;
   r.wallSeconds = 0.5;
@@ -214,6 +216,10 @@ TEST(SimReportFormat, TableRowsAndThroughput) {
       << s;
   EXPECT_NE(s.find("weaponSword        2      1       1      0     50.0%"), std::string::npos) << s;
   EXPECT_NE(s.find("HERO       2      1       0      1     50.0%"), std::string::npos) << s;
+  EXPECT_NE(s.find("bodies found outside their arena: 1 (in 1 fights)\n"
+                   "  fight 1: weaponSword at t = 10.72 s, at (9.33, -25.03)\n"),
+            std::string::npos)
+      << s;
   // 90 s of game time in half a second: 3 fights of 60 s a second, 1.5 per thread.
   EXPECT_NE(s.find("= 3.00 fights of 60 s per wall second (1.50 per thread)"), std::string::npos) << s;
 }

@@ -103,10 +103,16 @@ def box(name, centre, size, color, order, z=4):
                       scale=[r2(size[0]), r2(size[1])])
 
 
+# How deep the arena's floor, walls and ceiling are solid behind their lines: a body squeezed or
+# pulled past a bare line would be pushed out behind it and fly off into the void.
+WALL_DEPTH = 2
+
+
 def edge(name, points, width, color, order=-3, friction=0.8):
+    """A line of the arena, solid on the right of the way its points run (outside the arena)."""
     pts = [[r2(x), r2(y)] for x, y in points]
     return obj(name, None, [
-        {"type": "EdgeCollider2D", "points": pts, "friction": friction},
+        {"type": "EdgeCollider2D", "points": pts, "thickness": WALL_DEPTH, "friction": friction},
         {"type": "LineRenderer", "positions": pts, "startWidth": width, "endWidth": width,
          "startColor": color, "endColor": color, "sortingOrder": order}])
 
@@ -334,8 +340,8 @@ class Arena:
         kids += [edge("Floor", self.floor, 0.2, pal["line"]),
                  edge("WallLeft", [(L, top - cut), (L, FLOOR + cut)], 0.16, pal["line"]),
                  edge("WallRight", [(R, FLOOR + cut), (R, top - cut)], 0.16, pal["line"]),
-                 edge("Ceiling", [(L, top - cut)] + ([(L + cut, top), (R - cut, top)] if cut else []) +
-                      [(R, top - cut)], 0.1, pal["dim"])]
+                 edge("Ceiling", [(R, top - cut)] + ([(R - cut, top), (L + cut, top)] if cut else []) +
+                      [(L, top - cut)], 0.1, pal["dim"])]
         kids.append(text("title", [r2(c), r2(top - 1.4), 4], title, 0.6, pal["title"], -2))
         return obj("Arena", None, None, kids)
 

@@ -188,6 +188,33 @@ TEST(BridgeSingleton, ConcurrentFirstRequestsCreateOneObject) {
   EXPECT_EQ(seen[0]->inits, 1);
 }
 
+// Engines on several threads (the workers of `flail sim`) each find their own manager, while
+// every engine keeps losing and creating its manager object.
+TEST(BridgeSingleton, EnginesOnSeveralThreadsEachKeepTheirOwnManager) {
+  SingletonInterfaceExtend::setPlatform(BridgePlatform::Pc);
+  registerBridgeComponents(TypeRegistry::global());
+  constexpr int kThreads = 6, kRounds = 3000;
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back([&] {
+      Engine engine(TypeRegistry::global());
+      engine.makeCurrent();
+      for (int k = 0; k < kRounds; ++k) {
+        TjManager* tj = TjManager::Instance();
+        if (!tj || &tj->engine() != &engine) ++wrong;
+        if (k % 7 == 0) {
+          engine.destroy(&tj->gameObject());
+          engine.frame(0.02f);  // the object goes; the next request makes a new one
+        }
+      }
+    });
+  for (auto& t : threads) t.join();
+  SingletonInterfaceExtend::setPlatform(BridgePlatform::Android);
+  (void)log::drain();
+  EXPECT_EQ(wrong.load(), 0) << "requests answered with another engine's manager (or none)";
+}
+
 // ---- desktop back ends ----
 TEST_F(BridgeTest, DesktopManagersAnswerFromTheBuildSettings) {
   SingletonInterfaceExtend::setPlatform(BridgePlatform::Pc);

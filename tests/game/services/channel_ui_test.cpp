@@ -58,11 +58,13 @@ TEST_F(ChannelTips, TipWithoutTemplateIsAnErrorNotACrash) {
 }
 
 TEST_F(ChannelTips, TipsThroughTheAdvertFacadeReachTheInstance) {
-  makeUi();
-  SDKUseUI* latest = makeUi();
-  EXPECT_EQ(SDKUseUI::Instance(), latest) << "the one created last";
+  SDKUseUI* first = makeUi();
+  engine.instantiate("SDKUseUI", {0, 0, 0}, 0);  // removes itself at once, outside a frame
+  frames(1);
+  EXPECT_EQ(engine.findObjectsOfType<SDKUseUI>().size(), 1u) << "a second channel UI removes itself";
+  EXPECT_EQ(SDKUseUI::Instance(), first) << "and does not take over";
   ChannelUiShowTip(engine, "钻石不足");
-  EXPECT_EQ(latest->shownTips().size(), 1u);
+  EXPECT_EQ(first->shownTips().size(), 1u);
 }
 
 // ---- the back key and the exit panel ----
@@ -131,6 +133,24 @@ TEST_F(ChannelExit, ExitButtonEndsTheApplication) {
   EXPECT_FALSE(Platform::of(engine)->quitRequested());
   click("b_exitSure");
   EXPECT_TRUE(Platform::of(engine)->quitRequested());
+}
+
+TEST_F(ChannelTest, LoadingTheFirstSceneAgainKeepsOneChannelUiAndOneBackPressOpensOnePanel) {
+  f.load("Loading");
+  frames(2);  // the dispatcher goes on to its next scene
+  f.load("Loading");
+  frames(2);
+  std::vector<SDKUseUI*> uis = engine.findObjectsOfType<SDKUseUI>();
+  ASSERT_EQ(uis.size(), 1u) << "the second \"Loading\" brought a second channel UI";
+  EXPECT_EQ(SDKUseUI::Instance(), uis[0]);
+
+  f.input().pressBack();
+  frames(1);
+  int open = 0;
+  for (GameObject* root : engine.roots())
+    if (auto* ui = root->getComponent<SDKUseUI>(); ui && ui->panelExit && ui->panelExit->activeSelf()) ++open;
+  EXPECT_EQ(open, 1) << "exit panels opened by one back press";
+  EXPECT_EQ(engine.time().timeScale, 0.0f);
 }
 
 // The publisher's own exit dialog, as a channel that has one reports it.

@@ -1,0 +1,76 @@
+// The floor, walls and ceiling of every fight arena hold what is pushed into them: a weapon whose
+// centre got pushed just past a line (squeezed under a falling fighter's weapon, pulled by its
+// holder's joint) comes back into the arena instead of being pushed out behind the line and
+// flying off into the void.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/arena_bounds.h"
+#include "engine/physics/physics.h"
+#include "support/fixture.h"
+
+namespace flail {
+namespace {
+
+const char* const kArenas[] = {"TrainingRoom",    "1multiplayer1v1", "2multiplayer1v1", "3multiplayer1v1",
+                               "4multiplayer1v1", "5multiplayer1v1", "StoryQueueTest"};
+
+float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+
+TEST(ArenaWalls, AWeaponPushedPastAnyLineComesBackIn) {
+  for (const char* scene : kArenas) {
+    SCOPED_TRACE(scene);
+    test::GameFixture f;
+    f.load(scene);
+    f.frames(1);
+    GameObject* arena = f.at("Arena");
+    ArenaBox box = arenaBox(arena);
+    ASSERT_FALSE(box.empty());
+    Vec2 centre = (box.lo + box.hi) * 0.5f;
+    struct Probe {
+      std::string where;
+      Ref<GameObject> weapon;
+      Vec2 a, b;  // the segment, in world space
+    };
+    std::vector<Probe> probes;
+    for (const char* line : {"Floor", "WallLeft", "WallRight", "Ceiling"}) {
+      GameObject* o = arena->child(line);
+      ASSERT_NE(o, nullptr) << line;
+      auto* edge = o->getComponent<EdgeCollider2D>();
+      ASSERT_NE(edge, nullptr) << line;
+      for (size_t i = 0; i + 1 < edge->points.size(); ++i) {
+        Vec2 a = o->transform().transformPoint(edge->points[i]), b = o->transform().transformPoint(edge->points[i + 1]);
+        Vec2 d = b - a;
+        float len = std::sqrt(d.sqrLength());
+        if (len < 1) continue;  // a short corner piece has no room for a weapon lying along it
+        d = d / len;
+        Vec2 out{d.y, -d.x};
+        if (cross(out, centre - a) > 0) out = -out;  // the side away from the arena's middle
+        // A sword-sized bar lying along the line with its centre 0.15 past it: its half
+        // thickness is 0.09, so only its outer part still overlaps the line's inside.
+        Vec2 at = (a + b) * 0.5f + out * 0.15f;
+        GameObject* w = f.engine().createObject("probe");
+        w->transform().setPosition(at);
+        w->transform().setRotation(std::atan2(d.y, d.x) * 57.2957795f);
+        auto* rb = w->addComponent<Rigidbody2D>();
+        rb->gravityScale = 0;
+        rb->mass = 0.5f;
+        w->addComponent<BoxCollider2D>()->size = {1.7f, 0.18f};
+        probes.push_back({std::string(line) + " segment " + std::to_string(i), w, a, b});
+      }
+    }
+    f.frames(30);
+    for (const Probe& p : probes) {
+      ASSERT_TRUE(p.weapon) << p.where;
+      Vec2 at = p.weapon->transform().position().xy();
+      bool inside = (cross(p.b - p.a, at - p.a) > 0) == (cross(p.b - p.a, centre - p.a) > 0);
+      EXPECT_TRUE(inside) << p.where << ": the bar ended at (" << at.x << ", " << at.y << "), behind the line";
+      EXPECT_TRUE(box.holds(at, kArenaMargin)) << p.where << ": (" << at.x << ", " << at.y << ")";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace flail
