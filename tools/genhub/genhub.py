@@ -32,6 +32,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "genarmoury"))
 
 import art  # noqa: E402
 import genarmoury  # noqa: E402
+import outputs as outputs_cli  # noqa: E402
 from style import (PAGES, SHOP_SUBPAGES, ITEM_SUBPAGES, CAMERA_SIZE, TOP_BAR_Y, TOP_BAR_H, TAB_BAR_Y, TAB_BAR_H,  # noqa: E402
                    SUBTAB_Y, PAGE_TOP, PAGE_BOTTOM, DECOR_HALF_WIDTH, L_BACKDROP, L_PAGE_BG, L_BAR, L_BAR_ITEM,
                    L_BAR_LABEL, L_BAR_MARK, L_MARK, L_POPUP, L_CARD, L_LABEL, L_ITEM, NAVY, BACK, BACK2, CARD,
@@ -311,33 +312,7 @@ def outputs(content, menu_components=MENU_COMPONENTS):
 
 
 def main(argv):
-    check = "--check" in argv
-    rest = [a for a in argv if a != "--check"]
-    if len(rest) > 1:
-        sys.stderr.write("usage: genhub.py [--check] [content folder]\n")
-        return 2
-    content = rest[0] if rest else os.path.join(ROOT, "content")
-    differ = []
-    for path, body in outputs(content).items():
-        if check:
-            try:
-                with open(path, encoding="utf-8") as f:
-                    same = f.read() == body
-            except FileNotFoundError:
-                same = False
-            if not same:
-                differ.append(path)
-        else:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(body)
-    if check:
-        for p in differ:
-            sys.stderr.write("%s: differs from what tools/genhub/genhub.py writes\n" % os.path.relpath(p, content))
-        if differ:
-            sys.stderr.write("run python3 tools/genhub/genhub.py and commit the result\n")
-            return 1
-    return 0
+    return outputs_cli.run(argv, outputs, "tools/genhub/genhub.py", os.path.join(ROOT, "content"))
 
 
 if __name__ == "__main__":

@@ -36,6 +36,7 @@ import sys
 # the sprite file writer is shared with the catalogue generator
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "genarmoury"))
 import genarmoury  # noqa: E402
+import outputs as outputs_cli  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
@@ -606,32 +607,7 @@ def outputs(content):
 
 
 def main(argv):
-    check = "--check" in argv
-    rest = [a for a in argv if a != "--check"]
-    if len(rest) > 1:
-        sys.stderr.write("usage: genscenes.py [--check] [content folder]\n")
-        return 2
-    content = rest[0] if rest else os.path.join(ROOT, "content")
-    differ = []
-    for path, body in outputs(content).items():
-        if check:
-            try:
-                with open(path, encoding="utf-8") as f:
-                    same = f.read() == body
-            except FileNotFoundError:
-                same = False
-            if not same:
-                differ.append(path)
-        else:
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(body)
-    if check:
-        for p in differ:
-            sys.stderr.write("%s: differs from what tools/genscenes/genscenes.py writes\n" % os.path.relpath(p, content))
-        if differ:
-            sys.stderr.write("run python3 tools/genscenes/genscenes.py and commit the result\n")
-            return 1
-    return 0
+    return outputs_cli.run(argv, outputs, "tools/genscenes/genscenes.py", os.path.join(ROOT, "content"))
 
 
 if __name__ == "__main__":
