@@ -149,7 +149,7 @@ def scenes():
     """Illustrations of the mode cards: a duel, a horde, a dummy; a wheel; a chest."""
     a = {}
     # Story: two fighters facing off on a ledge under a moon.
-    a["art_story"] = [s_circle((1.3, 0.9), 0.5, "#f4e7b0"), s_circle((1.48, 1.02), 0.42, CARD2),
+    a["art_story"] = [s_circle((1.75, 1.25), 0.38, "#f4e7b0"), s_circle((1.89, 1.35), 0.32, CARD),
                       s_rect((0, -1.05), (4.2, 0.3), "#3b2f24", 0.08, O)] + \
         stick_figure((-0.9, -0.35), 1.0, BLUE, 50) + stick_figure((0.9, -0.35), 1.0, RED, 50) + \
         sword(-0.5, 0.3, 0.25, 1.05, 1.2) + sword(0.5, 0.3, -0.25, 1.05, 1.2)
@@ -175,7 +175,6 @@ def scenes():
     a["art_fists"] = []
     for i, (x, c) in enumerate([(-0.8, RED), (-0.4, GREEN), (0, BLUE), (0.4, ORANGE), (0.8, PURPLE)]):
         a["art_fists"] += stick_figure((x, -0.5 + 0.12 * (i % 2)), 0.6, c, 70)
-    a["art_fists"] += [s_circle((0.62, 0.5), 0.14, SKIN, O)]
     # The prize wheel: twelve coloured sectors, a rim with bulbs, a hub.
     wheel = [s_circle((0, 0), 2.6, GOLD_DARK, (0.06, INK)), s_circle((0, 0), 2.4, INK)]
     cols = [RED, GOLD, BLUE, GREEN, PURPLE, ORANGE]
