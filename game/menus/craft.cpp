@@ -211,7 +211,8 @@ void mainCraftSystem::CraftSelected() {
   shown_ = balances();
   Engine& e = engine();
   if (GameObject* tpl = createEffect.get())
-    e.instantiate(tpl, recipe->transform().position(), tpl->transform().rotation(), &gameObject());
+    e.destroy(e.instantiate(tpl, recipe->transform().position(), tpl->transform().rotation(), &gameObject()),
+              spending::kEffectSeconds);
   spending::playSound(e, kCraftSound);
 }
 

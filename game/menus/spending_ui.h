@@ -30,6 +30,8 @@ inline constexpr const char* kButtonTag = "Button";
 inline constexpr const char* kNoClickTag = "But_NoClick";
 inline constexpr const char* kHubName = "Menu";
 inline constexpr const char* kClickSound = "s_click";
+// An upgrade's or a craft's effect is removed this long after it was spawned.
+inline constexpr float kEffectSeconds = 1.5f;
 
 // The first object named `name` in the tree under `root` (root included, depth first), or nullptr.
 GameObject* findIn(GameObject* root, std::string_view name);

@@ -112,7 +112,8 @@ void characterUpgrade::RandomSkill() {
   GameObject* marker = page ? spending::findIn(page, skill.key) : nullptr;
   if (!marker) marker = e.find(skill.key);
   if (GameObject* tpl = upgradeEffect.get(); tpl && marker)
-    e.instantiate(tpl, marker->transform().position(), tpl->transform().rotation(), page ? page : &gameObject());
+    e.destroy(e.instantiate(tpl, marker->transform().position(), tpl->transform().rotation(), page ? page : &gameObject()),
+              spending::kEffectSeconds);
 }
 
 void characterUpgrade::reflect(TypeBuilder<characterUpgrade>& t) {

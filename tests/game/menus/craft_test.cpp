@@ -128,6 +128,8 @@ TEST(CraftTest, CraftingAWeaponChargesEveryCostAndAddsACraftedItem) {
   // The effect at the recipe, the blacksmith's sound, and the button now disabled.
   EXPECT_NE(p.part("craftEffect(Clone)"), nullptr);
   EXPECT_EQ(p.part("b_craftItem")->tag(), "But_NoClick");
+  p.s.frames(100);  // the effect goes by itself
+  EXPECT_EQ(p.part("craftEffect(Clone)"), nullptr);
 }
 
 TEST(CraftTest, CraftedWeaponsDrawEveryStatInItsRangeIndependently) {
