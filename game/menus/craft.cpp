@@ -124,15 +124,8 @@ bool craftItem::CraftThisItem() {
 }
 
 void craftItem::Start() {
-  Engine& e = engine();
-  if (!itsResource) {
-    // A weapon recipe shows the weapon's own picture.
-    auto n = profile::parseDecimal(identificator);
-    WeaponCollector* catalogue = WeaponCollector::find(e);
-    auto* sprite = getComponent<SpriteRenderer>();
-    if (n && catalogue && sprite && catalogue->weaponTemplate(*n)) sprite->sprite = catalogue->icon(*n);
-  }
   if (!targetFirst) return;
+  Engine& e = engine();
   GameObject* page = e.find(kCraftPage);
   if (auto* system = page ? page->getComponent<mainCraftSystem>() : nullptr)
     system->select(&gameObject());
