@@ -198,14 +198,14 @@ TEST(HubTemplates, SlotAndUpgradePopupAreShapedAsTheHubUsesThem) {
   ASSERT_FALSE(slot->children().empty());
   for (GameObject* c : slot->children()) EXPECT_NE(c->getComponent<SpriteRenderer>(), nullptr) << c->name();
 
+  // The upgrade popup closes itself through its "b_close", pressed like its runes.
   GameObject* popup = f.engine().templateRoot("upgradeWeaponPanel");
   ASSERT_NE(popup, nullptr);
   GameObject* close = nullptr;
-  eachIn(popup, [&](GameObject* o) { if (o->name() == "b_destroyParent") close = o; });
+  eachIn(popup, [&](GameObject* o) { if (o->name() == "b_close") close = o; });
   ASSERT_NE(close, nullptr);
-  EXPECT_EQ(close->tag(), "Button");
-  ASSERT_NE(close->parent(), nullptr);
-  EXPECT_EQ(close->parent()->parent(), popup) << "the close button removes the parent of its parent";
+  EXPECT_EQ(close->tag(), "Rune");
+  EXPECT_TRUE(close->getComponent<BoxCollider2D>() || close->getComponent<CircleCollider2D>());
 }
 
 TEST(ShippedContent, PassesTheValidator) {

@@ -9,7 +9,7 @@ from style import (BACK, BACK2, CARD, CARD2, GOLD, GREEN, BLUE, DIM, TEXT, INK, 
 GRID_ORIGIN = (-5.95, 2.05)   # the centre of the first tile, as the inventory grid
 GRID_STEP, COLUMNS, ROWS = 1.5, 5, 4
 TILE = 1.3
-TILE_SCALE = 1.35             # a head picture is 0.56 across: shown 0.76 across in its tile
+TILE_SCALE = 1.2              # a head picture is 0.56 across: shown 0.67 across in its tile
 PANEL_X, PANEL_W, PANEL_TOP, PANEL_H = 3.75, 5.6, 2.95, 6.15
 FIGURE_AT = (PANEL_X, 0.45)   # the preview figure's body
 FIGURE_SCALE = 1.5
@@ -65,9 +65,9 @@ def skin_tile(ctx):
     kids = [dict(obj("bg", (0, 0, 0.05), [{"type": "SpriteRenderer", "sprite": ctx.panel_sprite(
                 TILE - 0.1, TILE - 0.1, "#ffffff", 0.16, None), "sortingOrder": L_ITEM - 2, "color": CARD2}]), **undo),
             dict(label("t_skinName", (0, r2(-0.5 / TILE_SCALE), -0.02), "", 0.2, TEXT, L_LABEL, True), **undo),
-            dict(obj("t_skinCost", (0, r2(0.47 / TILE_SCALE), -0.02), None, [
-                sprite("coin", "icon_gold", (-0.45, 0, 0), L_LABEL, scale=(0.28, 0.28))]), **undo)]
-    kids[2]["components"] = [{"type": "TextMesh", "text": "", "characterSize": 0.2, "sortingOrder": L_LABEL,
+            dict(obj("t_skinCost", (0.1, r2(0.5 / TILE_SCALE), -0.02), None, [
+                sprite("coin", "icon_gold", (-0.45, 0, 0), L_LABEL, scale=(0.26, 0.26))]), **undo)]
+    kids[2]["components"] = [{"type": "TextMesh", "text": "", "characterSize": 0.18, "sortingOrder": L_LABEL,
                               "color": GOLD, "bold": True}]
     return {"root": {"name": "skinTile", "tag": "Skin", "scale": [TILE_SCALE, TILE_SCALE],
                      "components": [{"type": "SpriteRenderer", "sprite": "head_white", "sortingOrder": L_ITEM,
