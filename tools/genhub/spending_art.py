@@ -1,20 +1,12 @@
 """The pictures of the spending pages: the crafting materials, the five runes and the upgrade
-scroll, as icons about 0.6 across in the hub's flat style (an ink outline, flat fills), and the
-effects' specks. Every name starts with "spend_" so no other page's sprite can collide."""
+scroll, as icons about 0.6 across in the hub's flat style (an ink outline, flat fills), the skill
+signs and the effects' bursts. Every name starts with "spend_" so no other page's sprite can collide."""
 import math
 
-from style import INK, GOLD, GOLD_DARK, GEM, RED, ORANGE, PURPLE, BLUE, TEAL, TEXT, s_rect, s_poly, s_circle, s_stroke
+from art import star as _star
+from style import INK, GOLD, GOLD_DARK, RED, ORANGE, PURPLE, BLUE, TEAL, TEXT, L_MARK, s_rect, s_poly, s_circle, s_stroke
 
 O = (0.035, INK)
-
-
-def _star(c, r_out, r_in, n=5, phase=90):
-    pts = []
-    for i in range(2 * n):
-        r = r_out if i % 2 == 0 else r_in
-        a = math.radians(phase + i * 180.0 / n)
-        pts.append((c[0] + r * math.cos(a), c[1] + r * math.sin(a)))
-    return pts
 
 
 def _rune(fill, mark):
@@ -74,3 +66,11 @@ def skill_icons():
                                 s_rect((0, 0.0), (0.05, 0.16), TEXT, 0.02)]
     a["spend_skill_critDamage"] = [s_poly(_star((0, 0), 0.26, 0.1, 6), ORANGE, O)]
     return a
+
+
+def burst(name, speed, start, end):
+    """An effect template: one burst of sparks that fade out, removed by the page after a while."""
+    return {"root": {"name": name, "components": [
+        {"type": "ParticleSystem", "loop": False, "duration": 0.3, "emissionRate": 0, "burstCount": 26,
+         "lifetime": 0.75, "speedMin": speed[0], "speedMax": speed[1], "angle": 90, "spread": 360, "startSize": 0.17,
+         "endSize": 0.04, "startColor": start, "endColor": end, "sortingOrder": L_MARK + 6}]}}

@@ -5,7 +5,7 @@ named as the skill's key (the upgrade's effect appears there); the level "t_char
 "t_costGemUpgrade" and the button."""
 from style import (BACK2, CARD, CARD2, GOLD, GEM, DIM, TEXT, INK, L_CARD, L_ITEM, L_LABEL, L_MARK, obj, sprite,
                    label, left_label, right_label, button, panel)
-from spending_art import skill_icons
+from spending_art import burst, skill_icons
 
 SKILLS = [  # (saved key, name, what a level does)
     ("maxHp", "生命", "每级 生命 +10"),
@@ -53,13 +53,6 @@ def build(ctx):
     ]
 
 
-def upgrade_effect():
-    """The template "upgradeEffect": a burst of golden sparks at the upgraded skill's icon."""
-    return {"root": {"name": "upgradeEffect", "components": [
-        {"type": "ParticleSystem", "loop": False, "duration": 0.3, "emissionRate": 0, "burstCount": 24,
-         "lifetime": 0.8, "speedMin": 0.8, "speedMax": 2.4, "angle": 90, "spread": 360, "startSize": 0.18,
-         "endSize": 0.04, "startColor": "#ffe08a", "endColor": "#f2c14e00", "sortingOrder": L_MARK + 6}]}}
-
-
 def templates(ctx):
-    return {"upgradeEffect": upgrade_effect()}
+    # a burst of golden sparks at the upgraded skill's icon
+    return {"upgradeEffect": burst("upgradeEffect", (0.8, 2.4), "#ffe08a", "#f2c14e00")}

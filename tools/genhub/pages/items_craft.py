@@ -17,7 +17,7 @@ import os
 
 from style import (BACK, BACK2, CARD, CARD2, GOLD, GEM, GREEN, DIM, TEXT, INK, ORANGE, L_CARD, L_ITEM, L_LABEL,
                    L_MARK, L_BUTTON, obj, sprite, label, left_label, right_label, button, panel, frame, r2)
-from spending_art import ICON, icons
+from spending_art import ICON, burst, icons
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 
@@ -145,13 +145,6 @@ def build(ctx):
     ] + costs_panel(ctx)
 
 
-def craft_effect():
-    """The template "craftEffect": sparks from the anvil, spawned on the recipe crafted."""
-    return {"root": {"name": "craftEffect", "components": [
-        {"type": "ParticleSystem", "loop": False, "duration": 0.3, "emissionRate": 0, "burstCount": 28,
-         "lifetime": 0.7, "speedMin": 1.5, "speedMax": 4, "angle": 90, "spread": 200, "startSize": 0.16,
-         "endSize": 0.04, "startColor": "#ffd27a", "endColor": "#f08a3c00", "sortingOrder": L_MARK + 6}]}}
-
-
 def templates(ctx):
-    return {"craftEffect": craft_effect()}
+    # sparks from the anvil on the recipe crafted
+    return {"craftEffect": burst("craftEffect", (1.5, 4), "#ffd27a", "#f08a3c00")}
