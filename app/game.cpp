@@ -141,7 +141,7 @@ Game::Game(const GameOptions& options) : options_(options) {
   Platform::install(*engine_, build.platform);
   configureBridge(settingsDoc_, options_.settingsPath);
   engine_->setService<Zn::OverlayGeometry>(std::make_shared<UiOverlayGeometry>(*engine_));
-  WebRequests::install(*engine_);
+  WebRequests::install(*engine_).setLoopbackOnly(options_.loopbackOnly);
   Notifications::install(*engine_, profilePath);  // the desktop keeps its schedule beside the profile
 
   content_ = std::make_shared<ContentLibrary>(options_.contentRoot);

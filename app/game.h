@@ -25,6 +25,9 @@ struct GameOptions {
   bool window = false;         // a real window (else headless: null renderer and audio)
   int width = 1280, height = 720;
   bool nullAudio = true;       // headless runs never open a sound device
+  // Web requests reach only this machine (tests, drive, sim, benchmarks); play turns it off so
+  // the connectivity probe reaches the address of the build settings.
+  bool loopbackOnly = true;
   // Sprites already loaded, shared by several games (`flail sim` loads them once for all its
   // fights: the library is only read once loaded); none = the game loads <contentRoot>/sprites/.
   std::shared_ptr<SpriteLibrary> sprites;

@@ -31,6 +31,8 @@ void addCommon(CLI::App& app, GameOptions& o, uint64_t& seed) {
 int runPlay(GameOptions o, const std::string& scene, bool headless, int frames, const std::string& shot) {
   o.window = !headless;
   o.nullAudio = headless;
+  // an interactive session reaches the real addresses; scripted runs (a set number of frames) stay local
+  o.loopbackOnly = headless || frames > 0;
   if (headless && o.profilePath.empty()) o.profilePath = ":memory:";
   Game game(o);
   Engine& e = game.engine();

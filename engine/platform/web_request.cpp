@@ -73,6 +73,40 @@ bool WebRequests::isFetchableAddress(const std::string& address) {
   return Platform::isOpenableAddress(address);
 }
 
+bool WebRequests::isLoopbackAddress(const std::string& address) {
+  size_t start = address.find("://");
+  if (start == std::string::npos) return false;
+  start += 3;
+  size_t end = address.find_first_of("/?#", start);
+  std::string authority = address.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  if (authority.find('@') != std::string::npos) return false;  // no user part games
+  std::string host;
+  if (!authority.empty() && authority[0] == '[') {
+    size_t close = authority.find(']');
+    if (close == std::string::npos) return false;
+    host = authority.substr(0, close + 1);
+  } else {
+    host = authority.substr(0, authority.find(':'));
+  }
+  for (char& c : host) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (host == "localhost" || host == "[::1]") return true;
+  // 127.a.b.c with four decimal parts
+  if (host.rfind("127.", 0) != 0) return false;
+  int parts = 0, digits = 0;
+  for (char c : host) {
+    if (c == '.') {
+      if (digits == 0 || digits > 3) return false;
+      ++parts;
+      digits = 0;
+    } else if (c >= '0' && c <= '9') {
+      ++digits;
+    } else {
+      return false;
+    }
+  }
+  return parts == 3 && digits > 0 && digits <= 3;
+}
+
 int WebRequests::get(const std::string& address, Callback done, const WebRequestOptions& options) {
   auto job = std::make_unique<Job>();
   job->id = nextId_++;
@@ -83,14 +117,17 @@ int WebRequests::get(const std::string& address, Callback done, const WebRequest
   int id = j->id;
   std::lock_guard lock(mutex_);
   jobs_.push_back(std::move(job));
-  if (!isFetchableAddress(address)) {
-    j->response.error = "refused \"" + address + "\": only http and https addresses with a host are fetched";
+  const bool fetchable = isFetchableAddress(address);
+  if (!fetchable || (loopbackOnly_ && !isLoopbackAddress(address))) {
+    j->response.error = fetchable ? "refused \"" + address + "\": this run reaches only this machine (localhost, 127.0.0.0/8, [::1])"
+                                  : "refused \"" + address + "\": only http and https addresses with a host are fetched";
     j->finished = true;
     finishedOrder_.push_back(j);
     finishedCv_.notify_all();
     return id;
   }
   initCurlOnce();
+  if (loopbackOnly_) j->options.maxRedirects = 0;
   j->worker = std::thread([this, j] { run(j); });
   return id;
 }

@@ -64,6 +64,14 @@ class WebRequests : public Subsystem {
 
   // Whether an address may be fetched: http or https with a host, no spaces or control characters.
   static bool isFetchableAddress(const std::string& address);
+  // Whether the address's host is this machine: localhost, 127.0.0.0/8 or [::1].
+  static bool isLoopbackAddress(const std::string& address);
+
+  // Runs that play the game without a person (tests, drive scripts, sim, benchmarks) reach only
+  // this machine: any other address is refused like a malformed one, and redirects are not
+  // followed. Play sessions reach the real addresses of the build settings.
+  void setLoopbackOnly(bool on) { loopbackOnly_ = on; }
+  bool loopbackOnly() const { return loopbackOnly_; }
 
   // Requests started and not yet handed to their callbacks.
   size_t pending() const;
@@ -92,6 +100,7 @@ class WebRequests : public Subsystem {
   std::vector<Job*> finishedOrder_;          // guarded by mutex_
   std::atomic<bool> stopping_{false};
   int nextId_ = 1;
+  bool loopbackOnly_ = false;
 };
 
 }  // namespace flail

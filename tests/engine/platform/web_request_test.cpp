@@ -109,6 +109,27 @@ TEST_F(WebRequestTest, OnlyHttpAndHttpsAddressesAreFetched) {
   EXPECT_TRUE(WebRequests::isFetchableAddress("http://127.0.0.1:8080/a?b#c"));
 }
 
+TEST_F(WebRequestTest, ScriptedRunsReachOnlyThisMachine) {
+  struct Case {
+    const char* address;
+    bool loopback;
+  };
+  const Case cases[] = {{"http://127.0.0.1:8080/a", true},   {"https://localhost/", true},
+                        {"http://LOCALHOST:1/", true},        {"http://127.45.6.7/", true},
+                        {"http://[::1]:9/", true},            {"https://www.baidu.com/", false},
+                        {"http://127.0.0.1.example.org/", false}, {"http://127.0.0.1@example.org/", false},
+                        {"http://10.0.0.1/", false},          {"http://1270.0.0.1/", false},
+                        {"http://[::2]/", false},             {"http://localhost.example.org/", false}};
+  for (const Case& c : cases) EXPECT_EQ(WebRequests::isLoopbackAddress(c.address), c.loopback) << c.address;
+
+  web.setLoopbackOnly(true);
+  WebResponse away = fetch("https://www.baidu.com/");
+  EXPECT_NE(away.error.find("reaches only this machine"), std::string::npos) << away.error;
+  EXPECT_EQ(away.status, 0);
+  LoopbackHttpServer server([](const std::string&) -> LoopbackHttpServer::Reply { return {200, "here"}; });
+  EXPECT_EQ(fetch(server.url("/")).body, "here");
+}
+
 TEST_F(WebRequestTest, RedirectsAreFollowedOnlyToHttp) {
   LoopbackHttpServer server([](const std::string& path) -> LoopbackHttpServer::Reply {
     if (path == "/hop") return {302, "", "Location: /final\r\n"};
