@@ -12,6 +12,7 @@ Output (under the content folder, default: the repository's content/):
   templates/rewards/ChestOpenResource.json the crafting-material chest
   templates/rewards/ChestOpenRunes.json    the rune chest
   templates/rewards/ChestOpenGems.json     the gem chest
+  templates/rewards/ChestOpenScroll.json   the scroll chest of the shop
   templates/rewards/ChestOpenInGame.json   the weapon chest after some story victories
   templates/rewards/ChestOpenScrollInGame.json  the scroll chest taken with a video after a victory
   templates/rewards/DailyReward.json     the daily reward panel (the calendar's copies and the hub's
@@ -148,7 +149,8 @@ def weapon_panel(sheet, buttons, title):
 
 def chest_root(name, picture, panels, in_game=False, scale=1.0):
     return obj(name, None, [{"type": "ChestAnimOpen", "ChestAnim": "chest", "GetResorces": "GetResorces",
-                             "GetWeapon": "GetWeapon", "isGetInGame": in_game}],
+                             "GetWeapon": "GetWeapon", "isGetInGame": in_game},
+                            {"type": "AudioSource", "clip": "chest", "playOnAwake": True}],
                [shade(), obj("rays", (0, 0.3, 0.2), [spr("rw_rays", L_RAYS), {"type": "rotateZ"}]),
                 obj("chest", (0, 0.2, 0), [spr(picture, L_CHEST),
                                            {"type": "rotatePingPongZ", "maxTime": 0.25, "speed": 60}]),
@@ -193,16 +195,18 @@ def daily_panel(sheet):
     Its own collider keeps taps off whatever lies below it."""
     keys = [k[0] for k in KINDS]
     panel_comp = dict({"type": "GetResources", "ShowReward": False, "buttonOk": "b_destroyParent2"},
-                      **{KIND_BY_KEY[k][1]: "%s%sSlot/%s%s" % ("t_day", KIND_BY_KEY[k][1], "t_day", KIND_BY_KEY[k][1])
+                      **{KIND_BY_KEY[k][1]: "contents/%s%sSlot/%s%s" % ("t_day", KIND_BY_KEY[k][1], "t_day", KIND_BY_KEY[k][1])
                          for k in keys})
-    kids = [obj("shade", (0, 0, 0.5), [spr("rw_shade", L_SHADE, "#05070ccc"), {"type": "BoxCollider2D", "size": [1, 1]}],
+    # Shown at the world origin: its parts lie at z -5 and nearer, over the hub and its calendar.
+    kids = [obj("shade", (0, 0, -5.0), [spr("rw_shade", L_SHADE, "#05070ccc"), {"type": "BoxCollider2D", "size": [1, 1]}],
                 scale=(40, 24)),
-            obj("window", (0, 0, 0.2), [spr(sheet.panel(11.6, 8.2, BACK, GOLD), L_PANEL)]),
-            obj("title", (0, 3.66, -0.02), [text("每日奖励", 0.46, "#1b2030")]),
-            obj("hint", (0, 3.0, -0.02), [text("每天第一次打开游戏都能领取", 0.28, DIM, L_TEXT, False)])]
-    kids += amount_rows(keys, "t_day", 10.6, 1.9)
-    kids += [button(sheet, "b_destroyParent2", (-2.6, -3.2, -0.03), (3.6, 1.0), "领取", GREEN),
-             button(sheet, "b_receive2dailyRew", (2.6, -3.2, -0.03), (3.6, 1.0), "三倍领取", PURPLE, "rw_video")]
+            obj("window", (0, 0, -5.2), [spr(sheet.panel(11.6, 8.2, BACK, GOLD), L_PANEL)]),
+            obj("title", (0, 3.66, -5.3), [text("每日奖励", 0.46, "#1b2030")]),
+            obj("hint", (0, 3.0, -5.3), [text("每天第一次打开游戏都能领取", 0.28, DIM, L_TEXT, False)])]
+    contents = obj("contents", (0, 0, -5.3), None, amount_rows(keys, "t_day", 10.6, 1.9))
+    kids += [contents,
+             button(sheet, "b_destroyParent2", (-2.6, -3.2, -5.4), (3.6, 1.0), "领取", GREEN),
+             button(sheet, "b_receive2dailyRew", (2.6, -3.2, -5.4), (3.6, 1.0), "三倍领取", PURPLE, "rw_video")]
     return {"root": obj("DailyReward", None, [panel_comp], kids)}
 
 
@@ -232,6 +236,8 @@ def outputs(content):
                                                           "符文宝箱"),
         os.path.join(t, "ChestOpenGems.json"): hub_chest(sheet, "ChestOpenGems", "rw_chest_gems", ["gem"], "t_chestG",
                                                          "钻石宝箱"),
+        os.path.join(t, "ChestOpenScroll.json"): hub_chest(sheet, "ChestOpenScroll", "rw_chest_scroll", ["scrollUpgrade"],
+                                                           "t_chestS", "升级卷轴"),
         os.path.join(t, "ChestOpenInGame.json"): in_game_chest(sheet),
         os.path.join(t, "ChestOpenScrollInGame.json"): scroll_chest(sheet),
         os.path.join(t, "DailyReward.json"): daily_panel(sheet),

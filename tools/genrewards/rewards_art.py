@@ -135,6 +135,7 @@ def sector_mid(row):
     return (a + b) / 2
 
 
+WHEEL_RADIUS = 2.2     # the disc on the hub's wheel page
 SECTOR_COLORS = ["#8e4ec6", "#8a5a33", "#7f8a99", "#e0603a", "#6b7385", "#4cc3e8", "#3a4154", "#f2c14e"]
 
 
@@ -231,7 +232,7 @@ def sprites():
     for kind in ("weapon", "resource", "runes", "gems", "scroll"):
         s["rw_chest_" + kind] = chest_art(kind)
     s["rw_rays"] = rays()
-    s["rw_wheel_disc"] = wheel_disc(2.6)
+    s["rw_wheel_disc"] = wheel_disc(WHEEL_RADIUS)
     s["rw_wheel_pointer"] = [poly([(-0.32, 0.28), (0.32, 0.28), (0, -0.42)], RED, ol(0.05)),
                              circle((0, 0.2), 0.1, "#fff2c4")]
     s["rw_shade"] = [rect((0, 0), (1, 1), "#ffffff")]

@@ -306,6 +306,52 @@ Track menuTap() {
   return tr;
 }
 
+// An achievement collected: coins poured out (short bright ticks at random pitches) under three
+// rising bell notes and a held major chord.
+Track achievement() {
+  const double len = 1.3;
+  Track tr(kRateShot, len);
+  Rng rng(29);
+  for (int k = 0; k < 14; ++k) {
+    double at = 0.03 + 0.045 * k + 0.01 * rng.bipolar();
+    double f0 = 2400 + 900 * rng.bipolar();
+    tr.add(at, 0.12, bell(f0, {{1, 0.09, 0.03}, {2.76, 0.04, 0.02}}, 0.001, rng));
+  }
+  const double notes[] = {72, 76, 79};  // C5 E5 G5
+  for (int k = 0; k < 3; ++k)
+    tr.add(0.08 * k, 0.5, bell(midi(notes[k]), {{1, 0.22, 0.2}, {2, 0.06, 0.1}, {3.01, 0.03, 0.06}}, 0.002, rng));
+  const double chord[] = {72, 76, 79, 84};
+  for (double n : chord) {
+    double f0 = midi(n), p = 0;
+    tr.add(0.26, len - 0.26, [=](double t) mutable {
+      p += f0 * (1 + 0.003 * std::sin(kTau * 5.5 * t)) / kRateShot;
+      p -= std::floor(p);
+      double v = std::sin(kTau * p) + 0.35 * std::sin(kTau * 2 * p) + 0.1 * std::sin(kTau * 3 * p);
+      return 0.13 * v * rampIn(t, 0.01) * decay(t, 0.38);
+    });
+  }
+  oneShotFinish(tr, 0.2);
+  return tr;
+}
+
+// The wheel's prize: a quick upward run into a bright struck chord with a sparkle over it.
+Track prize() {
+  const double len = 1.2;
+  Track tr(kRateShot, len);
+  Rng rng(31);
+  const double run[] = {67, 71, 74, 79};  // G4 B4 D5 G5
+  for (int k = 0; k < 4; ++k)
+    tr.add(0.05 * k, 0.3, bell(midi(run[k]), {{1, 0.18, 0.12}, {2, 0.05, 0.06}}, 0.002, rng));
+  for (double n : {79.0, 83.0, 86.0, 91.0})
+    tr.add(0.22, len - 0.22, bell(midi(n), {{1, 0.14, 0.45}, {2, 0.04, 0.2}, {3.01, 0.02, 0.1}}, 0.003, rng));
+  Svf hp;
+  tr.add(0.22, 0.7, [&](double t) {
+    return 0.08 * hp.run(rng.bipolar(), 8000, 0.7, kRateShot).high * decay(t, 0.25) * rampIn(t, 0.01);
+  });
+  oneShotFinish(tr, 0.2);
+  return tr;
+}
+
 // The character getting stronger: a low swell that rises an octave into a bright major chord
 // struck together, with a shimmer of high partials over its tail.
 Track skillUpgrade() {
@@ -725,6 +771,7 @@ int main(int argc, char** argv) {
       {"chest", chest},     {"wheel", wheel},     {"upgrade", upgrade}, {"dialog", dialog},
       {"anvil", anvil},     {"ambient_loop", ambientLoop}, {"aggressive_loop", aggressiveLoop},
       {"menu_tap", menuTap}, {"skill_upgrade", skillUpgrade},
+      {"achievement", achievement}, {"prize", prize},
   };
   for (const Entry& e : entries) {
     if (!only.empty() && std::find(only.begin(), only.end(), e.name) == only.end()) continue;

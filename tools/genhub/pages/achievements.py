@@ -1,14 +1,53 @@
-"""The achievements page ("500.Achievements").
+"""The achievements page ("500.Achievements"): twelve buttons "ach1".."ach12", each a
+`buttonAchivements` (it renames itself "b_achi", which the hub dispatches while it is tagged
+"Button"). Their conditions and rewards come from the achievement table (game/rewards/
+achievements.h); the texts here say the same in the player's words.
 
-TO BE FILLED by the rewards engineer (achievements): the rows "ach1" ... "ach12" with their
-"b_achi" buttons (`buttonAchivements`). A tidy stand-in until then."""
-from style import TEXT, L_LABEL, label, placeholder
+A button: its card "picture" (tinted by state: green waiting, grey collected), a trophy (story)
+or skull (survival run), the goal, the reward "reward" (moved away once collected), the lock
+"lock" (removed once unlocked) and the collect sound."""
+from style import (CARD2, GOLD, TEXT, DIM, INK, L_CARD, L_ITEM, L_LABEL, obj, sprite, label, left_label, r2)
+
+# (story level or best run above which it unlocks, gold, gems): the order of "ach1".."ach12".
+STORY = [(20, 5000, 20), (35, 10000, 30), (50, 20000, 40), (65, 34000, 55), (80, 50000, 75), (100, 100000, 100)]
+SURVIVAL = [(4, 3000, 10), (9, 6000, 15), (14, 10000, 20), (19, 15000, 30), (24, 30000, 50), (34, 50000, 70)]
+SIZE = (3.05, 1.9)
+COLS = 4
+PAGE = "/Menu/500.Achievements"
 
 
 def components(ctx):
     return []
 
 
+def achievement(ctx, n, story, above, gold, gems):
+    col, row = (n - 1) % COLS, (n - 1) // COLS
+    x, y = r2((col - (COLS - 1) / 2) * 3.2), r2(1.85 - row * 2.1)
+    name = "ach%d" % n
+    goal = "通关剧情第%d关" % above if story else "生存模式击败%d人" % (above + 1)
+    path = "%s/%s/" % (PAGE, name)
+    kids = [
+        obj("picture", (0, 0, 0.02), [{"type": "SpriteRenderer", "sprite": ctx.button_sprite(*SIZE),
+                                       "sortingOrder": L_CARD, "color": CARD2}]),
+        sprite("icon", "rw_trophy" if story else "rw_skull", (-1.1, 0.35, -0.01), L_ITEM, scale=(1.1, 1.1)),
+        left_label("goal", (-0.65, 0.42, -0.02), goal, 0.22, TEXT, L_LABEL, True),
+        obj("reward", (0.0, -0.42, -0.01), None, [
+            sprite("gold", "icon_gold", (-0.95, 0, -0.01), L_ITEM + 1, scale=(0.32, 0.32)),
+            left_label("t_gold", (-0.72, 0, -0.02), str(gold), 0.22, GOLD, L_LABEL, True),
+            sprite("gem", "icon_gem", (0.35, 0, -0.01), L_ITEM + 1, scale=(0.32, 0.32)),
+            left_label("t_gem", (0.58, 0, -0.02), str(gems), 0.22, "#a8e6f7", L_LABEL, True)]),
+        sprite("lock", "rw_lock", (1.2, 0.55, -0.03), L_ITEM + 3, scale=(1.1, 1.1)),
+    ]
+    return obj(name, (x, y, 0), [
+        {"type": "BoxCollider2D", "size": list(SIZE)},
+        {"type": "AudioSource", "clip": "achievement", "playOnAwake": False},
+        {"type": "buttonAchivements", "pref": name, "locks": path + "lock", "buttn": path + "picture",
+         "img_reward": path + "reward"}], kids)
+
+
 def build(ctx):
-    return [label("title", (0, 3.45), "成就", 0.42, TEXT, L_LABEL, True),
-            placeholder(ctx, "achievementsPlaceholder", (0, -0.1), (12.4, 5.8), "rewards", "成就列表 (即将开放)")]
+    out = [label("title", (0, 3.45), "成就", 0.42, TEXT, L_LABEL, True)]
+    rows = [(True,) + r for r in STORY] + [(False,) + r for r in SURVIVAL]
+    for n, (story, above, gold, gems) in enumerate(rows, start=1):
+        out.append(achievement(ctx, n, story, above, gold, gems))
+    return out

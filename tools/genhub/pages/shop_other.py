@@ -1,20 +1,21 @@
 """The "other" sub-page of the shop ("300.Other"): free gems and gold for a video.
 
 The two groups are named as the hub's "b_shopItem" row expects ("gemPack" asks for the skin
-video, "coinsPack" for the gift video). TO BE FILLED by the rewards engineer: the
-`dailyRewardOnButton` of each "b_shopItem" (the hub sends it "ButtonPress") and its prize."""
+video, "coinsPack" for the gift video). Each "b_shopItem" carries a `dailyRewardOnButton` whose key
+is the reward parameter of its video ("gem5": +5 gems, "coins1k": +1000 gold, granted by the video
+dispatcher); the hub sends it "ButtonPress"."""
 from style import (CARD, CARD2, GEM, GOLD, GREEN, DIM, TEXT, INK, L_CARD, L_ITEM, L_LABEL, obj, sprite, label,
                    button, panel)
 
-PACKS = [  # (group, icon, title, prize line, x)
-    ("gemPack", "ico_gem", "免费钻石", "看视频得钻石", -2.6),
-    ("coinsPack", "ico_coins", "免费金币", "看视频得金币", 2.6),
+PACKS = [  # (group, icon, title, prize line, x, reward parameter)
+    ("gemPack", "ico_gem", "免费钻石", "看视频得5钻石", -2.6, "gem5"),
+    ("coinsPack", "ico_coins", "免费金币", "看视频得1000金币", 2.6, "coins1k"),
 ]
 
 
 def build(ctx):
     out = []
-    for group, icon, title, line, x in PACKS:
+    for group, icon, title, line, x, reward in PACKS:
         out.append(obj(group, (x, -0.2), None, [
             panel(ctx, "bg", (0, 0.4), (4.4, 4.2), CARD, L_CARD, header=GEM if group == "gemPack" else GOLD),
             label("title", (0, 2.14, -0.02), title, 0.34, INK, L_LABEL, True),
@@ -22,6 +23,7 @@ def build(ctx):
             label("line", (0, -0.35, -0.02), line, 0.28, DIM, L_LABEL),
             # buttons rest at local x = 0 in their group
             button(ctx, "b_shopItem", (0, -1.2), (3.2, 0.9), "领取", GREEN, text_size=0.34, text_at=(0.35, 0),
-                   icon="ico_video", icon_at=(-0.8, 0)),
+                   icon="ico_video", icon_at=(-0.8, 0),
+                   components=[{"type": "dailyRewardOnButton", "prefsName": reward}]),
         ]))
     return out

@@ -1,28 +1,63 @@
-"""The prize wheel page ("400.Ruletka", the page root itself, carries the wheel).
+"""The prize wheel page ("400.Ruletka"; the page root carries `Spin`).
 
-TO BE FILLED by the rewards engineer (wheel): `Spin` on the page root (the hub calls `DoSpin`),
-"spinCircle" as the turning wheel, "spinCostPlane", the prizes. The two spin buttons the hub
-presses are here already: "b_spin" (12 gems) and "b_freeSpin" (by video)."""
-from style import (CARD2, GOLD, GEM, GREEN, PURPLE, TEXT, DIM, L_CARD, L_ITEM, L_LABEL, obj, sprite, label, button,
-                   panel, placeholder)
+The disc "spinCircle" is painted from the prize table (game/rewards/wheel_prizes.h, read by
+tools/genrewards/rewards_art.py): each prize's sector covers exactly the angles at which the wheel
+stops for it, under the pointer above the disc. Its children (a picture and the amount per sector)
+turn with it; it carries the prize sound.
+
+The paid face "spinCostPlane" (the 12-gem "b_spin") lies over the free-spin button "b_freeSpin";
+the wheel moves the face away when a free spin is on offer and during a spin. "blockBottons"
+covers the whole screen while the wheel turns and shows its prize. The face's home is world
+(0, -2.2): the page is at the world origin while it shows."""
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "genrewards"))
+import rewards_art  # noqa: E402
+from style import (GOLD, GREEN, PURPLE, TEXT, DIM, INK, L_CARD, L_ITEM, L_LABEL, L_POPUP, obj, sprite, label,  # noqa: E402
+                   button, panel, r2)
+
+DISC_AT = (0, 0.6)
+COST_FACE_AT = (0, -2.2)    # the paid face's home, in the page and in the world while it shows
+EFFECT_SCALE = 0.5          # the prize effect is made bigger by the wheel (x 2.5)
 
 
 def components(ctx):
-    return []
+    return [{"type": "Spin", "EffectSpin": "EffectSpin"}]
+
+
+def sector_children():
+    out = []
+    for row in rewards_art.prizes():
+        mid = rewards_art.sector_mid(row)
+        a = math.radians(mid)
+        key = "gold" if row["kind"] == "Gold" else row["key"]
+        picture = rewards_art.KIND_BY_KEY[key][2]
+        turn = mid - 90  # upright when the sector is under the pointer
+        out.append(obj("prize%d" % row["r"], (r2(1.45 * math.cos(a)), r2(1.45 * math.sin(a)), -0.01), None, [
+            sprite("picture", picture, (0, 0.12, -0.01), L_ITEM + 1, scale=(1.1, 1.1)),
+            label("amount", (0, -0.42, -0.02), "%d" % row["amount"], 0.3, TEXT, L_ITEM + 2, True)], rotation=r2(turn)))
+    return out
 
 
 def build(ctx):
+    blocker = obj("blockBottons", (0, 999, -3), [{"type": "BoxCollider2D", "size": [40, 24]}])
+    cost_face = obj("spinCostPlane", (COST_FACE_AT[0], COST_FACE_AT[1], -0.4), None, [
+        button(ctx, "b_spin", (0, 0), (4.2, 1.0), "转一次", PURPLE, text_size=0.36, text_at=(-0.6, 0), children=[
+            sprite("icon", "icon_gem", (0.75, 0, -0.01), L_LABEL + 1, scale=(0.45, 0.45)),
+            label("cost", (1.25, 0, -0.02), "12", 0.32, TEXT, L_LABEL + 2, True)])])
     return [
-        label("title", (0, 3.45), "幸运转盘", 0.42, TEXT, L_LABEL, True),
-        obj("spinCircle", (-1.6, 0.15), [{"type": "SpriteRenderer", "sprite": "art_wheel", "sortingOrder": L_ITEM,
-                                           "color": "#ffffff"}]),
-        sprite("spinPointer", "art_wheel_pointer", (-1.6, 2.85, -0.1), L_ITEM + 2),
-        button(ctx, "b_spin", (4.2, 0.9), (3.4, 1.1), "转一次", PURPLE, text_size=0.36, text_at=(-0.45, 0),
-               children=[obj("spinCostPlane", (0.95, 0, -0.01), None, [
-                   sprite("icon", "icon_gem", (-0.2, 0, -0.01), 6, scale=(0.45, 0.45)),
-                   label("cost", (0.25, 0, -0.02), "12", 0.3, TEXT, 7, True)])]),
-        button(ctx, "b_freeSpin", (4.2, -0.6), (3.4, 1.1), "免费转", GREEN, text_size=0.36, text_at=(0.3, 0),
-               icon="ico_video", icon_at=(-1.0, 0),
+        label("title", (-4.6, 3.1), "幸运转盘", 0.42, TEXT, L_LABEL, True),
+        label("hint", (-4.6, 2.4), "看视频每小时免费转一次", 0.26, DIM),
+        obj("spinCircle", (DISC_AT[0], DISC_AT[1], 0), [
+            {"type": "SpriteRenderer", "sprite": "rw_wheel_disc", "sortingOrder": L_ITEM, "color": "#ffffff"},
+            {"type": "AudioSource", "clip": "prize", "playOnAwake": False}], sector_children()),
+        sprite("spinPointer", "rw_wheel_pointer", (DISC_AT[0], r2(DISC_AT[1] + rewards_art.WHEEL_RADIUS + 0.18), -0.1),
+               L_ITEM + 4),
+        button(ctx, "b_freeSpin", (COST_FACE_AT[0], COST_FACE_AT[1], 0), (4.2, 1.0), "免费转", GREEN, text_size=0.36,
+               text_at=(0.3, 0), icon="ico_video", icon_at=(-1.2, 0),
                components=[{"type": "ButtonZfix", "speed": 0.12, "scale": 1.06}]),
-        label("hint", (4.2, -1.7), "每天一次免费转盘", 0.26, DIM),
+        cost_face,
+        blocker,
     ]
