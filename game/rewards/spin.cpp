@@ -138,6 +138,7 @@ void Spin::Update() {
       if (GameObject* tpl = EffectSpin.get()) {
         GameObject* fx = e.instantiate(tpl, transform().position(), transform().rotation());
         fx->transform().setLocalScale(fx->transform().localScale() * kEffectScale);
+        e.destroy(fx, kBlockedSeconds);  // gone when the screen unblocks
       } else {
         log::warn("Spin on \"" + gameObject().path() + "\": no prize effect set in \"EffectSpin\"");
       }

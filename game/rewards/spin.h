@@ -4,6 +4,9 @@
 // inside the prize's sector (wheel_prizes.h) and pays it; the screen stays blocked 2.5 s more.
 //
 // The free spin: the saved "spine" holds the local time ("yyMMddHHmmssmm") after which a free
+// The prize effect `EffectSpin` shows while the screen stays blocked and is removed with it.
+//
+// The free spin: the saved "spine" holds the local time ("yyMMddHHmmssmm") after which a free
 // spin (funded by a video) is offered; the video dispatcher sets it an hour ahead after such a
 // spin. When the wheel is created and the time has passed, the paid face "spinCostPlane" (the
 // 12-gem button) moves out of the way and shows the free-spin button under it; otherwise the

@@ -104,7 +104,7 @@ def button(sheet, name, position, size, label, color, icon=None):
 def shade():
     # Covers any screen (a fight camera shows 14 units high); its collider blocks taps below.
     return obj("shade", (0, 0, 0.5), [spr("rw_shade", L_SHADE, "#05070ccc"), {"type": "BoxCollider2D", "size": [1, 1]}],
-               scale=(60, 40))
+               scale=(40, 24))
 
 
 def amount_rows(keys, prefix, width=8.4, top=0.8):
@@ -117,10 +117,10 @@ def amount_rows(keys, prefix, width=8.4, top=0.8):
         col, row = i % per_row, i // per_row
         n_in_row = min(per_row, len(keys) - row * per_row)
         x = (col - (n_in_row - 1) / 2) * step
-        y = top - row * 1.45
+        y = top - row * 1.62
         rows.append(obj(prefix + field + "Slot", (x, y, -0.01), [spr("rw_square", L_PANEL + 1, CARD)], [
             obj("picture", (0, 0.12, -0.01), [spr(picture, L_ITEM)], scale=(1.3, 1.3)),
-            obj(prefix + field, (0, -0.5, -0.02), [text("", 0.34, TEXT)])]))
+            obj(prefix + field, (0, -0.5, -0.02), [text("0", 0.34, TEXT)])]))
     return rows
 
 
@@ -140,11 +140,24 @@ def resource_panel(sheet, keys, prefix, title):
     return panel
 
 
+WEAPON_SCALE = 2.4  # the won weapon's picture is the panel's own, drawn large
+
+
+def undo_scale(o):
+    """An object under the weapon panel, placed and sized as if the panel were not scaled."""
+    k = 1.0 / WEAPON_SCALE
+    p = o.get("position", [0, 0, 0])
+    o["position"] = [r2(p[0] * k), r2(p[1] * k)] + ([r2(p[2])] if len(p) > 2 else [])
+    o["scale"] = [r2(k), r2(k)]
+    return o
+
+
 def weapon_panel(sheet, buttons, title):
     # The panel object's own picture is replaced by the won weapon's; the card sits behind it.
-    return obj("GetWeapon", (0, 0.3, -0.5), [spr("rw_spark", L_ITEM)], [
-        obj("card", (0, -0.3, 0.05), [spr(sheet.panel(7.0, 5.4, BACK, RED), L_PANEL)]),
-        obj("title", (0, 2.0, -0.02), [text(title, 0.42, TEXT)])] + buttons, scale=(1, 1))
+    kids = [obj("card", (0, -0.3, 0.05), [spr(sheet.panel(7.0, 5.4, BACK, RED), L_PANEL)]),
+            obj("title", (0, 2.0, -0.02), [text(title, 0.42, TEXT)])] + buttons
+    return obj("GetWeapon", (0, 0.3, -0.5), [spr("rw_spark", L_ITEM)], [undo_scale(k) for k in kids],
+               scale=(WEAPON_SCALE, WEAPON_SCALE))
 
 
 def chest_root(name, picture, panels, in_game=False, scale=1.0):
@@ -213,7 +226,7 @@ def daily_panel(sheet):
 def effect_spin():
     """The prize burst: gold sparks and a flash, removed by the wheel when the screen unblocks."""
     return {"root": obj("EffectSpin", None, None, [
-        obj("flash", (0, 0, -0.2), [spr("rw_rays", L_RAYS, "#fff2c4"), {"type": "rotateZ"}], scale=(0.6, 0.6)),
+        obj("flash", (0, 0, -0.2), [spr("rw_rays", L_RAYS, "#fff2c4"), {"type": "rotateZ"}], scale=(0.3, 0.3)),
         obj("sparks", (0, 0, -0.3), [{"type": "ParticleSystem", "loop": False, "duration": 0.6, "burstCount": 40,
                                       "emissionRate": 30, "lifetime": 1.2, "speedMin": 1.5, "speedMax": 4,
                                       "startSize": 0.3, "endSize": 0.05, "startColor": "#ffd166",
@@ -259,27 +272,7 @@ def main(argv):
         sys.stderr.write("usage: genrewards.py [--check] [content folder]\n")
         return 2
     content = rest[0] if rest else os.path.join(ROOT, "content")
-    differ = []
-    for path, body in outputs(content).items():
-        if check:
-            try:
-                with open(path, encoding="utf-8") as f:
-                    same = f.read() == body
-            except FileNotFoundError:
-                same = False
-            if not same:
-                differ.append(path)
-        else:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(body)
-    for p in differ:
-        sys.stderr.write("%s: differs from what tools/genrewards/genrewards.py writes\n" % os.path.relpath(p, content))
-    if differ:
-        sys.stderr.write("run python3 tools/genrewards/genrewards.py and commit the result\n")
-        return 1
-    return 0
-
+    return genarmoury.write_or_check(outputs(content), content, "tools/genrewards/genrewards.py", check)
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv[1:]))

@@ -126,6 +126,7 @@ TEST_F(WheelTest, SpinTurnsBlocksPaysInsideThePrizesSectorAndShowsThePaidFaceAga
 
   frames(91);  // past 5 s
   EXPECT_EQ(blocker->transform().localPosition(), (Vec3{0, 999, -3}));
+  EXPECT_EQ(engine().find("EffectSpin(Clone)"), nullptr) << "the effect goes with the block";
   EXPECT_EQ(plane->transform().position(), kCostHome);
   EXPECT_EQ(spin->timer, 0.0f);
   EXPECT_EQ(spin->timer2, 0.0f);

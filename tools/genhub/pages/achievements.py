@@ -30,13 +30,13 @@ def achievement(ctx, n, story, above, gold, gems):
         obj("picture", (0, 0, 0.02), [{"type": "SpriteRenderer", "sprite": ctx.button_sprite(*SIZE),
                                        "sortingOrder": L_CARD, "color": CARD2}]),
         sprite("icon", "rw_trophy" if story else "rw_skull", (-1.1, 0.35, -0.01), L_ITEM, scale=(1.1, 1.1)),
-        left_label("goal", (-0.65, 0.42, -0.02), goal, 0.22, TEXT, L_LABEL, True),
+        left_label("goal", (-0.62, 0.42, -0.02), goal, 0.2, TEXT, L_LABEL, True),
         obj("reward", (0.0, -0.42, -0.01), None, [
             sprite("gold", "icon_gold", (-0.95, 0, -0.01), L_ITEM + 1, scale=(0.32, 0.32)),
-            left_label("t_gold", (-0.72, 0, -0.02), str(gold), 0.22, GOLD, L_LABEL, True),
+            left_label("goldAmount", (-0.72, 0, -0.02), str(gold), 0.22, GOLD, L_LABEL, True),
             sprite("gem", "icon_gem", (0.35, 0, -0.01), L_ITEM + 1, scale=(0.32, 0.32)),
-            left_label("t_gem", (0.58, 0, -0.02), str(gems), 0.22, "#a8e6f7", L_LABEL, True)]),
-        sprite("lock", "rw_lock", (1.2, 0.55, -0.03), L_ITEM + 3, scale=(1.1, 1.1)),
+            left_label("gemAmount", (0.58, 0, -0.02), str(gems), 0.22, "#a8e6f7", L_LABEL, True)]),
+        sprite("lock", "rw_lock", (1.3, 0.7, -0.03), L_ITEM + 3, scale=(0.75, 0.75)),
     ]
     return obj(name, (x, y, 0), [
         {"type": "BoxCollider2D", "size": list(SIZE)},

@@ -43,7 +43,7 @@ def sector_children():
 
 def build(ctx):
     blocker = obj("blockBottons", (0, 999, -3), [{"type": "BoxCollider2D", "size": [40, 24]}])
-    cost_face = obj("spinCostPlane", (COST_FACE_AT[0], COST_FACE_AT[1], -0.4), None, [
+    cost_face = obj("spinCostPlane", (COST_FACE_AT[0], COST_FACE_AT[1], 0), None, [
         button(ctx, "b_spin", (0, 0), (4.2, 1.0), "转一次", PURPLE, text_size=0.36, text_at=(-0.6, 0), children=[
             sprite("icon", "icon_gem", (0.75, 0, -0.01), L_LABEL + 1, scale=(0.45, 0.45)),
             label("cost", (1.25, 0, -0.02), "12", 0.32, TEXT, L_LABEL + 2, True)])])
@@ -55,7 +55,8 @@ def build(ctx):
             {"type": "AudioSource", "clip": "prize", "playOnAwake": False}], sector_children()),
         sprite("spinPointer", "rw_wheel_pointer", (DISC_AT[0], r2(DISC_AT[1] + rewards_art.WHEEL_RADIUS + 0.18), -0.1),
                L_ITEM + 4),
-        button(ctx, "b_freeSpin", (COST_FACE_AT[0], COST_FACE_AT[1], 0), (4.2, 1.0), "免费转", GREEN, text_size=0.36,
+        # under the paid face (farther, drawn first): shown when the face moves away
+        button(ctx, "b_freeSpin", (COST_FACE_AT[0], COST_FACE_AT[1], 0.3), (4.2, 1.0), "免费转", GREEN, text_size=0.36,
                text_at=(0.3, 0), icon="ico_video", icon_at=(-1.2, 0),
                components=[{"type": "ButtonZfix", "speed": 0.12, "scale": 1.06}]),
         cost_face,
