@@ -3,18 +3,22 @@ the recipes on three list pages under "_CraftView", the selected recipe's costs 
 button.
 
 RECIPES is the one table of what can be crafted and what it costs; each row becomes a recipe
-object (tag "CraftItem", a `craftItem` with these fields). How the costs were set: a fight pays,
-on the plain claim, 6 to 12 of every material after a story win (3 to 6 after a defeat, 4 to 9 /
-2 to 5 for a bot match won / lost), about 1000 to 2500 gold and 3 to 6 gems at the early story
-levels; `flail sim` has even fights won about 45 % of the time and lasting about 30 s. So one
-fight brings about 7 of each material, 1200 gold and 3 gems, and the costs below are counted in
-fights of that income ("fights" column, the slowest resource of the recipe):
-a plain weapon in 3 to 5 fights, a blue one in about 10, a purple one in about 18, a red one in
-40 to 60; a rune (which fights pay at 0.3 to 0.75 a fight) from 1.5 to 2 fights' materials, a
-scroll (a 1 in 6 chance of a daily payout) in about 6. Video claims pay three times as much."""
+object (tag "CraftItem", a `craftItem` with these fields).
+
+How the costs were set: a fight pays, on the plain claim, 6 to 12 of every material after a story
+win (3 to 6 after a defeat; 4 to 9 and 2 to 5 for a bot match won and lost), 1050 to 2100 gold
+after an early story win and 3 to 6 gems; `flail sim` has fighters of equal level win about 45 %
+of their fights, which last about 30 s. So a fight brings about INCOME (7 of each material,
+1200 gold, 3 gems), and `fights(costs)` counts a recipe in fights of that income (its slowest
+resource). The costs make a plain weapon take 3 to 5 fights, a blue one about 10, a purple one
+about 20, a red one 40 to 75; a rune (fights pay 0.3 to 0.75 of each kind) 1.5 to 2 fights'
+materials and a scroll (only the daily reward's 1 in 6 chance pays one) about 6. Video claims pay
+three times as much. `python3 tools/genhub/pages/items_craft.py` prints the table."""
 import json
 import os
+import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from style import (BACK, BACK2, CARD, CARD2, GOLD, GEM, GREEN, DIM, TEXT, INK, ORANGE, L_CARD, L_ITEM, L_LABEL,
                    L_MARK, L_BUTTON, obj, sprite, label, left_label, right_label, button, panel, frame, r2)
 from spending_art import ICON, burst, icons
@@ -31,31 +35,39 @@ ARROW_Y = -3.25
 PANEL_X, PANEL_W, PANEL_TOP, PANEL_H = 3.75, 5.6, 2.95, 5.3
 MATERIALS = ["wood", "iron", "rock", "powder", "lava", "diamond"]   # the page's order of costs
 
-# (list page, recipe object, makes: a weapon number or a saved resource key, costs, fights)
+# (list page, recipe object, makes: a weapon number or a saved resource key, costs)
 RECIPES = [
-    (0, "craftItemFirst", 0, {"wood": 20, "iron": 15, "gold": 1000}, 3),
-    (0, "craftClub", 5, {"wood": 25, "rock": 15, "gold": 800}, 4),
-    (0, "craftSpear", 7, {"wood": 25, "iron": 20, "gold": 1500}, 4),
-    (0, "craftKatana", 9, {"iron": 35, "powder": 15, "gold": 3000}, 5),
-    (0, "craftWaterRune", "waterRune", {"wood": 10, "rock": 10, "gold": 500}, 1.5),
-    (0, "craftLightningRune", "lightningRune", {"iron": 10, "powder": 10, "gold": 600}, 1.5),
-    (1, "craftDoubleAxe", 15, {"iron": 60, "rock": 40, "powder": 20, "gold": 8000}, 9),
-    (1, "craftIceSword", 18, {"iron": 70, "diamond": 30, "gold": 10000, "gem": 5}, 10),
-    (1, "craftFireSword", 19, {"iron": 70, "lava": 40, "powder": 30, "gold": 12000, "gem": 5}, 10),
-    (1, "craftSunRune", "sunRune", {"lava": 12, "diamond": 6, "gold": 900}, 1.8),
-    (1, "craftStarRune", "starRune", {"diamond": 10, "powder": 10, "gold": 1000}, 1.5),
-    (1, "craftFireRune", "fireRune", {"lava": 15, "powder": 10, "gold": 1000}, 2),
-    (2, "craftLightningStaff", 21, {"iron": 120, "powder": 80, "diamond": 60, "gold": 20000, "gem": 15}, 18),
-    (2, "craftVampireDagger", 23, {"iron": 120, "lava": 90, "diamond": 70, "gold": 25000, "gem": 20}, 18),
-    (2, "craftSunHammer", 25, {"iron": 250, "rock": 200, "lava": 150, "diamond": 120, "gold": 50000, "gem": 40}, 37),
-    (2, "craftDragonBlade", 26, {"iron": 300, "lava": 200, "powder": 150, "diamond": 150, "gold": 60000, "gem": 60}, 44),
-    (2, "craftCelestialTrident", 35, {"iron": 400, "lava": 250, "diamond": 250, "gold": 90000, "gem": 90}, 59),
-    (2, "craftScroll", "scrollUpgrade", {"wood": 40, "diamond": 20, "gold": 5000, "gem": 5}, 6),
+    (0, "craftItemFirst", 0, {"wood": 20, "iron": 15, "gold": 1000}),
+    (0, "craftClub", 5, {"wood": 25, "rock": 15, "gold": 800}),
+    (0, "craftSpear", 7, {"wood": 25, "iron": 20, "gold": 1500}),
+    (0, "craftKatana", 9, {"iron": 35, "powder": 15, "gold": 3000}),
+    (0, "craftWaterRune", "waterRune", {"wood": 10, "rock": 10, "gold": 500}),
+    (0, "craftLightningRune", "lightningRune", {"iron": 10, "powder": 10, "gold": 600}),
+    (1, "craftDoubleAxe", 15, {"iron": 60, "rock": 40, "powder": 20, "gold": 8000}),
+    (1, "craftIceSword", 18, {"iron": 70, "diamond": 30, "gold": 10000, "gem": 5}),
+    (1, "craftFireSword", 19, {"iron": 70, "lava": 40, "powder": 30, "gold": 12000, "gem": 5}),
+    (1, "craftSunRune", "sunRune", {"lava": 12, "diamond": 6, "gold": 900}),
+    (1, "craftStarRune", "starRune", {"diamond": 10, "powder": 10, "gold": 1000}),
+    (1, "craftFireRune", "fireRune", {"lava": 15, "powder": 10, "gold": 1000}),
+    (2, "craftLightningStaff", 21, {"iron": 120, "powder": 80, "diamond": 60, "gold": 20000, "gem": 15}),
+    (2, "craftVampireDagger", 23, {"iron": 120, "lava": 90, "diamond": 70, "gold": 25000, "gem": 20}),
+    (2, "craftSunHammer", 25, {"iron": 250, "rock": 200, "lava": 150, "diamond": 120, "gold": 50000, "gem": 40}),
+    (2, "craftDragonBlade", 26, {"iron": 300, "lava": 200, "powder": 150, "diamond": 150, "gold": 60000, "gem": 60}),
+    (2, "craftCelestialTrident", 35, {"iron": 400, "lava": 250, "diamond": 250, "gold": 90000, "gem": 90}),
+    (2, "craftScroll", "scrollUpgrade", {"wood": 40, "diamond": 20, "gold": 5000, "gem": 5}),
 ]
 RESOURCE_NAMES = {"fireRune": "火焰符文", "starRune": "星辰符文", "sunRune": "太阳符文", "lightningRune": "闪电符文",
                   "waterRune": "流水符文", "scrollUpgrade": "强化卷轴"}
 MATERIAL_NAMES = {"wood": "木材", "iron": "铁", "rock": "石头", "powder": "火药", "lava": "熔岩", "diamond": "钻石原石"}
 TIER_COLOURS = [(15, "#3a7bd5"), (21, "#8e4ec6"), (25, "#e05a5a")]   # the inventory's rarity tiers
+
+
+INCOME = {"material": 7, "gold": 1200, "gem": 3}   # what one fight brings, on the plain claim
+
+
+def fights(costs):
+    """How many fights of INCOME pay for `costs` (the slowest resource decides)."""
+    return max(v / INCOME[k if k in INCOME else "material"] for k, v in costs.items())
 
 
 def _catalogue():
@@ -131,7 +143,7 @@ def build(ctx):
     catalogue = _catalogue()
     counts = [0] * PAGES
     cells = []
-    for page, name, makes, costs, _ in RECIPES:
+    for page, name, makes, costs in RECIPES:
         cells.append(recipe(ctx, catalogue, page, name, makes, costs, counts[page]))
         counts[page] += 1
     return [
@@ -148,3 +160,8 @@ def build(ctx):
 def templates(ctx):
     # sparks from the anvil on the recipe crafted
     return {"craftEffect": burst("craftEffect", (1.5, 4), "#ffd27a", "#f08a3c00")}
+
+
+if __name__ == "__main__":
+    for page, name, makes, costs in RECIPES:
+        print("page %d  %-22s %-14s %5.1f fights" % (page + 1, name, makes, fights(costs)))
