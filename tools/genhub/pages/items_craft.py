@@ -12,8 +12,8 @@ of their fights, which last about 30 s. So a fight brings about INCOME (7 of eac
 1200 gold, 3 gems), and `fights(costs)` counts a recipe in fights of that income (its slowest
 resource). The costs make a plain weapon take 3 to 5 fights, a blue one about 10, a purple one
 about 20, a red one 40 to 75; a rune (fights pay 0.3 to 0.75 of each kind) 1.5 to 2 fights'
-materials and a scroll (fights pay none; the daily reward and chests now and then) about 6. Video claims pay
-three times as much. `python3 tools/genhub/pages/items_craft.py` prints the table."""
+materials and a scroll (fights pay none; the daily reward and chests now and then) about 6.
+Video claims pay three times as much. `python3 tools/genhub/pages/items_craft.py` prints the table."""
 import json
 import os
 import sys
