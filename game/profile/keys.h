@@ -8,112 +8,115 @@
 // or "", so "absent" and "holds 0 / the empty string" mean the same everywhere. Every change is
 // written at once; every reader reads the store again when it needs a value.
 //
-// "first" is what the hub writes on the very first start (nothing when blank).
+// The table below is the one list of the saved keys: each row gives the constant, the key as it
+// is stored, its type, what the hub writes on the very first start ("" = nothing) and what it
+// means. The constants, allKeys() and the checks in the tests are all made from it; a new key is
+// one new row. An absent key reads 0 or "" whatever the row says.
 //
-// key                          type    absent  first               meaning
-// ---------------------------- ------- ------- ------------------- ------------------------------------
-// Resources
-// "gold"                       int     0       2000                gold
-// "gem"                        int     0       15                  gems (the premium currency, 钻石)
-// "fireRune"                   int     0                           fire runes
-// "starRune"                   int     0                           star runes
-// "sunRune"                    int     0                           sun runes
-// "lightningRune"              int     0                           lightning runes
-// "waterRune"                  int     0                           water runes
-// "scrollUpgrade"              int     0                           upgrade scrolls
-// "wood" "rock" "iron"         int     0                           crafting materials
-// "powder" "lava" "diamond"    int     0                           crafting materials ("diamond" is
-//                                                                  not the gem currency)
-// Weapons and inventory
-// "items"                      string  ""      first item's id     inventory item ids, ";"-separated
-// "lastItem"                   int     0       1                   last item id issued (ids from 1)
-// itemRecord(id) = "<id>"      string  ""      first item's record the nine-field ";" item record
-// "weapon"                     string  ""      first item's id     id of the equipped item
-// fireUpgrades(id) = "f<id>"   int     0                           fire-rune upgrades of that item
-// "HasWearps"                  string  ""                          owned weapon numbers, each + ","
-// "HaveNewWeap"                int     0                           1 = items tab shows its marker
-// "cur_weapon"                 string  ""                          "HasWearps" at the day's 1st shop
-// "weaponChange"               int     0                           day of month of the shop refresh
-// weaponShop(1..4)             int     0                           weapon number of shop offer n;
-//   = "weaponShop<n>"                                              -1 = no offer
-// Character and skins
-// "charLevel"                  int     0       1                   character level
-// "maxHp" "stunLess"           int     0                           character skill levels
-// "lifeSteal" "speed"          int     0                           ("backDamage" is shown only)
-// "backDamage" "chanceRevive"  int     0
-// "regenHp" "critDamage"       int     0
-// "curSkin"                    int     0                           index of the worn skin
-// skinOwned(i) = "s<i>"        int     0       "s0" = 1            1 = skin i is owned
-// Progress, modes and the hub
-// "firstStart"                 int     0       1                   first-start initialisation done
-// "StoryLevel"                 string  ""      "1"                 next story level, decimal text
-// "MultiplayerMode"            string  ""      "multiplayer1v1"    "multiplayer1v1" / "multiplayer5" /
-//                                                                  "multiplayer5nw"
-// "gameModes"                  int     0                           1 = "b_play", 2 = multiplayer
-// "pageType"                   int     0                           hub page: 0 shop 1 story 2 online
-//                                                                  3 items; -1 after "b_play"
-// "Name"                       string  ""      "玩家 " + 3111..9877 player name
-// "rank"                       int     0       99                  multiplayer rating
-// "wins" "lose"                int     0                           multiplayer victories, defeats
-// "SurvDeath"                  int     0                           best survival kill count
-// "winCoef"                    int     0       6                   multiplayer bot difficulty 0..15
-// "showOnline"                 int     0                           1 = online tab shows its marker
-// "instag"                     int     0                           1 = social button used (hidden)
-// "DoWeapRew"                  int     0       -3                  story fights toward weapon offer
-// achievement(1..12)="ach<n>"  int     0                           0 locked 1 unlocked 2 collected
-// "kolbafunduk31" "wonfar317"  int     0                           1 = that hidden code redeemed
-// Rewards, timers and services
-// "dailyRew5"                  int     0                           day of month of the daily reward
-// "weekDay4"                   int     0                           day the ten-day calendar advanced
-// "dayNum2"                    int     0                           current calendar square
-// "daily_weapon_chest"         int     0                           day of month that shop button
-// "daily_resource_chest"       int     0                             last granted (also the reward
-// "daily_runes_chest"          int     0                             parameter of its video)
-// "daily_gem_chest" "gem5"     int     0
-// "coins1k"                    int     0
-// "spine"                      string  ""                          free spin offered after this local
-//                                                                  time, "yyMMddHHmmssmm"
-// "Notify" "Notify2"           int     0                           ids of the scheduled reminders
-// "Notify4" "Notify6"          int     0
-// "bigTimer"                   int     0                           total play time, whole seconds
-// Written, never used by a rule
-// "RateIts"                    int     0                           100 once the player chose to rate
-// "RateTimer"                  int     0       -99999              play time when rating declined
-// "noads"                      int     0       1
-// "continue"                   int     0                           1 after a revive in this fight
-// "numLvlPlayer"               int     0                           fight scenes entered
-// "lastWin"                    int     0                           1 won, 0 lost (last fight)
+// X(constant, "key", Int | String, "first start", "meaning")
+#define FLAIL_PROFILE_KEYS(X)                                                                          \
+  /* resources */                                                                                     \
+  X(kGold, "gold", Int, "2000", "gold")                                                               \
+  X(kGem, "gem", Int, "15", "gems (the premium currency, 钻石)")                                      \
+  X(kFireRune, "fireRune", Int, "", "fire runes")                                                     \
+  X(kStarRune, "starRune", Int, "", "star runes")                                                     \
+  X(kSunRune, "sunRune", Int, "", "sun runes")                                                        \
+  X(kLightningRune, "lightningRune", Int, "", "lightning runes")                                      \
+  X(kWaterRune, "waterRune", Int, "", "water runes")                                                  \
+  X(kScrollUpgrade, "scrollUpgrade", Int, "", "upgrade scrolls")                                      \
+  X(kWood, "wood", Int, "", "crafting material")                                                      \
+  X(kRock, "rock", Int, "", "crafting material")                                                      \
+  X(kIron, "iron", Int, "", "crafting material")                                                      \
+  X(kPowder, "powder", Int, "", "crafting material")                                                  \
+  X(kLava, "lava", Int, "", "crafting material")                                                      \
+  X(kDiamond, "diamond", Int, "", "crafting material (not the gem currency)")                        \
+  /* weapons and inventory */                                                                         \
+  X(kItems, "items", String, "1", "inventory item ids, each followed by \";\"; first: the first item") \
+  X(kLastItem, "lastItem", Int, "1", "last item id issued (ids from 1)")                              \
+  X(kWeapon, "weapon", String, "1", "id of the equipped item; first: the first item")                 \
+  X(kHasWearps, "HasWearps", String, "", "owned weapon numbers, each followed by \",\"")              \
+  X(kHaveNewWeap, "HaveNewWeap", Int, "", "1 = the items tab shows its marker")                       \
+  X(kCurWeapon, "cur_weapon", String, "", "\"HasWearps\" as it was at the day's first shop")          \
+  X(kWeaponChange, "weaponChange", Int, "", "day of the month of the shop's refresh")                 \
+  /* character and skins */                                                                           \
+  X(kCharLevel, "charLevel", Int, "1", "character level")                                             \
+  X(kMaxHp, "maxHp", Int, "", "character skill level")                                                \
+  X(kStunLess, "stunLess", Int, "", "character skill level")                                          \
+  X(kLifeSteal, "lifeSteal", Int, "", "character skill level")                                        \
+  X(kSpeed, "speed", Int, "", "character skill level")                                                \
+  X(kBackDamage, "backDamage", Int, "", "character skill level (shown only)")                        \
+  X(kChanceRevive, "chanceRevive", Int, "", "character skill level")                                  \
+  X(kRegenHp, "regenHp", Int, "", "character skill level")                                            \
+  X(kCritDamage, "critDamage", Int, "", "character skill level")                                      \
+  X(kCurSkin, "curSkin", Int, "", "index of the worn skin")                                           \
+  /* progress, modes and the hub */                                                                   \
+  X(kFirstStart, "firstStart", Int, "1", "1 = the first start's profile is written")                  \
+  X(kStoryLevel, "StoryLevel", String, "1", "next story level, decimal text")                         \
+  X(kMultiplayerMode, "MultiplayerMode", String, "multiplayer1v1",                                    \
+    "bot match variant: multiplayer1v1, multiplayer5 or multiplayer5nw")                              \
+  X(kGameModes, "gameModes", Int, "", "1 = started by b_play, 2 = a multiplayer match")               \
+  X(kPageType, "pageType", Int, "", "hub page: 0 shop 1 story 2 online 3 items; -1 after b_play")     \
+  X(kName, "Name", String, "玩家 3111..9877", "player name; first: the prefix and a number in range") \
+  X(kRank, "rank", Int, "99", "multiplayer rating")                                                   \
+  X(kWins, "wins", Int, "", "multiplayer victories")                                                  \
+  X(kLose, "lose", Int, "", "multiplayer defeats")                                                    \
+  X(kSurvDeath, "SurvDeath", Int, "", "best survival kill count")                                     \
+  X(kWinCoef, "winCoef", Int, "6", "multiplayer bot difficulty 0..15")                                \
+  X(kShowOnline, "showOnline", Int, "", "1 = the online tab shows its marker")                        \
+  X(kInstag, "instag", Int, "", "1 = the social button was used (then hidden)")                      \
+  X(kDoWeapRew, "DoWeapRew", Int, "-3", "story fights toward the weapon offer")                       \
+  X(kCodeKolbafunduk31, "kolbafunduk31", Int, "", "1 = that hidden code was redeemed")                \
+  X(kCodeWonfar317, "wonfar317", Int, "", "1 = that hidden code was redeemed")                        \
+  /* rewards, timers and services */                                                                  \
+  X(kDailyRew5, "dailyRew5", Int, "", "day of the month of the daily reward")                         \
+  X(kWeekDay4, "weekDay4", Int, "", "day the ten-day calendar advanced")                              \
+  X(kDayNum2, "dayNum2", Int, "", "current calendar square")                                          \
+  X(kDailyWeaponChest, "daily_weapon_chest", Int, "",                                                 \
+    "day of the month that shop button last granted (also its video's reward parameter)")            \
+  X(kDailyResourceChest, "daily_resource_chest", Int, "", "the same, for its shop button")            \
+  X(kDailyRunesChest, "daily_runes_chest", Int, "", "the same, for its shop button")                  \
+  X(kDailyGemChest, "daily_gem_chest", Int, "", "the same, for its shop button")                      \
+  X(kGem5, "gem5", Int, "", "the same, for its shop button")                                          \
+  X(kCoins1k, "coins1k", Int, "", "the same, for its shop button")                                    \
+  X(kSpine, "spine", String, "", "free spin offered after this local time, \"yyMMddHHmmssmm\"")       \
+  X(kNotify, "Notify", Int, "", "id of the scheduled reminder")                                       \
+  X(kNotify2, "Notify2", Int, "", "id of the scheduled reminder")                                     \
+  X(kNotify4, "Notify4", Int, "", "id of the scheduled reminder")                                     \
+  X(kNotify6, "Notify6", Int, "", "id of the scheduled reminder")                                     \
+  X(kBigTimer, "bigTimer", Int, "", "total play time, whole seconds")                                 \
+  /* written, never used by a rule */                                                                 \
+  X(kRateIts, "RateIts", Int, "", "100 once the player chose to rate")                                \
+  X(kRateTimer, "RateTimer", Int, "-99999", "play time when rating was declined")                     \
+  X(kNoads, "noads", Int, "1", "written at the first start")                                          \
+  X(kContinue, "continue", Int, "", "1 after a revive in this fight")                                 \
+  X(kNumLvlPlayer, "numLvlPlayer", Int, "", "fight scenes entered")                                   \
+  X(kLastWin, "lastWin", Int, "", "1 won, 0 lost (the last fight)")
+
+// Numbered keys, "<prefix>1" .. "<prefix><count>", each a row of the table too.
+// F(function, count constant, "prefix", count, Int | String, "meaning")
+#define FLAIL_PROFILE_KEY_SERIES(F)                                                                     \
+  F(weaponShop, kWeaponShopSlots, "weaponShop", 4, Int, "weapon number of the day's shop offer n; -1 = none") \
+  F(achievement, kAchievements, "ach", 12, Int, "achievement n: 0 locked, 1 unlocked, 2 collected")
+
+// Keys built from an id at run time (not rows: there is one per item or skin):
+//   itemRecord(id) = "<id>"     string  the nine-field ";" record of that item (first: item 1's)
+//   fireUpgrades(id) = "f<id>"  int     fire-rune upgrades of that item
+//   skinOwned(i) = "s<i>"       int     1 = skin i is owned (first: "s0" = 1)
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace flail::keys {
 
-// ---- resources (int) ----
-inline constexpr const char* kGold = "gold";
-inline constexpr const char* kGem = "gem";
-inline constexpr const char* kFireRune = "fireRune";
-inline constexpr const char* kStarRune = "starRune";
-inline constexpr const char* kSunRune = "sunRune";
-inline constexpr const char* kLightningRune = "lightningRune";
-inline constexpr const char* kWaterRune = "waterRune";
-inline constexpr const char* kScrollUpgrade = "scrollUpgrade";
-inline constexpr const char* kWood = "wood";
-inline constexpr const char* kRock = "rock";
-inline constexpr const char* kIron = "iron";
-inline constexpr const char* kPowder = "powder";
-inline constexpr const char* kLava = "lava";
-inline constexpr const char* kDiamond = "diamond";
+#define FLAIL_PROFILE_KEY_CONSTANT(constant, key, type, first, meaning) inline constexpr const char* constant = key;
+FLAIL_PROFILE_KEYS(FLAIL_PROFILE_KEY_CONSTANT)
+#undef FLAIL_PROFILE_KEY_CONSTANT
 
-// ---- weapons and inventory ----
-inline constexpr const char* kItems = "items";              // string
-inline constexpr const char* kLastItem = "lastItem";        // int
-inline constexpr const char* kWeapon = "weapon";            // string
-inline constexpr const char* kHasWearps = "HasWearps";      // string
-inline constexpr const char* kHaveNewWeap = "HaveNewWeap";  // int
-inline constexpr const char* kCurWeapon = "cur_weapon";     // string
-inline constexpr const char* kWeaponChange = "weaponChange";  // int
-inline constexpr int kWeaponShopSlots = 4;
+#define FLAIL_PROFILE_KEY_SERIES_DECL(function, countConstant, prefix, count, type, meaning) \
+  inline constexpr int countConstant = count;                                                  \
+  std::string function(int n);
+FLAIL_PROFILE_KEY_SERIES(FLAIL_PROFILE_KEY_SERIES_DECL)
+#undef FLAIL_PROFILE_KEY_SERIES_DECL
 
 // The item record of an inventory item: stored under the item id itself, in decimal (string).
 std::string itemRecord(int itemId);
@@ -121,76 +124,13 @@ std::string itemRecord(std::string_view itemId);
 // "f" followed by the item id: the fire-rune upgrades that item received (int).
 std::string fireUpgrades(int itemId);
 std::string fireUpgrades(std::string_view itemId);
-// "weaponShop1" .. "weaponShop4": the weapon number of the day's shop offer n (int; -1 = none).
-std::string weaponShop(int slot);
-
-// ---- character and skins (int) ----
-inline constexpr const char* kCharLevel = "charLevel";
-inline constexpr const char* kMaxHp = "maxHp";
-inline constexpr const char* kStunLess = "stunLess";
-inline constexpr const char* kLifeSteal = "lifeSteal";
-inline constexpr const char* kSpeed = "speed";
-inline constexpr const char* kBackDamage = "backDamage";
-inline constexpr const char* kChanceRevive = "chanceRevive";
-inline constexpr const char* kRegenHp = "regenHp";
-inline constexpr const char* kCritDamage = "critDamage";
-inline constexpr const char* kCurSkin = "curSkin";
 // "s" followed by the skin index: 1 = that skin is owned (int).
 std::string skinOwned(int skinIndex);
-
-// ---- progress, modes and the hub ----
-inline constexpr const char* kFirstStart = "firstStart";            // int
-inline constexpr const char* kStoryLevel = "StoryLevel";            // string, decimal
-inline constexpr const char* kMultiplayerMode = "MultiplayerMode";  // string
-inline constexpr const char* kGameModes = "gameModes";              // int
-inline constexpr const char* kPageType = "pageType";                // int
-inline constexpr const char* kName = "Name";                        // string
-inline constexpr const char* kRank = "rank";                        // int
-inline constexpr const char* kWins = "wins";                        // int
-inline constexpr const char* kLose = "lose";                        // int
-inline constexpr const char* kSurvDeath = "SurvDeath";              // int
-inline constexpr const char* kWinCoef = "winCoef";                  // int
-inline constexpr const char* kShowOnline = "showOnline";            // int
-inline constexpr const char* kInstag = "instag";                    // int
-inline constexpr const char* kDoWeapRew = "DoWeapRew";              // int
-inline constexpr int kAchievements = 12;
-// "ach1" .. "ach12": 0 locked, 1 unlocked, 2 collected (int).
-std::string achievement(int n);
-// The hidden codes that pay once are remembered under their own text (int, 1 = redeemed).
-inline constexpr const char* kCodeKolbafunduk31 = "kolbafunduk31";
-inline constexpr const char* kCodeWonfar317 = "wonfar317";
 
 // Values of "MultiplayerMode".
 inline constexpr const char* kMultiplayer1v1 = "multiplayer1v1";
 inline constexpr const char* kMultiplayer5 = "multiplayer5";
 inline constexpr const char* kMultiplayer5nw = "multiplayer5nw";
-
-// ---- rewards, timers and services ----
-inline constexpr const char* kDailyRew5 = "dailyRew5";  // int
-inline constexpr const char* kWeekDay4 = "weekDay4";    // int
-inline constexpr const char* kDayNum2 = "dayNum2";      // int
-// Day of the month on which a shop button last granted (int); each is also the reward
-// parameter its video sends.
-inline constexpr const char* kDailyWeaponChest = "daily_weapon_chest";
-inline constexpr const char* kDailyResourceChest = "daily_resource_chest";
-inline constexpr const char* kDailyRunesChest = "daily_runes_chest";
-inline constexpr const char* kDailyGemChest = "daily_gem_chest";
-inline constexpr const char* kGem5 = "gem5";
-inline constexpr const char* kCoins1k = "coins1k";
-inline constexpr const char* kSpine = "spine";  // string, "yyMMddHHmmssmm"
-inline constexpr const char* kNotify = "Notify";    // int
-inline constexpr const char* kNotify2 = "Notify2";  // int
-inline constexpr const char* kNotify4 = "Notify4";  // int
-inline constexpr const char* kNotify6 = "Notify6";  // int
-inline constexpr const char* kBigTimer = "bigTimer";  // int
-
-// ---- written, never used by a rule (int) ----
-inline constexpr const char* kRateIts = "RateIts";
-inline constexpr const char* kRateTimer = "RateTimer";
-inline constexpr const char* kNoads = "noads";
-inline constexpr const char* kContinue = "continue";
-inline constexpr const char* kNumLvlPlayer = "numLvlPlayer";
-inline constexpr const char* kLastWin = "lastWin";
 
 // ---- the whole table, for tools and checks ----
 enum class KeyType { Int, String };
@@ -199,9 +139,11 @@ struct KeyInfo {
   std::string_view key;
   KeyType type;
   std::string_view firstStart;  // what the first start writes, as text; "" = nothing
+  std::string_view meaning;
 };
 
-// Every fixed key (not the families), each once, in the order of the table above.
+// Every row of the table, the numbered keys spelled out ("weaponShop1" ...), each once, in the
+// table's order; the keys built from ids are not in it.
 std::span<const KeyInfo> allKeys();
 // The entry of a fixed key, or nullptr.
 const KeyInfo* find(std::string_view key);

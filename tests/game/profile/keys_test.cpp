@@ -8,6 +8,7 @@
 #include "game/profile/get_resources.h"
 #include "game/profile/keys.h"
 #include "game/profile/profile.h"
+#include "support/fixture.h"
 
 namespace flail {
 namespace {
@@ -33,33 +34,52 @@ TEST(ProfileKeys, FamiliesBuildTheirKeys) {
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
 }
 
-// The table holds exactly the keys the game saves, spelled as they are stored.
-TEST(ProfileKeys, TableIsCompleteAndEachKeyOnce) {
-  const std::set<std::string> ints = {
-      "gold", "gem", "fireRune", "starRune", "sunRune", "lightningRune", "waterRune", "scrollUpgrade",
-      "wood", "rock", "iron", "powder", "lava", "diamond",
-      "lastItem", "HaveNewWeap", "weaponChange", "weaponShop1", "weaponShop2", "weaponShop3", "weaponShop4",
-      "charLevel", "maxHp", "stunLess", "lifeSteal", "speed", "backDamage", "chanceRevive", "regenHp",
-      "critDamage", "curSkin",
-      "firstStart", "gameModes", "pageType", "rank", "wins", "lose", "SurvDeath", "winCoef", "showOnline",
-      "instag", "DoWeapRew", "ach1", "ach2", "ach3", "ach4", "ach5", "ach6", "ach7", "ach8", "ach9", "ach10",
-      "ach11", "ach12", "kolbafunduk31", "wonfar317",
-      "dailyRew5", "weekDay4", "dayNum2", "daily_weapon_chest", "daily_resource_chest", "daily_runes_chest",
-      "daily_gem_chest", "gem5", "coins1k", "Notify", "Notify2", "Notify4", "Notify6", "bigTimer",
-      "RateIts", "RateTimer", "noads", "continue", "numLvlPlayer", "lastWin"};
-  const std::set<std::string> strings = {"items", "weapon", "HasWearps", "cur_weapon", "StoryLevel",
-                                         "MultiplayerMode", "Name", "spine"};
-  std::set<std::string> gotInts, gotStrings;
-  size_t n = 0;
+// Each key stands once in the table, is found by its name, and its first-start value is of its
+// type.
+TEST(ProfileKeys, EachKeyOnceWithAFirstValueOfItsType) {
+  std::set<std::string> seen;
   for (const keys::KeyInfo& k : keys::allKeys()) {
-    ++n;
-    (k.type == keys::KeyType::Int ? gotInts : gotStrings).insert(std::string(k.key));
+    EXPECT_TRUE(seen.insert(std::string(k.key)).second) << k.key << " is listed twice";
     EXPECT_EQ(keys::find(k.key), &k) << k.key;
+    EXPECT_FALSE(k.meaning.empty()) << k.key;
+    if (k.type == keys::KeyType::Int && !k.firstStart.empty())
+      EXPECT_TRUE(profile::parseDecimal(k.firstStart).has_value()) << k.key << ": " << k.firstStart;
   }
-  EXPECT_EQ(gotInts, ints);
-  EXPECT_EQ(gotStrings, strings);
-  EXPECT_EQ(n, ints.size() + strings.size()) << "a key is listed twice";
   EXPECT_EQ(keys::find("nosuchkey"), nullptr);
+  // The numbered keys are rows too, as their functions spell them.
+  EXPECT_NE(keys::find(keys::weaponShop(keys::kWeaponShopSlots)), nullptr);
+  EXPECT_NE(keys::find(keys::achievement(keys::kAchievements)), nullptr);
+  EXPECT_EQ(keys::find(keys::achievement(keys::kAchievements + 1)), nullptr);
+}
+
+// The hub's very first start writes the table's first-start values.
+TEST(ProfileKeys, FirstStartWritesTheTablesFirstValues) {
+  test::GameFixture f;
+  f.load("MainMenu");
+  f.frames(1);
+  Prefs& p = f.prefs();
+  ASSERT_EQ(p.getInt(keys::kFirstStart), 1) << "the hub did not run its first start";
+  for (const keys::KeyInfo& k : keys::allKeys()) {
+    std::string got = k.type == keys::KeyType::Int ? std::to_string(p.getInt(std::string(k.key)))
+                                                   : p.getString(std::string(k.key));
+    std::string first(k.firstStart);
+    if (size_t range = first.find(".."); range != std::string::npos) {
+      // "<prefix><low>..<high>": the prefix and a number in that range.
+      size_t digits = first.find_first_of("0123456789");
+      std::string prefix = first.substr(0, digits);
+      int lo = std::stoi(first.substr(digits, range - digits)), hi = std::stoi(first.substr(range + 2));
+      ASSERT_EQ(got.rfind(prefix, 0), 0u) << k.key << " = " << got;
+      std::optional<int32_t> n = profile::parseDecimal(got.substr(prefix.size()));
+      ASSERT_TRUE(n.has_value()) << k.key << " = " << got;
+      EXPECT_GE(*n, lo) << k.key;
+      EXPECT_LE(*n, hi) << k.key;
+      continue;
+    }
+    if (first.empty()) continue;  // the hub's visit itself writes some (its page, the day's shop)
+    EXPECT_EQ(got, first) << k.key;
+  }
+  EXPECT_EQ(p.getInt(keys::skinOwned(0)), 1);
+  EXPECT_NE(p.getString(keys::itemRecord(1)), "") << "the first item's record";
 }
 
 // A family key never lands on a fixed key of another meaning (item ids, skins).
