@@ -10,12 +10,6 @@
 
 namespace flail {
 
-namespace {
-struct Row {
-  int level, weapon, skin;
-};
-}  // namespace
-
 void SetBotParams::Awake() {
   Engine& e = engine();
   Random& rnd = e.random();
@@ -26,29 +20,15 @@ void SetBotParams::Awake() {
   if (w < 0) return;  // no row: template level and skin, no weapon
 
   const int weapons = roster::weaponCount(e), skins = roster::skinCount(e);
-  Row r{};
-  switch (w) {
-    case 0: r.level = 8; r.weapon = 1; r.skin = 0; break;
-    case 1: r.level = 9; r.weapon = rnd.range(1, 4); r.skin = 0; break;
-    case 2: r.level = 9; r.weapon = rnd.range(1, 4); r.skin = rnd.range(0, 2); break;
-    case 3: r.level = 9; r.weapon = rnd.range(1, 4); r.skin = rnd.range(0, 3); break;
-    case 4: r.level = 9; r.weapon = rnd.range(0, 15); r.skin = rnd.range(0, 3); break;
-    case 5: r.level = 9; r.weapon = rnd.range(0, 15); r.skin = rnd.range(0, 4); break;
-    case 6: r.level = 9; r.weapon = rnd.range(0, 15); r.skin = rnd.range(0, 5); break;
-    case 7: r.level = 9; r.weapon = rnd.range(0, 19); r.skin = rnd.range(0, 5); break;
-    case 8: r.level = 10; r.weapon = rnd.range(5, 19); r.skin = rnd.range(2, 7); break;
-    case 9:
-      r.level = rnd.range(8, 11);
-      r.weapon = rnd.range(5, 22);
-      r.skin = rnd.range(3, skins);
-      break;
-    default:
-      r.level = rnd.range(9, 11);
-      w = std::min(w, kCap);
-      winCoef = w;
-      r.weapon = rnd.range(w, weapons);
-      r.skin = rnd.range(4, skins);
-      break;
+  roster::RosterRow r{};
+  if (w < roster::kTableRows) {
+    r = roster::drawRow(roster::Roster::Multiplayer, w, rnd, skins);
+  } else {
+    r.level = rnd.range(9, 11);
+    w = std::min(w, kCap);
+    winCoef = w;
+    r.weapon = rnd.range(w, weapons);
+    r.skin = rnd.range(4, skins);
   }
   roster::setLevel(*this, r.level);
   roster::wearSkin(*this, r.skin);

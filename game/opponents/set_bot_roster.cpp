@@ -94,4 +94,66 @@ void addWeaponBonuses(Random& rnd, WeaponMain& wm, int w, float damageFactor, in
   if (rnd.range(0, 4) == 0) wm.fireDamage += float(rnd.range(fireMin, fireMax));
 }
 
+namespace {
+
+// A draw of an integer in [lo, hi); hi = kSkins stands for the length of the skin catalogue.
+// A single value ({8}) is fixed and costs no draw.
+constexpr int kSkins = -1;
+constexpr int kFixed = -2;
+struct Draw {
+  int lo, hi = kFixed;
+  int from(Random& rnd, int skins) const {
+    if (hi == kFixed) return lo;
+    return rnd.range(lo, hi == kSkins ? skins : hi);
+  }
+};
+
+struct TableRow {
+  Draw level, weapon, skin;
+  int health;
+};
+
+// Rows 0..9 of each roster: level, weapon number and skin index, each fixed ({8}) or drawn in
+// [lo, hi), and the health added.
+constexpr TableRow kRows[2][kTableRows] = {
+    // multiplayer, by "winCoef"
+    {
+        {{8}, {1}, {0}, 0},
+        {{9}, {1, 4}, {0}, 0},
+        {{9}, {1, 4}, {0, 2}, 0},
+        {{9}, {1, 4}, {0, 3}, 0},
+        {{9}, {0, 15}, {0, 3}, 0},
+        {{9}, {0, 15}, {0, 4}, 0},
+        {{9}, {0, 15}, {0, 5}, 0},
+        {{9}, {0, 19}, {0, 5}, 0},
+        {{10}, {5, 19}, {2, 7}, 0},
+        {{8, 11}, {5, 22}, {3, kSkins}, 0},
+    },
+    // survival, by the kill count
+    {
+        {{3}, {1}, {0}, -60},
+        {{4}, {1, 4}, {0}, -50},
+        {{4}, {1, 6}, {0, 2}, -40},
+        {{4}, {0, 7}, {0, 3}, -30},
+        {{5}, {0, 15}, {0, 3}, -15},
+        {{6}, {0, 15}, {0, 4}, 0},
+        {{8}, {0, 15}, {0, 5}, 0},
+        {{8}, {0, 19}, {0, 5}, 0},
+        {{8}, {5, 19}, {2, 7}, 0},
+        {{8, 11}, {5, 22}, {3, kSkins}, 0},
+    },
+};
+
+}  // namespace
+
+RosterRow drawRow(Roster roster, int w, Random& rnd, int skins) {
+  const TableRow& t = kRows[roster == Roster::Multiplayer ? 0 : 1][w];
+  RosterRow r{};
+  r.level = t.level.from(rnd, skins);
+  r.weapon = t.weapon.from(rnd, skins);
+  r.skin = t.skin.from(rnd, skins);
+  r.health = t.health;
+  return r;
+}
+
 }  // namespace flail::roster

@@ -38,5 +38,20 @@ void addWeaponBonuses(Random& rnd, WeaponMain& wm, int w, float damageFactor, in
 // starts if it has not yet.
 void startNow(Component& self);
 
+// ---- the rows of the multiplayer and survival rosters ----
+// A bot's row is its progress value w: the saved "winCoef" for a multiplayer bot, the kill count
+// for a survival bot. Rows 0 to 9 are the table in set_bot_roster.cpp; above that each roster
+// builds its top row itself (it grows with w).
+enum class Roster { Multiplayer, Survival };
+inline constexpr int kTableRows = 10;
+
+struct RosterRow {
+  int level, weapon, skin;
+  int health;  // added to the fighter's health (0: none)
+};
+// Row w (0..9) of the roster, its draws made in the order level, weapon number, skin index; a
+// fixed value costs no draw. `skins` is the length of the skin catalogue (the top of some draws).
+RosterRow drawRow(Roster roster, int w, Random& rnd, int skins);
+
 }  // namespace roster
 }  // namespace flail

@@ -10,13 +10,6 @@
 
 namespace flail {
 
-namespace {
-struct Row {
-  int level, weapon, skin;
-  int health;  // added to hp (0: none)
-};
-}  // namespace
-
 void SetBotSurvival::Awake() {
   Engine& e = engine();
   Random& rnd = e.random();
@@ -29,30 +22,16 @@ void SetBotSurvival::Awake() {
   winCoef = w;
 
   const int weapons = roster::weaponCount(e), skins = roster::skinCount(e);
-  Row r{};
-  switch (w) {
-    case 0: r = {3, 1, 0, -60}; break;
-    case 1: r.level = 4; r.weapon = rnd.range(1, 4); r.skin = 0; r.health = -50; break;
-    case 2: r.level = 4; r.weapon = rnd.range(1, 6); r.skin = rnd.range(0, 2); r.health = -40; break;
-    case 3: r.level = 4; r.weapon = rnd.range(0, 7); r.skin = rnd.range(0, 3); r.health = -30; break;
-    case 4: r.level = 5; r.weapon = rnd.range(0, 15); r.skin = rnd.range(0, 3); r.health = -15; break;
-    case 5: r.level = 6; r.weapon = rnd.range(0, 15); r.skin = rnd.range(0, 4); break;
-    case 6: r.level = 8; r.weapon = rnd.range(0, 15); r.skin = rnd.range(0, 5); break;
-    case 7: r.level = 8; r.weapon = rnd.range(0, 19); r.skin = rnd.range(0, 5); break;
-    case 8: r.level = 8; r.weapon = rnd.range(5, 19); r.skin = rnd.range(2, 7); break;
-    case 9:
-      r.level = rnd.range(8, 11);
-      r.weapon = rnd.range(5, 22);
-      r.skin = rnd.range(3, skins);
-      break;
-    default:
-      // Also a negative count (a scene that lowered it): treated as the top row, reported.
-      if (w < 0)
-        log::errorf("SetBotSurvival \"{}\": deathNum is {}: no row, built as the top row", gameObject().path(), w);
-      r.level = rnd.range(9, 11);
-      r.weapon = rnd.range(std::min(w, kWeaponFloorCap), weapons);
-      r.skin = rnd.range(4, skins);
-      break;
+  roster::RosterRow r{};
+  if (w >= 0 && w < roster::kTableRows) {
+    r = roster::drawRow(roster::Roster::Survival, w, rnd, skins);
+  } else {
+    // Also a negative count (a scene that lowered it): treated as the top row, reported.
+    if (w < 0)
+      log::errorf("SetBotSurvival \"{}\": deathNum is {}: no row, built as the top row", gameObject().path(), w);
+    r.level = rnd.range(9, 11);
+    r.weapon = rnd.range(std::min(w, kWeaponFloorCap), weapons);
+    r.skin = rnd.range(4, skins);
   }
   roster::setLevel(*this, r.level);
   roster::wearSkin(*this, r.skin);
