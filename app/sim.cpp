@@ -30,7 +30,6 @@
 #include "game/fight/controll.h"
 #include "game/fight/on_weapon.h"
 #include "game/fight/stats.h"
-#include "game/fight/weapon_main.h"
 #include "game/match/main_config.h"
 #include "game/opponents/bot.h"
 
@@ -68,23 +67,14 @@ int parseLevel(const std::string& s, const std::string& whole) {
   return v;
 }
 
-// Puts a copy of the weapon template into the fighter's hand the way a pickup does: the weapon at
-// the body, "SetWeapon" to the body, the joint connected to the body and enabled, the weapon's
-// holder set and its pickup gone.
+// Puts a copy of the weapon template into the fighter's hand the way a pickup does (a weapon it
+// holds already is dropped first).
 void equip(Engine& e, GameObject* body, GameObject* weapon) {
   auto* ctl = body->getComponent<Controll>();
   if (ctl->weapon.get() == weapon) return;  // picked up already by touching it
   if (ctl->weapon) ctl->ReleaseWeapon();
-  weapon->transform().setPosition(body->transform().position());
-  e.sendMessage(body, "SetWeapon", MessageArg(weapon));
-  auto* joint = weapon->getComponent<DistanceJoint2D>();
-  if (!joint) throw FatalError("weapon \"" + weapon->name() + "\" has no DistanceJoint2D: it cannot be held");
-  auto* bodyRb = body->getComponent<Rigidbody2D>();
-  joint->connectedBody = bodyRb;
-  if (joint->enabled()) joint->setConnectedBody(bodyRb);
-  else joint->setEnabled(true);
-  if (auto* wm = weapon->getComponent<WeaponMain>()) wm->SetPlayer(body);
-  if (auto* pickup = weapon->getComponent<OnWeapon>()) e.destroy(pickup);
+  if (!grabWeapon(e, body, weapon))
+    throw FatalError("weapon \"" + weapon->name() + "\" has no DistanceJoint2D: it cannot be held");
 }
 
 struct Side {

@@ -33,20 +33,25 @@ void OnWeapon::OnCollisionEnter2D(const Collision2D& c) {
     }
   }
   if (!body) return;
+  taken_ = true;
+  grabWeapon(engine(), body, &gameObject());
+}
 
-  transform().setPosition(body->transform().position());
-  engine().sendMessage(body, "SetWeapon", MessageArg(&gameObject()));
-  if (auto* joint = getComponent<DistanceJoint2D>()) {
+bool grabWeapon(Engine& engine, GameObject* body, GameObject* weapon) {
+  weapon->transform().setPosition(body->transform().position());
+  engine.sendMessage(body, "SetWeapon", MessageArg(weapon));
+  auto* joint = weapon->getComponent<DistanceJoint2D>();
+  if (joint) {
     auto* bodyRb = body->getComponent<Rigidbody2D>();
     joint->connectedBody = bodyRb;
     if (joint->enabled()) joint->setConnectedBody(bodyRb);
     else joint->setEnabled(true);
   } else {
-    log::error("OnWeapon on \"" + gameObject().path() + "\": the weapon has no DistanceJoint2D");
+    log::error("weapon \"" + weapon->path() + "\" has no DistanceJoint2D: it cannot be held");
   }
-  if (weapon) weapon->SetPlayer(body);
-  taken_ = true;
-  engine().destroy(this);
+  if (auto* wm = weapon->getComponent<WeaponMain>()) wm->SetPlayer(body);
+  if (auto* pickup = weapon->getComponent<OnWeapon>()) engine.destroy(pickup);
+  return joint != nullptr;
 }
 
 }  // namespace flail

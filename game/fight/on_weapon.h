@@ -12,6 +12,12 @@ namespace flail {
 
 struct Collision2D;
 
+// Puts a weapon into the hand of a fighter's main body, the way touching it does: the weapon
+// moves to the body, the body gets "SetWeapon", the weapon's distance joint is connected to the
+// body and enabled, the weapon's holder is set and its pickup goes. False (with an error logged)
+// when the weapon has no DistanceJoint2D to hang from; the other steps are done all the same.
+bool grabWeapon(Engine& engine, GameObject* body, GameObject* weapon);
+
 class OnWeapon : public Component {
  public:
   void Start() override;
