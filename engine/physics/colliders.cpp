@@ -76,7 +76,11 @@ class ShapeSink {
     for (size_t i = 0; i + 1 < pts.size(); ++i) {
       Vec2 a = pts[i], b = pts[i + 1], d = b - a;
       float len = std::sqrt(d.sqrLength());
-      Vec2 right{d.y / len * depth, -d.x / len * depth};
+      Vec2 along = d / len * depth, right{along.y, -along.x};
+      // The chain's two ends reach on past their points, so two chains meeting at a corner (a
+      // wall and the ceiling) leave no gap behind the corner.
+      if (i == 0) a = a - along;
+      if (i + 2 == pts.size()) b = b + along;
       polygon({a, b, b + right, a + right});
     }
   }
