@@ -61,7 +61,30 @@ TEST(ArenaWalls, AWeaponPushedPastAnyLineComesBackIn) {
         probes.push_back({std::string(line) + " segment " + std::to_string(i), w, a, b});
       }
     }
+    // Just behind each corner, where a wall's end meets the floor or the ceiling.
+    std::vector<Vec2> ends;
+    for (const char* wall : {"WallLeft", "WallRight"}) {
+      GameObject* o = arena->child(wall);
+      const std::vector<Vec2>& pts = o->getComponent<EdgeCollider2D>()->points;
+      ends.push_back(o->transform().transformPoint(pts.front()));
+      ends.push_back(o->transform().transformPoint(pts.back()));
+    }
+    std::vector<Ref<GameObject>> corners;
+    for (Vec2 corner : ends) {
+      Vec2 out{corner.x < centre.x ? -0.3f : 0.3f, corner.y < centre.y ? -0.3f : 0.3f};
+      GameObject* w = f.engine().createObject("cornerProbe");
+      w->transform().setPosition(corner + out);
+      auto* rb = w->addComponent<Rigidbody2D>();
+      rb->gravityScale = 0;
+      w->addComponent<BoxCollider2D>()->size = {0.3f, 0.3f};
+      corners.push_back(w);
+    }
     f.frames(30);
+    for (const Ref<GameObject>& c : corners) {
+      ASSERT_TRUE(c);
+      Vec2 at = c->transform().position().xy();
+      EXPECT_TRUE(box.holds(at, 0)) << "a body behind a corner stayed out, at (" << at.x << ", " << at.y << ")";
+    }
     for (const Probe& p : probes) {
       ASSERT_TRUE(p.weapon) << p.where;
       Vec2 at = p.weapon->transform().position().xy();
