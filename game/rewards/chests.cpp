@@ -199,11 +199,33 @@ GameObject* spawnVictoryChest(Engine& e, GameObject* original, const std::string
   return chest;
 }
 
+namespace {
+
+// Makes the dialog the victory panel of the scene's match controller.
+void becomeVictoryPanel(GameObject& dialog, const char* who) {
+  GameObject* mc = dialog.engine().find("_MainConfig");
+  if (auto* config = mc ? mc->getComponent<MainConfig>() : nullptr) {
+    config->victoryMainPrefab.name = dialog.name();
+    config->victoryMainPrefab.root = &dialog;
+  } else {
+    log::error(std::string(who) + " on \"" + dialog.path() + "\": no match controller \"_MainConfig\"");
+  }
+}
+
+}  // namespace
+
 void NewWeaponBonus::reflect(TypeBuilder<NewWeaponBonus>& t) {
   t.field("ChestOpen", &NewWeaponBonus::ChestOpen);
   t.field("chestType", &NewWeaponBonus::chestType);
   t.field("timer", &NewWeaponBonus::timer);
   t.field("endLevelPref", &NewWeaponBonus::endLevelPref);
+  t.field("ActiveOnStart", &NewWeaponBonus::ActiveOnStart);
+}
+
+void NewWeaponBonus::Start() {
+  if (!ActiveOnStart) return;
+  becomeVictoryPanel(gameObject(), "NewWeaponBonus");
+  gameObject().setActive(false);
 }
 
 void NewWeaponBonus::Update() {
@@ -235,15 +257,8 @@ void NewWeaponBonusScroll::Start() {
   if (!ActiveOnStart) return;
   Engine& e = engine();
   const std::string level = profile::storyLevelText(rewards::prefs(e));
-  if (std::find(kScrollLevels.begin(), kScrollLevels.end(), level) != kScrollLevels.end()) {
-    GameObject* mc = e.find("_MainConfig");
-    if (auto* config = mc ? mc->getComponent<MainConfig>() : nullptr) {
-      config->victoryMainPrefab.name = gameObject().name();
-      config->victoryMainPrefab.root = &gameObject();
-    } else {
-      log::error("NewWeaponBonusScroll on \"" + gameObject().path() + "\": no match controller \"_MainConfig\"");
-    }
-  }
+  if (std::find(kScrollLevels.begin(), kScrollLevels.end(), level) != kScrollLevels.end())
+    becomeVictoryPanel(gameObject(), "NewWeaponBonusScroll");
   gameObject().setActive(false);
 }
 

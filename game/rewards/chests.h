@@ -125,7 +125,12 @@ class NewWeaponBonus : public Component {
   int chestType = 0;
   float timer = 0;
   TemplateRef endLevelPref;  // the end screen the match shows behind the dialog
+  // A scene names templates only, so an in-scene dialog cannot be the match controller's
+  // victoryMainPrefab in the file: with this set the dialog makes itself that at start (as the
+  // scroll dialog does on its levels) and hides until the victory shows it.
+  bool ActiveOnStart = false;
 
+  void Start() override;
   void Update() override;
   static void reflect(TypeBuilder<NewWeaponBonus>& t);
 };

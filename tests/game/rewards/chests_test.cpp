@@ -231,14 +231,16 @@ class VictoryChestTest : public test::MatchEnd {
 TEST_F(VictoryChestTest, WeaponChestDialogShowsTheChestThenTheEquipButtonEquipsItAndShowsTheEndScreen) {
   fight(true, false, false);
   prefs().setString("StoryLevel", "6");
+  // As a scene carries it: active, it makes itself the victory panel at start and hides.
   GameObject* dialog = engine().createObject("Dialog");
-  dialog->setActive(false);
   auto* bonus = engine().addComponent<NewWeaponBonus>(dialog);
   bonus->ChestOpen = ref(chestTemplate("ChestOpenInGame"));
   bonus->chestType = -21;
+  bonus->ActiveOnStart = true;
   bonus->endLevelPref = TemplateRef{"VictoryScreenStory", Ref<GameObject>(engine().templateRoot("VictoryScreenStory"))};
-  mc->victoryMainPrefab = TemplateRef{"Dialog", Ref<GameObject>(dialog)};
   frames(5);
+  EXPECT_EQ(mc->victoryMainPrefab.get(), dialog);
+  EXPECT_FALSE(dialog->activeSelf());
   EXPECT_EQ(engine().find("ChestOpenInGame(Clone)"), nullptr) << "nothing before the victory";
 
   mc->Victory();
