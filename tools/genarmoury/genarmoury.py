@@ -26,6 +26,8 @@ import math
 import os
 import sys
 
+import outputs as outputs_cli  # the command line the content generators share
+
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 INK = "#1d2330"
@@ -1032,35 +1034,10 @@ def print_table():
 
 
 def main(argv):
-    check = "--check" in argv
-    rest = [a for a in argv if a != "--check"]
-    if len(rest) > 1 or any(a.startswith("-") for a in rest):
-        sys.stderr.write("usage: genarmoury.py [--check] [content folder]\n")
-        return 2
-    content = rest[0] if rest else os.path.join(ROOT, "content")
-    files = outputs(content)
-    if check:
-        differ = []
-        for path, body in files.items():
-            try:
-                with open(path, encoding="utf-8") as f:
-                    same = f.read() == body
-            except FileNotFoundError:
-                same = False
-            if not same:
-                differ.append(path)
-        for p in differ:
-            sys.stderr.write("%s: differs from what tools/genarmoury/genarmoury.py writes\n" % os.path.relpath(p, content))
-        if differ:
-            sys.stderr.write("run python3 tools/genarmoury/genarmoury.py and commit the result\n")
-            return 1
-        return 0
-    for path, body in files.items():
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(body)
-    print_table()
-    return 0
+    status = outputs_cli.run(argv, outputs, "tools/genarmoury/genarmoury.py", os.path.join(ROOT, "content"))
+    if status == 0 and "--check" not in argv:
+        print_table()
+    return status
 
 
 if __name__ == "__main__":
