@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the libFuzzer targets (see fuzz/README.md).
 #
-#   fuzz/run.sh [TARGET|all] [SECONDS]      TARGET: video_answer, word_list; default all, 180 s each
+#   fuzz/run.sh [TARGET|all] [SECONDS]      TARGET: video_answer, word_list, content_reader, drive_line;
+#                                           default all, 180 s each
 #
 # The game's libraries come from an ordinary g++ build (FLAIL_FUZZ_BUILD, default build-fuzz);
 # the harness and the parsers under test are compiled again with clang and instrumented
@@ -49,7 +50,10 @@ PY
 declare -A SOURCES=(
   [video_answer]="fuzz/fuzz_video_answer.cpp game/bridge/ad_manager.cpp"
   [word_list]="fuzz/fuzz_word_list.cpp game/services/forbidden_words.cpp engine/content/resources.cpp"
+  [content_reader]="fuzz/fuzz_content_reader.cpp engine/core/json_reader.cpp engine/core/utf8_check.cpp engine/core/reflect.cpp engine/content/content_library.cpp"
+  [drive_line]="fuzz/fuzz_drive_line.cpp app/drive.cpp engine/core/utf8_check.cpp engine/core/reflect.cpp"
 )
+TARGETS="video_answer word_list content_reader drive_line"
 
 run_one() {
   local t=$1
@@ -68,7 +72,7 @@ run_one() {
 }
 
 if [ "$WHICH" = all ]; then
-  for t in video_answer word_list; do run_one "$t"; done
+  for t in $TARGETS; do run_one "$t"; done
 else
   [ -n "${SOURCES[$WHICH]:-}" ] || { echo "run.sh: unknown target $WHICH" >&2; exit 2; }
   run_one "$WHICH"
