@@ -461,7 +461,9 @@ void Engine::unloadScene() {
   for (Subsystem* s : subsystems_) s->sceneUnloaded(*this);
 }
 
-void Engine::loadSceneNow(const std::string& name) {
+void Engine::loadSceneNow(const std::string& nameGiven) {
+  // A copy: the name may live in a component of the scene this load destroys.
+  const std::string name = nameGiven;
   if (!content_) throw FatalError("no content source to load scene \"" + name + "\" from");
   if (!content_->hasScene(name)) throw ContentError("scenes/" + name + ".json", 0, "no scene named \"" + name + "\"");
   processRemovals();

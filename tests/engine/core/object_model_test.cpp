@@ -367,6 +367,25 @@ TEST_F(ObjectModel, SceneLoadAtTheEndOfTheFrameKeepsPersistentObjects) {
   EXPECT_TRUE(take().empty()) << "the persistent object was not removed or woken again";
 }
 
+TEST_F(ObjectModel, SceneLoadOutsideAFrameMayNameItFromTheSceneItEnds) {
+  // A menu button keeps the name of the scene it starts; pressed outside a frame, the load is
+  // immediate and destroys the menu, and the name with it (read freed memory under ASan).
+  auto scenes = std::make_shared<CodeScenes>();
+  scenes->scenes["menu"] = [](Engine& e) { e.createObject("inMenu"); };
+  scenes->scenes["fightingArenaNumberTwo"] = [](Engine& e) { e.createObject("inFight"); };
+  engine->setContent(scenes);
+  engine->loadSceneNow("menu");
+  struct Starter : Component {
+    std::string next = "fightingArenaNumberTwo";  // longer than a short string's inline buffer
+    void start() { engine().loadScene(next); }
+  };
+  types.add<Starter>("Starter");
+  engine->createObject("button")->addComponent<Starter>()->start();
+  EXPECT_EQ(engine->sceneName(), "fightingArenaNumberTwo");
+  EXPECT_NE(engine->find("inFight"), nullptr);
+  EXPECT_EQ(engine->find("button"), nullptr);
+}
+
 TEST(TransformTest, WorldAndLocalCompose) {
   TypeRegistry types;
   Engine e(types);
