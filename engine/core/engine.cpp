@@ -535,12 +535,15 @@ void Engine::frame(float dt) {
   float cut = std::min(dt, time_.maximumDeltaTime);
   time_.unscaledDeltaTime = dt;
   time_.unscaledTime += dt;
-  time_.deltaTime = cut * time_.timeScale;
-  time_.time += time_.deltaTime;
+  time_.deltaTime = 0;
   ++time_.frameCount;
   clock_.advance(dt);
 
+  // Input and the UI come first: a tap that pauses (or resumes) the game in this frame's input
+  // rules this frame's scaled time, so the frame of the tap is already paused.
   for (Subsystem* s : subsystems_) s->beginFrame(*this);
+  time_.deltaTime = cut * time_.timeScale;
+  time_.time += time_.deltaTime;
   runStarts();
 
   accumulator_ += time_.deltaTime;

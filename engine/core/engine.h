@@ -4,8 +4,9 @@
 // objects at the end of the frame and loads scenes.
 //
 // One frame (`frame(dt)`):
-//   1. time advances (dt cut to maximumDeltaTime; scaled by timeScale)
-//   2. subsystems' beginFrame (input is read here)
+//   1. unscaled time advances (dt cut to maximumDeltaTime)
+//   2. subsystems' beginFrame (input is read here, UI taps send their messages), then scaled
+//      time advances by the time scale as it stands now (a tap that pauses holds its own frame)
 //   3. Start of components that have not started
 //   4. physics steps, as many as the scaled time accumulated: FixedUpdate of all, then the
 //      world steps, then contact and trigger callbacks (Starts of new components run first)

@@ -59,7 +59,7 @@ void Input::beginFrame(Engine&) {
         }
         break;
       case Ev::SecondaryOn:
-        if (!secondary_) secondaryDown_ = true;
+        if (!secondary_) secondaryDown_ = secondarySinceStep_ = true;
         secondary_ = true;
         break;
       case Ev::SecondaryOff: secondary_ = false; break;

@@ -35,6 +35,9 @@ class Input : public Subsystem {
   TouchPhase touchPhase() const { return phase_; }  // of the first touch
   bool secondaryHeld() const { return secondary_; }
   bool secondaryDown() const { return secondaryDown_; }
+  // The secondary button went down since the last physics step: a click shorter than a frame, or
+  // held only through frames that ran no physics step, still reaches the next step's code.
+  bool secondarySinceStep() const { return secondarySinceStep_; }
   bool backPressed() const { return backDown_; }
   bool keyHeld(Key k) const { return keys_[int(k)]; }
   bool keyDown(Key k) const { return keysDown_[int(k)]; }
@@ -60,6 +63,7 @@ class Input : public Subsystem {
   bool textInputWanted() const { return textWanted_; }
 
   void beginFrame(Engine&) override;
+  void afterPhysicsStep(Engine&) override { secondarySinceStep_ = false; }
 
  private:
   enum class Ev { Press, Move, Release, SecondaryOn, SecondaryOff, Back, KeyOn, KeyOff, Text, Backspace };
@@ -69,7 +73,7 @@ class Input : public Subsystem {
   Vec2 pos_{};
   TouchPhase phase_ = TouchPhase::None;
   bool moved_ = false;
-  bool secondary_ = false, secondaryDown_ = false, backDown_ = false;
+  bool secondary_ = false, secondaryDown_ = false, secondarySinceStep_ = false, backDown_ = false;
   bool keys_[int(Key::Count)] = {}, keysDown_[int(Key::Count)] = {};
   Vec2 stick_{};
   std::string typed_;

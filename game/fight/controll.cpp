@@ -174,7 +174,7 @@ void Controll::FixedUpdate() {
   Rigidbody2D* rb = rb2D.get();
   if (!bot) {
     Input* in = Input::of(engine());
-    if (in && in->secondaryHeld()) ReleaseWeapon();
+    if (in && (in->secondaryHeld() || in->secondarySinceStep())) ReleaseWeapon();
     GameObject* joyObj = engine().find("Joystick");
     auto* joy = joyObj ? joyObj->getComponent<Joystick>() : nullptr;
     Vec2 axes = joy ? joy->direction() : Vec2{};

@@ -13,6 +13,7 @@
 #include "app/game.h"
 #include "engine/content/content_library.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/ui/components.h"
 #include "game/fight/arrow_enemy.h"
 #include "game/fight/controll.h"
@@ -249,6 +250,30 @@ TEST(FightContract, TheTrainingRoomEndsWithoutAPayout) {
     EXPECT_EQ(f.prefs().getInt("gold"), 0);
     for (const log::Line& l : log::drain()) EXPECT_NE(l.level, log::Level::Error) << l.text;
   }
+}
+
+// The overlay's pause button pauses in the frame its tap ends (the click), the first time and
+// again right after a resume: no fighter moves on for a frame once the player has tapped.
+TEST(FightContract, APauseTapHoldsItsOwnFrame) {
+  test::GameFixture f;
+  f.load("TrainingRoom");
+  f.frames(200);
+  const Vec2 pause{1208, 72};  // the round button in the top right corner (96 px, 24 px in)
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "first pause" : "after a resume");
+    f.input().tap(pause);
+    f.frames(1);  // the press
+    double before = f.engine().time().time;
+    f.frames(1);  // the release: the click pauses
+    EXPECT_EQ(f.engine().time().timeScale, 0.0f);
+    EXPECT_EQ(f.engine().time().time, before) << "the frame of the tap ran on";
+    GameObject* play = f.engine().findPath("pauseMenu/b_play");
+    ASSERT_NE(play, nullptr);
+    f.engine().find("_MainConfig")->getComponent<MainConfig>()->dispatchButton(play);
+    EXPECT_EQ(f.engine().time().timeScale, 1.0f);
+    f.frames(1);
+  }
+  log::drain();
 }
 
 }  // namespace

@@ -73,6 +73,30 @@ TEST_F(ControllTest, SecondaryButtonDropsTheWeaponDuringTheFight) {
   EXPECT_FALSE(w->getComponent<DistanceJoint2D>()->enabled());
 }
 
+// A click is a click whatever the frame rate: one shorter than a frame (down and up in one
+// frame), or held only through a frame too short for a physics step, still drops the weapon in
+// the next step.
+class QuickClick : public ControllTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(QuickClick, DropsTheWeapon) {
+  const float heldFor = GetParam();  // frame time the button is down; 0: down and up in one frame
+  build();
+  start();
+  GameObject* w = giveWeapon();
+  input().setSecondary(true);
+  if (heldFor > 0) f.frames(1, heldFor);
+  input().setSecondary(false);
+  frame();
+  EXPECT_EQ(ctl->weapon.get(), nullptr);
+  EXPECT_FALSE(w->getComponent<DistanceJoint2D>()->enabled());
+  // one click drops once: the next weapon stays
+  GameObject* next = giveWeapon();
+  frame(3);
+  EXPECT_EQ(ctl->weapon.get(), next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Secondary, QuickClick, ::testing::Values(0.0f, 0.005f));
+
 TEST_F(ControllTest, TheDropButtonIsOptional) {
   build(false, /*withButton=*/false);
   EXPECT_EQ(ctl->ButtonReleaseWeap.get(), nullptr);
