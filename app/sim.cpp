@@ -39,7 +39,10 @@ namespace {
 
 constexpr float kDt = 0.02f;            // one physics step a frame
 constexpr float kMaxWaitForStart = 30;  // game seconds a scene may take to start its fight
-const char* const kSideName[2] = {"HERO", "Bot1"};
+const char* const kSideName[2] = {"HERO", "Bot1"};  // the scene's fighters
+
+// The scene's fighter that side s of the plan plays.
+const char* roleOf(const FightPlan& p, int s) { return kSideName[s == p.heroSide ? 0 : 1]; }
 const char* const kSimDate = "2026-12-23T10:00:00";
 
 // splitmix64: the fight plan's own generator, independent of the engine's.
@@ -96,22 +99,24 @@ FightResult runFight(Game& game, const FightPlan& plan, const SimOptions& o) {
   Side side[2];
   BOT* brain[2] = {nullptr, nullptr};
   for (int i = 0; i < 2; ++i) {
-    std::string path = std::string(kSideName[i]) + "/_BodyMain";
+    const std::string role = roleOf(plan, i);
+    std::string path = role + "/_BodyMain";
     side[i].body = e.findPath(path);
     if (!side[i].body) throw FatalError("scene \"" + o.scene + "\" has no fighter \"" + path + "\"");
     if (!side[i].body->getComponent<Controll>())
       throw FatalError("scene \"" + o.scene + "\": \"" + path + "\" has no Controll");
-    auto* stats = e.findPath(kSideName[i]) ? e.findPath(kSideName[i])->getComponent<Stats>() : nullptr;
-    if (!stats) throw FatalError("scene \"" + o.scene + "\": \"" + std::string(kSideName[i]) + "\" has no Stats");
+    auto* stats = e.findPath(role) ? e.findPath(role)->getComponent<Stats>() : nullptr;
+    if (!stats) throw FatalError("scene \"" + o.scene + "\": \"" + role + "\" has no Stats");
     side[i].stats = stats;
     brain[i] = side[i].body->getComponent<BOT>();
   }
-  if (!brain[1]) throw FatalError("scene \"" + o.scene + "\": \"Bot1/_BodyMain\" has no BOT to copy");
-  if (!brain[0]) {
+  const int hero = plan.heroSide, bot = 1 - hero;
+  if (!brain[bot]) throw FatalError("scene \"" + o.scene + "\": \"Bot1/_BodyMain\" has no BOT to copy");
+  if (!brain[hero]) {
     // The player's fighter gets the same brain as its opponent.
-    brain[0] = side[0].body->addComponent<BOT>();
-    brain[0]->movePivot = brain[1]->movePivot;
-    brain[0]->CanDropWeapon = brain[1]->CanDropWeapon;
+    brain[hero] = side[hero].body->addComponent<BOT>();
+    brain[hero]->movePivot = brain[bot]->movePivot;
+    brain[hero]->CanDropWeapon = brain[bot]->CanDropWeapon;
   }
   for (int i = 0; i < 2; ++i) {
     brain[i]->Difficult = plan.level[i];
@@ -139,7 +144,7 @@ FightResult runFight(Game& game, const FightPlan& plan, const SimOptions& o) {
         if (GameObject* w = side[i].weapon.get(); w && side[i].body) equip(e, side[i].body.get(), w);
       equipped = true;
     }
-    auto* ctl = side[0].body ? side[0].body->getComponent<Controll>() : nullptr;
+    auto* ctl = side[hero].body ? side[hero].body->getComponent<Controll>() : nullptr;
     if (started < 0 && ctl && ctl->startFight) started = e.time().time;
     bool down0 = side[0].fallen(), down1 = side[1].fallen();
     if (down0 || down1) {
@@ -313,6 +318,7 @@ std::vector<FightPlan> planFights(const SimOptions& o) {
   for (size_t i = 0; i < plans.size(); ++i) {
     FightPlan& p = plans[i];
     p.index = int(i);
+    p.heroSide = int(i % 2);
     p.seed = rnd.next();
     for (int s = 0; s < 2; ++s) {
       p.level[s] = o.levelMin + rnd.below(span);
@@ -377,7 +383,7 @@ std::vector<SimRow> rowsByWeapon(const SimReport& r) {
 }
 
 std::vector<SimRow> rowsBySide(const SimReport& r) {
-  return rowsOf(r, {kSideName[0], kSideName[1]}, [](const FightPlan&, int s) { return std::string(kSideName[s]); });
+  return rowsOf(r, {kSideName[0], kSideName[1]}, [](const FightPlan& p, int s) { return std::string(roleOf(p, s)); });
 }
 
 void printReport(const SimReport& r, std::ostream& out) {
@@ -406,7 +412,8 @@ void printReport(const SimReport& r, std::ostream& out) {
   out << "flail sim: " << r.fights.size() << " fights in " << o.scene << ", levels " << o.levelMin << "-"
       << o.levelMax << ", " << o.weapons.size() << " weapons, seed " << o.seed << ", limit " << o.seconds
       << " s\n";
-  out << "each fighter's result counts once per fight (a fight has two fighters)\n\n";
+  out << "each fighter's result counts once per fight (a fight has two fighters); the two sides take turns\n"
+         "at the scene's places, and the side table counts the places (\"HERO\" and \"Bot1\" of the scene)\n\n";
   printTable(out, "level", rowsByLevel(r));
   out << "\n";
   printTable(out, "weapon", rowsByWeapon(r));

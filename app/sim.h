@@ -7,6 +7,7 @@
 // steps the game at 0.02 s a frame until a fighter has fallen or the time limit is reached.
 // After every frame it looks for fighters' and weapons' bodies outside the arena (the rectangle of
 // the edge colliders under "Arena"); the report counts them and names the first ones.
+// The plan's two sides take turns at the scene's two places (fight i: side i % 2 is "HERO").
 //
 // Fights are planned from the seed before any runs (fight i always gets the same levels, weapons
 // and random seed), run on a pool of threads with one Game per thread, and gathered by index, so
@@ -34,12 +35,18 @@ struct SimOptions {
   bool singleCore = false;    // also run the fights on one thread and compare the throughput
 };
 
-// The two fighters of a fight: side 0 is "HERO", side 1 the scene's bot ("Bot1").
+// The two fighters of a fight, sides 0 and 1: one plays the scene's "HERO", the other its bot
+// ("Bot1"), as `heroSide` says.
 struct FightPlan {
   int index = 0;
   uint64_t seed = 0;  // the game's random seed for this fight
   int level[2] = {0, 0};
   std::string weapon[2];
+  // Which side plays the scene's "HERO" (the other plays "Bot1"): the sides take turns, fight
+  // by fight, because the two places are not alike (the arena's free weapons lie nearer one of
+  // them, the swing turns the same way for both), and a side that always started on the same
+  // place would carry that place's edge into its level's and weapon's win rates.
+  int heroSide = 0;
 };
 
 // A fighter's or weapon's body found outside the arena (the first time, for each body).

@@ -94,6 +94,43 @@ TEST_F(SimRun, TablesCountEachFighterOncePerFight) {
   }
 }
 
+// The two places of the scene are not alike, so the sides take turns at them: a level or a weapon
+// is credited to the side that had it, and the side table tells how the scene's places did.
+TEST(SimPlan, SidesTakeTurnsAtTheScenesPlaces) {
+  SimOptions o;
+  o.fights = 6;
+  o.levelMin = o.levelMax = 7;
+  o.weapons = {"weaponSword"};
+  std::vector<FightPlan> plans = planFights(o);
+  for (const FightPlan& p : plans) EXPECT_EQ(p.heroSide, p.index % 2) << p.index;
+
+  // "HERO" wins both fights, played first by side 0 (level 3), then by side 1 (level 5).
+  SimReport r;
+  r.options.levelMin = 3;
+  r.options.levelMax = 5;
+  r.options.weapons = {"weaponSword"};
+  for (int i = 0; i < 2; ++i) {
+    FightResult f;
+    f.plan.index = i;
+    f.plan.heroSide = i;
+    f.plan.level[0] = 3;
+    f.plan.level[1] = 5;
+    f.plan.weapon[0] = f.plan.weapon[1] = "weaponSword";
+    f.winner = i;
+    r.fights.push_back(f);
+  }
+  std::vector<SimRow> side = rowsBySide(r), level = rowsByLevel(r);
+  ASSERT_EQ(side.size(), 2u);
+  EXPECT_EQ(side[0].key, "HERO");
+  EXPECT_EQ(side[0].wins, 2);
+  EXPECT_EQ(side[1].losses, 2);
+  EXPECT_EQ(level.front().key, "3");
+  EXPECT_EQ(level.front().wins, 1);
+  EXPECT_EQ(level.front().losses, 1);
+  EXPECT_EQ(level.back().wins, 1);
+  EXPECT_EQ(level.back().losses, 1);
+}
+
 TEST(SimPlan, DrawsLevelsAndWeaponsFromTheSeed) {
   SimOptions o;
   o.fights = 50;
