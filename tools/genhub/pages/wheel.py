@@ -20,7 +20,7 @@ from style import (GOLD, GREEN, PURPLE, TEXT, DIM, INK, L_CARD, L_ITEM, L_LABEL,
 
 DISC_AT = (0, 0.6)
 COST_FACE_AT = (0, -2.2)    # the paid face's home, in the page and in the world while it shows
-EFFECT_SCALE = 0.5          # the prize effect is made bigger by the wheel (x 2.5)
+FACE_ORDER = 10             # the paid face draws over the free button's label and icon
 
 
 def components(ctx):
@@ -44,9 +44,9 @@ def sector_children():
 def build(ctx):
     blocker = obj("blockBottons", (0, 999, -3), [{"type": "BoxCollider2D", "size": [40, 24]}])
     cost_face = obj("spinCostPlane", (COST_FACE_AT[0], COST_FACE_AT[1], 0), None, [
-        button(ctx, "b_spin", (0, 0), (4.2, 1.0), "转一次", PURPLE, text_size=0.36, text_at=(-0.6, 0), children=[
-            sprite("icon", "icon_gem", (0.75, 0, -0.01), L_LABEL + 1, scale=(0.45, 0.45)),
-            label("cost", (1.25, 0, -0.02), "12", 0.32, TEXT, L_LABEL + 2, True)])])
+        button(ctx, "b_spin", (0, 0), (4.2, 1.0), "转一次", PURPLE, FACE_ORDER, text_size=0.36, text_at=(-0.6, 0),
+               children=[sprite("icon", "icon_gem", (0.75, 0, -0.01), FACE_ORDER + 2, scale=(0.45, 0.45)),
+                         label("cost", (1.25, 0, -0.02), "12", 0.32, TEXT, FACE_ORDER + 3, True)])])
     return [
         label("title", (-4.6, 3.1), "幸运转盘", 0.42, TEXT, L_LABEL, True),
         label("hint", (-4.6, 2.4), "看视频每小时免费转一次", 0.26, DIM),
