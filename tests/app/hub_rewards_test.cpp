@@ -227,3 +227,31 @@ TEST_F(HubRewards, EveryChestCanBeClosedByTheHub) {
 
 }  // namespace
 }  // namespace flail
+
+namespace flail {
+namespace {
+
+// A calendar chest adds its weapon straight to the store while the hub is open; the hub's own next
+// addition must neither reuse its id nor drop it.
+TEST(HubRewardsStore, ACalendarChestsWeaponSurvivesTheHubsNextAddition) {
+  test::GameFixture f;
+  f.load("MainMenu");
+  f.frames(2);  // the first start: item 1
+  ASSERT_EQ(f.prefs().getString("items"), "1");
+  GameObject* chest = f.engine().instantiate("ChestOpenWeapon", {0, 0, -10}, 0);
+  chest->getComponent<ChestAnimOpen>()->chestType = -110;
+  f.frames(100);
+  ASSERT_EQ(f.prefs().getString("items"), "1;2");
+  f.engine().sendMessage(f.engine().find("Menu"), "AddWeaponItem", 4);
+  f.frames(1);
+  EXPECT_EQ(f.prefs().getString("items"), "1;2;3");
+  EXPECT_EQ(f.prefs().getInt("lastItem"), 3);
+  EXPECT_EQ(f.prefs().getString("3"), "4;0;0;0;0;0;0;0;0");
+  const std::string second = f.prefs().getString("2");
+  const int weapon = std::stoi(second.substr(0, second.find(';')));
+  EXPECT_GE(weapon, 18);
+  EXPECT_LE(weapon, 24);
+}
+
+}  // namespace
+}  // namespace flail
