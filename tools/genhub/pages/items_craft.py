@@ -144,6 +144,11 @@ def build(ctx):
     counts = [0] * PAGES
     cells = []
     for page, name, makes, costs in RECIPES:
+        if not 0 <= page < PAGES or counts[page] == len(COLUMNS) * len(ROWS):
+            raise ValueError("recipe %r: list page %d is not one of 0..%d with room left (%d recipes a page)"
+                             % (name, page, PAGES - 1, len(COLUMNS) * len(ROWS)))
+        if not isinstance(makes, str) and not 0 <= makes < len(catalogue):
+            raise ValueError("recipe %r: %r is not a weapon number of the catalogue" % (name, makes))
         cells.append(recipe(ctx, catalogue, page, name, makes, costs, counts[page]))
         counts[page] += 1
     return [
