@@ -102,7 +102,10 @@ def recipe(ctx, catalogue, page, name, makes, costs, index):
     for key in MATERIALS + ["gold", "gem"]:
         fields[key] = costs.get(key, 0)
     if resource:
-        title, picture, back = RESOURCE_NAMES[makes], sprite("icon", ICON[makes], (0, 0.22, -0.02), L_ITEM, scale=(1.6, 1.6)), CARD2
+        names = dict(RESOURCE_NAMES, **MATERIAL_NAMES)
+        if makes not in names:
+            raise ValueError("recipe %r: %r is not a rune, the scroll or a material" % (name, makes))
+        title, picture, back = names[makes], sprite("icon", ICON[makes], (0, 0.22, -0.02), L_ITEM, scale=(1.6, 1.6)), CARD2
     else:
         title, icon = catalogue[makes]
         picture = sprite("icon", icon, (0, 0.22, -0.02), L_ITEM, rotation=30, scale=(0.72, 0.72))
