@@ -255,3 +255,31 @@ TEST(HubRewardsStore, ACalendarChestsWeaponSurvivesTheHubsNextAddition) {
 
 }  // namespace
 }  // namespace flail
+
+namespace flail {
+namespace {
+
+// The achievements' marker waits out of view, and a waiting achievement puts it on the trophy
+// button's corner (the achievements place it at a fixed local position of its holder).
+TEST(HubRewardsMarker, TheAchievementMarkerShowsOnTheTrophyOnlyWhileOneWaits) {
+  for (int state : {0, 1, 2}) {
+    SCOPED_TRACE(state);
+    test::GameFixture f;
+    f.prefs().setInt("firstStart", 1);
+    f.prefs().setInt("ach3", state);
+    f.load("MainMenu");
+    GameObject* marker = f.engine().findAny("redMarkerAchi");
+    GameObject* trophy = f.engine().findAny("b_achievements");
+    ASSERT_TRUE(marker && trophy);
+    Vec3 m = marker->transform().position(), t = trophy->transform().position();
+    if (state == 1) {
+      EXPECT_NEAR(m.x, t.x + 0.3f, 0.01f);
+      EXPECT_NEAR(m.y, t.y + 0.3f, 0.01f);
+    } else {
+      EXPECT_GT(m.y, 100) << "out of view";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace flail

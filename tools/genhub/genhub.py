@@ -106,7 +106,10 @@ def top_bar(ctx):
         if name == "b_spinMenu":
             extra = [marker("redMarkerSpin", (0.3, 0.3, -0.05))]
         if name == "b_achievements":
-            extra = [marker("redMarkerAchi", (0.3, 0.3, -0.05))]
+            # An achievement waiting to be collected puts the marker at local (1.7, -0.66) of its
+            # holder (the button's top right); until then it waits out of view.
+            extra = [obj("achiMarkerHolder", (0.3 - 1.7, 0.3 + 0.66, -0.05), None,
+                         [marker("redMarkerAchi", (1.7, 999, 0))])]
         # the sound button is white: the hub tints it white, at full or 0.6 opacity, when pressed
         face = "#ffffff" if name == "b_sound" else CARD2
         kids.append(round_button(ctx, name, (x, TOP_BAR_Y), SIDE_D, icon, face, L_BAR_ITEM, children=extra))
