@@ -18,6 +18,7 @@
 #include "game/rewards/register.h"
 #include "game/services/register_services_ads.h"
 #include "game/services/register_services_channel.h"
+#include "game/tutorials/register.h"
 
 namespace flail {
 
@@ -41,6 +42,7 @@ void registerGameComponents(TypeRegistry& types) {
   registerRewardsComponents(types);
   registerServicesAdsComponents(types);
   registerServicesChannelComponents(types);
+  registerTutorialComponents(types);
 }
 
 }  // namespace flail

@@ -105,7 +105,8 @@ void BOT::FindTarget() {
   BotMovePivot* pivot = movePivot.get() ? movePivot.get()->getComponent<BotMovePivot>() : nullptr;
   for (const Ref<GameObject>& entry : players()) {
     GameObject* p = entry.get();
-    if (!p || p == &gameObject()) continue;
+    // A fighter still waiting hidden in a story queue is not in the fight yet.
+    if (!p || p == &gameObject() || !p->activeInHierarchy()) continue;
     float d = Vec2::distance(p->transform().position().xy(), here);
     if (d < best) {
       targetPlayer = p;

@@ -10,6 +10,9 @@
 //           1         wander: walk along a random wayPos, stuck check on
 //           2 .. 4    turn to the nearest fighter: no steering
 //
+// Targets are the fighters of the match controller's list that are in play: a fighter whose root
+// is hidden (an opponent waiting in a story queue) is never chosen.
+//
 // The brain steers by MovePlayer of its Controll (which does nothing while the fighter is
 // stunned), once per frame. Distances are measured in the plane: z only orders drawing.
 //

@@ -139,6 +139,21 @@ TEST_F(BotTest, FindTargetSkipsRemovedEntriesKeepsTiesInOrderAndKeepsTheLastTarg
   EXPECT_EQ(bot->targetPlayer.get(), twin) << "the only fighter left keeps its last target";
 }
 
+TEST_F(BotTest, FindTargetSkipsAFighterWaitingHiddenUntilItEnters) {
+  // An opponent waiting in a story queue is hidden with its whole fighter, nearer than the player.
+  build({6, 0});
+  GameObject* queued = fighter("Queued", {1, 0});
+  queued->parent()->setActive(false);
+  config->players = {hero, body, queued};
+  start();
+  EXPECT_EQ(bot->targetPlayer.get(), hero) << "the hidden fighter is not in the fight yet";
+  bot->FindTarget();
+  EXPECT_EQ(bot->targetPlayer.get(), hero);
+  queued->parent()->setActive(true);  // it enters
+  bot->FindTarget();
+  EXPECT_EQ(bot->targetPlayer.get(), queued);
+}
+
 // ---- difficulty ----
 
 struct LevelRow {

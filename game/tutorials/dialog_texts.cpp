@@ -1,0 +1,43 @@
+#include "game/tutorials/dialog_texts.h"
+
+#include "engine/core/log.h"
+#include "game/match/main_config.h"
+#include "game/tutorials/lesson_support.h"
+
+namespace flail {
+
+void dialogTexts::reflect(TypeBuilder<dialogTexts>& t) {
+  t.field("nextObject", &dialogTexts::nextObject)
+      .field("falseActive", &dialogTexts::falseActive)
+      .field("alwaysOn", &dialogTexts::alwaysOn)
+      .field("finishStage", &dialogTexts::finishStage)
+      .field("timer", &dialogTexts::timer);
+}
+
+void dialogTexts::Start() {
+  if (falseActive) gameObject().setActive(false);
+}
+
+void dialogTexts::Update() {
+  if (alwaysOn) return;
+  Engine& e = engine();
+  Time& time = e.time();
+  time.timeScale = 0;
+  if (lesson::pressed(e) && timer > kAcceptAfter) {
+    time.timeScale = 1;
+    lesson::show(nextObject.get(), true);
+    gameObject().setActive(false);
+    if (finishStage) {
+      GameObject* cfg = e.find("_MainConfig");
+      MainConfig* mc = cfg ? cfg->getComponent<MainConfig>() : nullptr;
+      if (mc)
+        mc->Victory();
+      else
+        log::errorf("dialogTexts on \"{}\": no match controller \"_MainConfig\" to win the level",
+                    gameObject().path());
+    }
+  }
+  timer += time.unscaledDeltaTime;
+}
+
+}  // namespace flail

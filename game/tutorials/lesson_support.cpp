@@ -1,0 +1,85 @@
+#include "game/tutorials/lesson_support.h"
+
+#include <algorithm>
+
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/render/components.h"
+
+namespace flail::lesson {
+
+namespace {
+AudioSource* sourceOf(Engine& e, const std::string& name, const Component& asker) {
+  GameObject* o = e.find(name);
+  AudioSource* s = o ? o->getComponent<AudioSource>() : nullptr;
+  if (!s)
+    log::warnf("{} on \"{}\": no sound \"{}\" (an object with an AudioSource) in scene \"{}\"",
+               asker.type().name, asker.gameObject().path(), name, e.sceneName());
+  return s;
+}
+}  // namespace
+
+void play(Engine& e, const std::string& name, const Component& asker) {
+  if (AudioSource* s = sourceOf(e, name, asker)) s->Play();
+}
+
+void stop(Engine& e, const std::string& name, const Component& asker) {
+  if (AudioSource* s = sourceOf(e, name, asker)) s->Stop();
+}
+
+void playOn(GameObject* o, const Component& asker) {
+  if (!o) return;
+  if (auto* s = o->getComponent<AudioSource>())
+    s->Play();
+  else
+    log::warnf("{} on \"{}\": \"{}\" has no AudioSource to play", asker.type().name, asker.gameObject().path(),
+               o->path());
+}
+
+void show(GameObject* o, bool shown) {
+  if (o) o->setActive(shown);
+}
+
+GameObject* findOrWarn(Engine& e, const std::string& name, const Component& asker) {
+  GameObject* o = e.find(name);
+  if (!o)
+    log::warnf("{} on \"{}\": no object \"{}\" in scene \"{}\"", asker.type().name, asker.gameObject().path(), name,
+               e.sceneName());
+  return o;
+}
+
+GameObject* findAndHide(Engine& e, const std::string& name, const Component& asker) {
+  GameObject* o = findOrWarn(e, name, asker);
+  show(o, false);
+  return o;
+}
+
+void removeNamed(Engine& e, const std::string& name, const Component& asker) {
+  if (GameObject* o = findOrWarn(e, name, asker)) e.destroy(o);
+}
+
+GameObject* mainCamera(Engine& e) {
+  for (GameObject* o : e.findAllWithTag("MainCamera"))
+    if (o->activeInHierarchy() && o->getComponent<Camera>()) return o;
+  return nullptr;
+}
+
+bool pressed(Engine& e) {
+  Input* in = Input::of(e);
+  return in && in->pointerDown();
+}
+
+bool held(Engine& e) {
+  Input* in = Input::of(e);
+  return in && in->pointerHeld();
+}
+
+void moveToward(GameObject* o, Vec3 to, float k) {
+  if (!o) return;
+  k = std::clamp(k, 0.0f, 1.0f);
+  Vec3 p = o->transform().position();
+  o->transform().setPosition(p + (to - p) * k);
+}
+
+}  // namespace flail::lesson
