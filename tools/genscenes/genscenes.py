@@ -9,6 +9,8 @@ Output (under the content folder, default: the repository's content/):
   scenes/1multiplayer1v1.json, 1multiplayer5.json, 1multiplayer5nw.json ... 5multiplayer5nw.json
   sprites/arenas.json                     the arenas' scenery pieces
   templates/opponents/SurvivalBot.json    the survival stream's bot, built like the scenes' bots
+  the story campaign (tools/genscenes/story.py): scenes/Intro.json, scenes/1.json ... scenes/24.json,
+  scenes/ClipCapture.json, sprites/story.json
 
 --check writes nothing: it exits with 1 and names every file that differs from what this script
 would write (a scene edited by hand, or a generator change whose output was not committed).
@@ -37,6 +39,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "genarmoury"))
 import genarmoury  # noqa: E402
 import outputs as outputs_cli  # noqa: E402
+import story  # noqa: E402  the story campaign: tools/genscenes/story.py
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
@@ -583,6 +586,7 @@ def all_scenes():
         out["%dSurvival" % n] = survival(n)
         for v in ("multiplayer1v1", "multiplayer5", "multiplayer5nw"):
             out["%d%s" % (n, v)] = multiplayer(n, v)
+    out.update(story.scenes(sys.modules[__name__]))
     return out
 
 
@@ -601,6 +605,7 @@ def sprite_text(sprites):
 def outputs(content):
     files = {os.path.join(content, "sprites", "arenas.json"): sprite_text(art()),
              os.path.join(content, "templates", "opponents", "SurvivalBot.json"): scene_text(survival_bot())}
+    files.update(story.sprite_files(content, sys.modules[__name__]))
     for name, data in all_scenes().items():
         files[os.path.join(content, "scenes", name + ".json")] = scene_text(data)
     return files
