@@ -26,7 +26,7 @@ Bonus levels (BONUS): the chest or scroll dialog of the victory screen; see bonu
 """
 import copy
 
-LESSON_TITLE = {1: "第一课：移动", 2: "第二课：武器"}
+LESSON_TITLE = {2: "第二课：武器"}  # the first lesson's camera climbs to the title's height: none there
 
 # The weapons a player holds by then: what the curve is measured with (tools and tests read it).
 # The first profile holds weapon 1; the level-5 chest gives weapon 3 and the level-10 one weapon 6;
@@ -184,8 +184,12 @@ def art(g):
     a["story_flag"] = [g.s_rect((0, 0), (0.12, 3.2), "#c9d1e6"), g.s_poly([(0.06, 1.55), (1.5, 1.1), (0.06, 0.6)], "#3fb56b", (0.05, ink))]
     a["story_arrow"] = [g.s_poly([(-1.6, -0.25), (0.6, -0.25), (0.6, -0.7), (1.6, 0), (0.6, 0.7), (0.6, 0.25), (-1.6, 0.25)],
                                  "#f5c84b", (0.06, ink))]
-    a["story_hand"] = [g.s_rect((0, -0.35), (0.7, 0.8), "#ffe0c2", 0.25, (0.05, ink)),
-                       g.s_rect((-0.12, 0.35), (0.26, 0.9), "#ffe0c2", 0.1, (0.05, ink))]
+    # the finger's tip is the origin: the hand shows up and left of what it points at (a button
+    # drawn over the world would cover a hand drawn on it)
+    a["story_hand"] = [g.s_stroke([(-2.05, 1.55), (-1.35, 0.95)], 0.3, ink),
+                       g.s_stroke([(-2.05, 1.55), (-1.35, 0.95)], 0.2, "#ffe0c2"),
+                       g.s_circle((-2.45, 1.95), 0.62, ink), g.s_circle((-2.45, 1.95), 0.55, "#ffe0c2"),
+                       g.s_stroke([(-2.9, 2.4), (-3.4, 2.9)], 0.5, "#3fb56b")]
     a["story_glow"] = [g.s_circle((0, 0), 1.6, "#ffd16630"), g.s_circle((0, 0), 1.1, "#ffd16650")]
     a["story_portrait"] = [g.s_circle((0, 0), 0.6, "#f4f1ea"), g.s_circle((0, 0), 0.5, "#3a435c"),
                            g.s_circle((0, 0.15), 0.2, "#f4f1ea"), g.s_stroke([(0, -0.05), (0, -0.35)], 0.08, "#f4f1ea")]
@@ -304,7 +308,10 @@ def story_scene(g, n, cam, fighters, players, deaths, pieces, arena_obj, queue=N
         cfg["startCountdown"] = 2
         cfg["countdownText"] = "/Main Camera/countdown"
     extra = [queue] if queue else []
-    cam["children"] = cam["children"] + list(camera_extra)
+    kids = cam["children"]
+    if start == "now":  # no countdown: its text goes
+        kids = [k for k in kids if k["name"] != "countdown"]
+    cam["children"] = kids + list(camera_extra)
     objs = [cam, {"name": "_MainConfig", "components": [cfg] + extra},
             {"name": "GameManager", "components": [{"type": "GameManager"}]}, arena_obj,
             {"template": "_SkinCollector"}, {"template": "_WeaponCollector"}]
@@ -337,19 +344,20 @@ def lesson_one(g):
               g.weapon("weaponSword", [-14.5, 5]),
               g.weapon("weaponClub", a.lie(-9)),
               dict(g.sprite_obj("ARROW_move", "story_arrow", [-29, 0.5, 4], 20), rotation=20),
-              hint(g, "tutorial1", [-31, 4.2, 4], "拖动屏幕左下方移动\n走到旗子那里！", 0.45, "#ffd166", 20),
+              hint(g, "tutorial1", [-33, 4.6, 4], "拖动屏幕左下方移动\n走到旗子那里！", 0.45, "#ffd166", 20),
               g.obj("weapSword", [-14.5, 6.5, 4],
                     [{"type": "SpriteRenderer", "sprite": "story_glow", "sortingOrder": 19, "color": "#ffffff"},
                      {"type": "AudioSource", "clip": "whoosh", "playOnAwake": False}],
                     [g.text("t_sword", [0, 1.9, 0], "武器！", 0.5, "#ffd166", 21, True)]),
               g.obj("lesson", None, [{"type": "TUTORIAL1new", "HeroBody": "/HERO/_BodyMain", "botBody": "/Enemy1",
                                       "weapSword": "/weapSword"}]),
-              prop(g, a, "torch", -30, 2, 0), prop(g, a, "torch", -2, 2, 1)] + lesson_sounds(g)
+              prop(g, a, "torch", -27, 2, 0), prop(g, a, "torch", -2, 2, 1)] + lesson_sounds(g)
     cam = g.camera(a, g.camera_start(a, hx))
     cam["components"].append({"type": "AudioSource", "clip": "aggressive_loop", "playOnAwake": False, "loop": True,
                               "volume": 0.6})
-    extra = [hint(g, "tutorial2", [0, 1.8, 10], "碰一下武器就能捡起来\n挥动武器击中敌人！", 0.55, "#ffffff", 62),
-             hint(g, "tapToContin", [0, -2.6, 10], "点击屏幕继续", 0.4, "#ffd166", 62)]
+    # the tap prompt sits under the fight hint, so it goes when the hint is removed
+    extra = [hint(g, "tutorial2", [0, 1.8, 10], "碰一下武器就能捡起来\n挥动武器击中敌人！", 0.55, "#ffffff", 62,
+                  children=[hint(g, "tapToContin", [0, -4.4, 0], "点击屏幕继续", 0.4, "#ffd166", 62)])]
     canvas = copy.deepcopy(g.screen()["canvas"])
     for c in canvas["children"]:
         if c["name"] == "Joystick":
@@ -357,7 +365,7 @@ def lesson_one(g):
                 if comp["type"] == "Joystick":
                     comp["hideOnRelease"] = True
     return story_scene(g, 1, cam, fighters, ["/HERO/_BodyMain", "/Enemy1/_BodyMain"], 1, pieces,
-                       a.build(LESSON_TITLE[1]), canvas=canvas, start="now", camera_extra=extra)
+                       a.build(""), canvas=canvas, start="now", camera_extra=extra)
 
 
 def lesson_two(g):
@@ -372,10 +380,10 @@ def lesson_two(g):
               prop(g, a, "lantern", -4, 3, 0), prop(g, a, "crate", -16, None, 1)] + lesson_sounds(g)
     cam = g.camera(a, g.camera_start(a, hx))
     cam["components"].append({"type": "TUTORIAL2"})
-    extra = [hint(g, "tutorial1", [0, 1.5, 10], "点击右下角的按钮\n可以扔掉手里的武器", 0.55, "#ffffff", 62,
-                  children=[hint(g, "tapContin1", [0, -3.6, 0], "点击屏幕继续", 0.4, "#ffd166", 62)]),
-             hint(g, "tutorial3", [0, 1.5, 10], "走到箭头那里\n捡起新的武器", 0.55, "#ffffff", 62,
-                  children=[hint(g, "tapContin2", [0, -3.6, 0], "点击屏幕继续", 0.4, "#ffd166", 62)]),
+    extra = [hint(g, "tutorial1", [0, 2.6, 10], "点击右下角的按钮\n可以扔掉手里的武器", 0.55, "#ffffff", 62,
+                  children=[hint(g, "tapContin1", [0, -1.5, 0], "点击屏幕继续", 0.4, "#ffd166", 62)]),
+             hint(g, "tutorial3", [0, 2.6, 10], "走到箭头那里\n捡起新的武器", 0.55, "#ffffff", 62,
+                  children=[hint(g, "tapContin2", [0, -1.5, 0], "点击屏幕继续", 0.4, "#ffd166", 62)]),
              g.sprite_obj("tapReleaseHand", "story_hand", [9, -4, 10], 63)]
     return story_scene(g, 2, cam, fighters, ["/HERO/_BodyMain", "/BOT/_BodyMain"], 1, pieces,
                        a.build(LESSON_TITLE[2]), start="now", camera_extra=extra)
