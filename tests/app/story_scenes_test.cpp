@@ -1,0 +1,167 @@
+// Every story scene the hub and the end screens load by name ("1" ... "24"), the intro and the
+// recording scene, loaded the way a player reaches them (after the first scene, so "ADS" exists):
+// each story level loads and fights for a few seconds without an error or a warning, its match
+// controller is in story mode, it has the equipped weapon's spawn point and the level label, and
+// its opponents (queued, placed or brought in by a chain) are as many as it needs to win; a
+// queued opponent stays out of the fight until it enters.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/ui/components.h"
+#include "engine/render/components.h"
+#include "game/fight/weapon_respawn.h"
+#include "game/match/main_config.h"
+#include "game/opponents/bot.h"
+#include "game/opponents/set_bot_story_mode.h"
+#include "game/opponents/story_spawn_enemy.h"
+#include "game/presentation/markers.h"
+#include "support/fixture.h"
+
+namespace flail {
+namespace {
+
+// Every object of the scene, hidden ones too, root first.
+void eachObject(Engine& e, const std::function<void(GameObject*)>& f) {
+  std::vector<GameObject*> todo(e.roots().rbegin(), e.roots().rend());
+  while (!todo.empty()) {
+    GameObject* o = todo.back();
+    todo.pop_back();
+    f(o);
+    for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) todo.push_back(*it);
+  }
+}
+
+template <typename T>
+std::vector<T*> every(Engine& e) {
+  std::vector<T*> out;
+  eachObject(e, [&](GameObject* o) {
+    for (T* c : o->getComponents<T>()) out.push_back(c);
+  });
+  return out;
+}
+
+// A game that went through the first scene, with the profile of a player at `level`.
+class StoryScene : public ::testing::Test {
+ protected:
+  test::GameFixture f;
+  void enter(const std::string& scene, const std::string& level) {
+    f.load("Loading");
+    f.frames(1);
+    f.prefs().setString("weapon", "1");
+    f.prefs().setString("1", "1;0;0;0;0;0;0;0;0");
+    f.prefs().setString("StoryLevel", level);
+    (void)log::drain();
+    f.load(scene);
+  }
+  void expectQuietLog(const std::string& scene) {
+    for (const log::Line& l : log::drain()) {
+      EXPECT_NE(l.level, log::Level::Error) << scene << ": " << l.text;
+      EXPECT_NE(l.level, log::Level::Warning) << scene << ": " << l.text;
+    }
+  }
+};
+
+class StoryLevels : public StoryScene, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StoryLevels, LoadsInStoryModeWithSpawnPointLabelAndTheOpponentsItNeeds) {
+  const int n = GetParam();
+  const std::string scene = std::to_string(n);
+  enter(scene, scene);
+  Engine& e = f.engine();
+
+  MainConfig* mc = f.at("_MainConfig")->getComponent<MainConfig>();
+  ASSERT_NE(mc, nullptr);
+  EXPECT_TRUE(mc->StoryMode);
+  EXPECT_FALSE(mc->survival);
+  EXPECT_FALSE(mc->multiplayerMode);
+  EXPECT_EQ(every<weaponRespawn>(e).size(), 1u) << "the equipped weapon's spawn point";
+  EXPECT_EQ(every<levelTextNum>(e).size(), 1u) << "the level label";
+
+  // The opponents: every bot fighter of the scene, hidden ones too, is in the fighter list and
+  // carries the story roster, and there are as many as the level needs to win.
+  std::vector<GameObject*> bots;
+  for (BOT* b : every<BOT>(e)) {
+    bots.push_back(&b->gameObject());
+    EXPECT_TRUE(b->getComponent<SetBotStoryMode>()) << b->gameObject().path() << " has no story roster";
+  }
+  ASSERT_GE(mc->players.size(), 2u);
+  EXPECT_EQ(mc->players[0].get(), f.at("HERO/_BodyMain"));
+  EXPECT_EQ(int(mc->players.size()) - 1, mc->deathForWin);
+  EXPECT_EQ(int(bots.size()), mc->deathForWin);
+  for (size_t i = 1; i < mc->players.size(); ++i)
+    EXPECT_NE(std::find(bots.begin(), bots.end(), mc->players[i].get()), bots.end())
+        << "fighter list entry " << i << " is not a bot of the scene";
+
+  std::vector<StorySpawnEnemy*> queues = every<StorySpawnEnemy>(e);
+  std::vector<GameObject*> queued;
+  for (StorySpawnEnemy* q : queues)
+    for (size_t i = 1; i < q->Enemys.size(); ++i) queued.push_back(q->Enemys[i].get());
+
+  // Five seconds of the fight: the label reads the level, and a queued opponent waits hidden,
+  // where it was put, never anyone's target.
+  std::vector<Vec3> waitingAt;
+  for (GameObject* q : queued) waitingAt.push_back(q->transform().position());
+  for (int i = 0; i < 300; ++i) {
+    f.frames(1);
+    if (e.time().timeScale == 0) f.input().tap({640, 360});  // a story panel: read and tapped away
+    for (BOT* b : every<BOT>(e))
+      if (GameObject* t = b->targetPlayer.get(); t && b->gameObject().activeInHierarchy())
+        ASSERT_TRUE(t->activeInHierarchy()) << b->gameObject().path() << " targets " << t->path()
+                                            << ", which is not in the fight";
+  }
+  for (size_t i = 0; i < queued.size(); ++i) {
+    ASSERT_TRUE(queued[i]) << "a queued opponent fell before it entered";
+    EXPECT_FALSE(queued[i]->activeInHierarchy());
+    EXPECT_EQ(queued[i]->transform().position().x, waitingAt[i].x) << queued[i]->path() << " was moved";
+  }
+  GameObject* label = nullptr;
+  eachObject(e, [&](GameObject* o) {
+    if (o->name() == "t_level") label = o;
+  });
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->getComponent<TextMesh>()->text, "关卡 " + scene);
+  expectQuietLog(scene);
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, StoryLevels, ::testing::Range(1, 25),
+                         [](const auto& info) { return "level" + std::to_string(info.param); });
+
+TEST_F(StoryScene, IntroFadesIntoTheFirstLevel) {
+  enter("Intro", "1");
+  f.frames(170);  // 2.8 s: still the intro
+  EXPECT_EQ(f.engine().sceneName(), "Intro");
+  f.frames(80);
+  EXPECT_EQ(f.engine().sceneName(), "1");
+  expectQuietLog("Intro");
+}
+
+TEST_F(StoryScene, RecordingSceneFightsOnItsOwnWithoutOverlay) {
+  enter("ClipCapture", "5");
+  Engine& e = f.engine();
+  EXPECT_TRUE(every<levelTextNum>(e).empty());
+  // No overlay: the objects the match controller looks up are there but draw nothing.
+  EXPECT_FALSE(f.at("Canvas")->getComponent<Canvas>());
+  EXPECT_TRUE(every<Joystick>(e).empty());
+  GameObject* cam = f.at("Main Camera");
+  EXPECT_TRUE(cam->children().empty()) << "nothing pinned to the camera";
+  f.frames(2);
+  Vec3 before = cam->transform().position();
+  float moved = 0;
+  for (int i = 0; i < 600; ++i) {
+    f.frames(1);
+    moved = std::max(moved, Vec3::distance(cam->transform().position(), before));
+  }
+  EXPECT_GT(moved, 1.0f) << "the camera follows the fight by itself";
+  MainConfig* mc = f.at("_MainConfig")->getComponent<MainConfig>();
+  EXPECT_FALSE(mc->gameEnd) << "the staged fight goes on";
+  expectQuietLog("ClipCapture");
+}
+
+}  // namespace
+}  // namespace flail
