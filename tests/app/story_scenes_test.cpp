@@ -13,8 +13,10 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/ui/components.h"
 #include "engine/render/components.h"
+#include "game/fight/stats.h"
 #include "game/fight/weapon_respawn.h"
 #include "game/match/main_config.h"
 #include "game/opponents/bot.h"
@@ -35,6 +37,11 @@ void eachObject(Engine& e, const std::function<void(GameObject*)>& f) {
     f(o);
     for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) todo.push_back(*it);
   }
+}
+
+void eachObjectUnder(GameObject* root, std::vector<GameObject*>& out) {
+  out.push_back(root);
+  for (GameObject* c : root->children()) eachObjectUnder(c, out);
 }
 
 template <typename T>
@@ -131,6 +138,96 @@ TEST_P(StoryLevels, LoadsInStoryModeWithSpawnPointLabelAndTheOpponentsItNeeds) {
 
 INSTANTIATE_TEST_SUITE_P(Content, StoryLevels, ::testing::Range(1, 25),
                          [](const auto& info) { return "level" + std::to_string(info.param); });
+
+// The scripted chains: nothing of a chain shows before its cue, and the cue brings it in.
+struct ChainCase {
+  const char* scene;
+  // "line": the player walks left past the line at x; "area": a fighter runs into the trigger
+  // area at x (an opponent may be first); "fall": the first opponents fall
+  const char* cue;
+  float x;
+  const char* shown;    // what the cue shows
+  const char* removed;  // what the cue removes ("" none)
+};
+
+std::ostream& operator<<(std::ostream& os, const ChainCase& c) { return os << c.scene << " " << c.shown; }
+
+class StoryChains : public StoryScene, public ::testing::WithParamInterface<ChainCase> {};
+
+// Puts a whole fighter (every body of its ragdoll) where its main body is at `to`.
+void moveFighter(GameObject* body, Vec2 to) {
+  Vec3 d = Vec3{to.x, to.y, 0} - body->transform().position();
+  d.z = 0;
+  std::vector<GameObject*> parts;
+  eachObjectUnder(body->parent(), parts);
+  for (GameObject* o : parts)
+    if (o->getComponent<Rigidbody2D>()) o->transform().setPosition(o->transform().position() + d);
+}
+
+TEST_P(StoryChains, ShowNothingBeforeTheCueAndTheirNextLinkAfterIt) {
+  const ChainCase& c = GetParam();
+  const std::string cue = c.cue;
+  enter(c.scene, c.scene);
+  Engine& e = f.engine();
+  auto shown = [&](const char* path) {
+    GameObject* o = e.findPath(path);
+    return o && o->activeInHierarchy();
+  };
+  GameObject* hero = f.at("HERO/_BodyMain");
+  Stats* heroStats = f.at("HERO")->getComponent<Stats>();
+  heroStats->hp = heroStats->maxHp = 1e6f;
+  for (int i = 0; i < 240; ++i) {
+    f.frames(1);
+    if (e.time().timeScale == 0) f.input().tap({640, 360});
+    if (cue != "fall") moveFighter(hero, {c.x + 6, 0});
+  }
+  if (cue != "area") {
+    EXPECT_FALSE(shown(c.shown)) << c.shown << " shows before its cue";
+    if (*c.removed) EXPECT_TRUE(e.findPath(c.removed)) << c.removed << " went before its cue";
+  }
+
+  if (cue == "line") {
+    moveFighter(hero, {c.x - 1, 0});
+  } else if (cue == "area") {
+    moveFighter(hero, {c.x, 0});
+  } else {
+    MainConfig* mc = f.at("_MainConfig")->getComponent<MainConfig>();
+    for (size_t i = 1; i < mc->players.size(); ++i)
+      if (GameObject* b = mc->players[i].get(); b && b->activeInHierarchy()) e.destroy(b);
+  }
+  for (int i = 0; i < 10; ++i) {
+    f.frames(1);
+    if (e.time().timeScale == 0 && i > 5) break;  // a panel the cue showed waits for its tap
+  }
+  if (std::string(c.shown).find("Panel") != std::string::npos) {
+    EXPECT_TRUE(shown(c.shown));
+    f.frames(40);
+    f.input().tap({640, 360});
+    f.frames(2);
+    EXPECT_TRUE(shown("wave2")) << "tapping the panel away brings the group in";
+  } else {
+    EXPECT_TRUE(shown(c.shown)) << c.shown << " is not shown after its cue";
+  }
+  if (*c.removed) {
+    f.frames(1);
+    EXPECT_FALSE(e.findPath(c.removed)) << c.removed << " is still there after its cue";
+  }
+}
+
+const ChainCase kChains[] = {
+    {"6", "line", 4, "wave2", "ambushLineSign"},
+    {"8", "fall", 0, "wave2", "gate"},
+    {"10", "area", -8, "weaponRain", "rainTrigger"},
+    {"12", "line", -3, "Main Camera/midPanel", "talkLineSign"},
+    {"16", "line", -8, "Main Camera/midPanel", "talkLineSign"},
+    {"18", "fall", 0, "wave2", "gate"},
+    {"19", "area", -2, "weaponRain", "rainTrigger"},
+    {"21", "line", 0, "wave2", "ambushLineSign"},
+    {"23", "fall", 0, "wave2", "gate"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Content, StoryChains, ::testing::ValuesIn(kChains),
+                         [](const auto& info) { return "level" + std::string(info.param.scene); });
 
 TEST_F(StoryScene, IntroFadesIntoTheFirstLevel) {
   enter("Intro", "1");

@@ -14,11 +14,15 @@ the camera pans to the sword at (-14.5, 6.5)); "2" the drop-and-pickup lesson (`
 main camera).
 
 Chains (row key "chain"):
-  ambush  a trigger area across the arena shows a hidden group of opponents behind the player
+  ambush  once the player has walked left past a line (`tutorialOne` over the player's body: a
+          trigger area would fire for the opponents too, whose parts carry the same tag) a
+          hidden group of opponents shows, some of them behind the player
   door    a gate holds the second wave: once the first opponents are down (`tutorialOne` over
           their bodies) the gate goes and the wave comes in
-  rain    a trigger area breaks the weapon rack: weapons fall from the ceiling
-  talk    a trigger area shows a story panel, and tapping it away brings the group in
+  rain    a trigger area (`triggerAction`) across the arena breaks the weapon rack: whoever runs
+          under it first, weapons fall from the ceiling
+  talk    past a line as for the ambush, a story panel shows, and tapping it away brings the
+          group in
 
 Story panels (row key "story") are `dialogTexts` panels on the camera shown when the level starts;
 several panels chain through `nextObject`.
@@ -62,8 +66,8 @@ LEVELS = {
             offer=True),
     5: dict(arena=3, width=48, variant="noon", title="沙丘", hero=-16, placed=[4, 16],
             weapons=[("weaponScythe", -8), ("weaponHammer", 10)], props=[("palm", -20), ("palm", 21), ("rack", -12)]),
-    6: dict(arena=4, width=56, variant="deep", title="冰洞", hero=-18, placed=[14],
-            chain=dict(kind="ambush", at=-4, group=[-24, 24]),
+    6: dict(arena=4, width=56, variant="deep", title="冰洞", hero=18, placed=[-14],
+            chain=dict(kind="ambush", at=4, group=[24, -24]),
             weapons=[("weaponIceSword", -12), ("weaponFlail", 6)], props=[("crystal", -22), ("crystal", 20)],
             story=[("探子", "冰洞里埋伏着冠军的手下。\n走到洞中央时小心身后！")]),
     7: dict(arena=5, width=26, variant="neon", title="铁笼", hero=-7, queue=[7, 7],
@@ -81,8 +85,8 @@ LEVELS = {
     11: dict(arena=2, width=50, variant="night", title="月下露台", hero=-18, queue=[18, 18, 18],
              weapons=[("weaponMace", -6), ("weaponSword", 8)], props=[("lantern", -10, 3), ("lantern", 10, 3), ("plank", 0, 1.2)],
              offer=True),
-    12: dict(arena=5, width=30, variant="red", title="红笼", hero=-9, queue=[9, 9],
-             chain=dict(kind="talk", at=3, group=[-11],
+    12: dict(arena=5, width=30, variant="red", title="红笼", hero=9, queue=[-9, -9],
+             chain=dict(kind="talk", at=-3, group=[11],
                         panel=("精英卫队", "冠军派来了他的精英卫队！\n背后也有人！")),
              weapons=[("weaponNunchaku", -3), ("weaponKatana", 4)], props=[("spot", -5), ("spot", 5)],
              story=[("说书人", "笼中之战。\n没有退路。")]),
@@ -94,8 +98,8 @@ LEVELS = {
     15: dict(arena=2, width=54, variant="dawn", title="晨曦露台", hero=-4, placed=[-22, 22], queue=[0],
              weapons=[("weaponSpear", -10), ("weaponAxe", 10)], props=[("lantern", 0, 3)],
              story=[("师父", "两边的台阶上都有人。\n别被夹击！")]),
-    16: dict(arena=4, width=60, variant="deep", title="深渊", hero=-22, placed=[-2],
-             chain=dict(kind="talk", at=8, group=[-26, 26, 26],
+    16: dict(arena=4, width=60, variant="deep", title="深渊", hero=22, placed=[2],
+             chain=dict(kind="talk", at=-8, group=[26, -26, -26],
                         panel=("冠军的声音", "小家伙，走得太远了。\n让他们招待你！")),
              weapons=[("weaponHalberd", -14), ("weaponIceSword", 14)], props=[("crystal", 18), ("crystal", -18)]),
     17: dict(arena=5, width=28, variant="neon", title="霓虹笼", hero=-8, queue=[8, 8, 8, 8],
@@ -110,8 +114,8 @@ LEVELS = {
     20: dict(arena=3, width=60, variant="dusk", title="风暴沙丘", hero=-24, queue=[22, 22, 22, 22, 22],
              weapons=[("weaponHammer", -14), ("weaponScythe", 0)], props=[("palm", -20), ("rack", 24), ("crate", 10)],
              offer=True),
-    21: dict(arena=4, width=60, variant="ice", title="寒冰深处", hero=-24, placed=[-4, 10, 24],
-             chain=dict(kind="ambush", at=0, group=[-28]),
+    21: dict(arena=4, width=60, variant="ice", title="寒冰深处", hero=24, placed=[4, -10, -24],
+             chain=dict(kind="ambush", at=0, group=[28]),
              weapons=[("weaponIceSword", -14), ("weaponFlail", 16)], props=[("crystal", -20), ("crystal", 6)],
              story=[("冠军的左右手", "想见冠军？\n先过我们这一关。")]),
     22: dict(arena=5, width=32, variant="red", title="血笼", hero=-10, queue=[10, 10, 10, 10, 10],
@@ -191,8 +195,9 @@ def art(g):
                        g.s_circle((-2.45, 1.95), 0.62, ink), g.s_circle((-2.45, 1.95), 0.55, "#ffe0c2"),
                        g.s_stroke([(-2.9, 2.4), (-3.4, 2.9)], 0.5, "#3fb56b")]
     a["story_glow"] = [g.s_circle((0, 0), 1.6, "#ffd16630"), g.s_circle((0, 0), 1.1, "#ffd16650")]
-    a["story_portrait"] = [g.s_circle((0, 0), 0.6, "#f4f1ea"), g.s_circle((0, 0), 0.5, "#3a435c"),
-                           g.s_circle((0, 0.15), 0.2, "#f4f1ea"), g.s_stroke([(0, -0.05), (0, -0.35)], 0.08, "#f4f1ea")]
+    a["story_portrait"] = [g.s_circle((0, 0), 0.62, "#f4f1ea"), g.s_circle((0, 0), 0.54, "#3a435c"),
+                           g.s_circle((0, 0.2), 0.19, "#f4f1ea"),
+                           g.s_stroke([(-0.3, -0.42), (-0.22, -0.12), (0.22, -0.12), (0.3, -0.42)], 0.1, "#f4f1ea")]
     return a
 
 
@@ -435,16 +440,17 @@ def level(g, n):
                 kids.append(b)
             pieces.append(g.obj(group, None, None, kids, active=False))
         if kind == "ambush":
-            pieces.append(trigger(g, a, "ambushTrigger", chain["at"], "/wave2"))
+            pieces += line(g, a, "ambushLine", chain["at"], "/wave2")
         elif kind == "talk":
-            speaker, text = chain["panel"]
-            pieces.append(trigger(g, a, "talkTrigger", chain["at"], "/Main Camera/midPanel"))
+            pieces += line(g, a, "talkLine", chain["at"], "/Main Camera/midPanel")
         elif kind == "door":
             gate_x = chain["gate"]
             first = [p for p in players[1:]]
             pieces.append(g.solid("gate", (gate_x, (g.FLOOR + a.ceiling) / 2), (0.8, a.ceiling - g.FLOOR), "story_gate", -4))
+            # every fighter in play is right of x = -999, so the line fires once the first
+            # opponents are gone (a fallen fighter's main body is removed)
             pieces.append(g.obj("doorWatch", None, [{"type": "tutorialOne", "items": [p for p in first if "wave2" not in p],
-                                                     "posX": 999, "nextObject": "/wave2", "destObject": "/gate"}]))
+                                                     "posX": -999, "nextObject": "/wave2", "destObject": "/gate"}]))
         elif kind == "rain":
             drops = [g.weapon(t, [g.r2(x + chain["at"]), g.r2(a.ceiling - 1.2)]) for t, x in chain["drops"]]
             pieces.append(g.obj("weaponRain", None, None, drops, active=False))
@@ -468,6 +474,16 @@ def level(g, n):
         extra.append(panel(g, "midPanel", speaker, text, "/wave2", hidden=True))
     return story_scene(g, n, cam, fighters, players, count, pieces, a.build(row["title"]), queue,
                        camera_extra=extra)
+
+
+def line(g, a, name, x, next_object):
+    """The player's own cue: once the player's fighter is left of x (the level starts right of
+    it), `tutorialOne` shows the next link and removes its warning sign."""
+    sign = g.obj(name + "Sign", [g.r2(x), g.r2(a.ground(x) + 1.6)], None,
+                 [g.sprite_obj("arrow", "story_arrow", [0, 0, 4.2], -5, scale=[0.6, 0.6], flip_x=True),
+                  g.text("t_sign", [0, 0.8, 4.2], "危险", 0.35, "#ff8b7f", -5, True)])
+    return [sign, g.obj(name, None, [{"type": "tutorialOne", "items": ["/HERO/_BodyMain"], "posX": x,
+                                     "nextObject": next_object, "destObject": "/" + name + "Sign"}])]
 
 
 def trigger(g, a, name, x, next_object):
