@@ -5,6 +5,7 @@
 #include <chrono>
 #include <iostream>
 
+#include "app/curve.h"
 #include "app/drive.h"
 #include "app/game.h"
 #include "app/sim.h"
@@ -116,11 +117,30 @@ int main(int argc, char** argv) {
   sim->add_flag("--csv", simOptions.csv, "print the tables as CSV");
   sim->add_flag("--single-core", simOptions.singleCore, "run the fights again on one thread and compare the throughput");
 
+  auto* curve = app.add_subcommand("curve", "the story levels' win rates for a scripted player of fixed skill");
+  CurveOptions curveOptions;
+  curve->add_option("--fights", curveOptions.fights, "fights per level (default 40)")->check(CLI::PositiveNumber);
+  curve->add_option("--threads", curveOptions.threads, "worker threads (default: every core)")->check(CLI::NonNegativeNumber);
+  curve->add_option("--skill", curveOptions.skill, "the player's bot brain, difficulty 0..10 (default 8)")->check(CLI::Range(0, 10));
+  curve->add_option("--seconds", curveOptions.seconds, "game seconds before a fight is a timeout (default 150)")->check(CLI::PositiveNumber);
+  curve->add_option("--first", curveOptions.first, "first level (default 1)")->check(CLI::Range(1, 24));
+  curve->add_option("--last", curveOptions.last, "last level (default 24)")->check(CLI::Range(1, 24));
+  curve->add_option("--seed", curveOptions.seed, "seed of every fight (default 1)");
+  curve->add_option("--content", curveOptions.contentRoot, "content folder (default: the source tree's content/)");
+  curve->add_flag("--csv", curveOptions.csv, "print the table as CSV");
+  bool curveNoSkin = false;
+  curve->add_flag("--no-skin", curveNoSkin, "the player wears no skin (default: the skin the gold won by then buys)");
+
   CLI11_PARSE(app, argc, argv);
   try {
     if (*validate) {
       log::init(false);
       return runValidate(validateContent, validateSettings, std::cout);
+    }
+    if (*curve) {
+      log::init(true);
+      curveOptions.skins = !curveNoSkin;
+      return runCurveCommand(curveOptions, std::cout, std::cerr);
     }
     if (*sim) {
       log::init(true);  // the bots' log lines would drown the report

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/curve.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
-#include "engine/physics/rigidbody.h"
 #include "engine/ui/components.h"
 #include "engine/render/components.h"
 #include "game/fight/stats.h"
@@ -37,11 +37,6 @@ void eachObject(Engine& e, const std::function<void(GameObject*)>& f) {
     f(o);
     for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) todo.push_back(*it);
   }
-}
-
-void eachObjectUnder(GameObject* root, std::vector<GameObject*>& out) {
-  out.push_back(root);
-  for (GameObject* c : root->children()) eachObjectUnder(c, out);
 }
 
 template <typename T>
@@ -154,15 +149,6 @@ std::ostream& operator<<(std::ostream& os, const ChainCase& c) { return os << c.
 
 class StoryChains : public StoryScene, public ::testing::WithParamInterface<ChainCase> {};
 
-// Puts a whole fighter (every body of its ragdoll) where its main body is at `to`.
-void moveFighter(GameObject* body, Vec2 to) {
-  Vec3 d = Vec3{to.x, to.y, 0} - body->transform().position();
-  d.z = 0;
-  std::vector<GameObject*> parts;
-  eachObjectUnder(body->parent(), parts);
-  for (GameObject* o : parts)
-    if (o->getComponent<Rigidbody2D>()) o->transform().setPosition(o->transform().position() + d);
-}
 
 TEST_P(StoryChains, ShowNothingBeforeTheCueAndTheirNextLinkAfterIt) {
   const ChainCase& c = GetParam();
