@@ -81,6 +81,11 @@ TEST(FightContract, TheMainCameraFollowsThePlayerAndShakes) {
     EXPECT_EQ(follow->hero.get(), f.engine().findPath("HERO/_BodyMain"));
     auto* shake = cam->getComponent<CameraShake>();
     ASSERT_NE(shake, nullptr) << "hits on and by the player shake the camera";
+    // A level that opens on a story panel is paused until the panel is read and tapped away.
+    for (int i = 0; i < 300 && f.engine().time().timeScale == 0; ++i) {
+      f.input().tap({640, 360});
+      f.frames(1);
+    }
     f.engine().sendMessage(cam, "ShakeCamera", 2.0f);
     EXPECT_FLOAT_EQ(shake->shakeStrange, 0.55f);
     // and the camera really jolts in the next frames
@@ -179,12 +184,17 @@ TEST(FightContract, NothingMovesHitsOrIsHitBeforeTheStart) {
       float hp;
     };
     std::vector<Held> held;
+    int waiting = 0;  // opponents hidden until a queue or a lesson brings them in
     for (Controll* c : f.engine().componentsOf<Controll>()) {
       GameObject* body = &c->gameObject();
-      if (!body->activeInHierarchy()) continue;
+      if (!body->activeInHierarchy()) {
+        ++waiting;
+        continue;
+      }
       held.push_back({body, body->transform().position(), body->parent()->getComponent<Stats>()->hp});
     }
-    EXPECT_GE(held.size(), 2u);
+    EXPECT_GE(held.size(), 1u);
+    EXPECT_GE(held.size() + waiting, 2u);
     // Up to the last frame before the start (a scene left to a scene sequence waits 5 s here).
     int frame = 0;
     for (; frame < 300 && !mc->fightBegun(); ++frame) {

@@ -372,7 +372,7 @@ def lesson_one(g):
                 if comp["type"] == "Joystick":
                     comp["hideOnRelease"] = True
     return story_scene(g, 1, cam, fighters, ["/HERO/_BodyMain", "/Enemy1/_BodyMain"], 1, pieces,
-                       a.build(""), canvas=canvas, start="now", camera_extra=extra)
+                       a.build(""), canvas=canvas, camera_extra=extra)
 
 
 def lesson_two(g):
@@ -393,7 +393,7 @@ def lesson_two(g):
                   children=[hint(g, "tapContin2", [0, -1.5, 0], "点击屏幕继续", 0.4, "#ffd166", 62)]),
              g.sprite_obj("tapReleaseHand", "story_hand", [9, -4, 10], 63)]
     return story_scene(g, 2, cam, fighters, ["/HERO/_BodyMain", "/BOT/_BodyMain"], 1, pieces,
-                       a.build(LESSON_TITLE[2]), start="now", camera_extra=extra)
+                       a.build(LESSON_TITLE[2]), camera_extra=extra)
 
 
 # ------------------------------------------------------------------ levels 3 .. 24
@@ -531,8 +531,9 @@ def clip_capture(g):
     weapons = [g.weapon(w, a.lie(x + 1)) for w, x in zip(["weaponHammer", "weaponMace", "weaponKatana", "weaponScythe"], xs)]
     cam = g.camera(a, g.camera_start(a, xs[0]))
     cam["children"] = []
+    # no end screens: the staged fight never ends (nobody falls soon and 99 is never reached)
     cfg = {"type": "MainConfig", "players": ["/%s/_BodyMain" % p for p in names], "deathForWin": 99,
-           "startFight": True, "victoryMainPrefab": "VictoryScreen", "defeatMainPrefab": "DefeatScreen"}
+           "startFight": True, "victoryMainPrefab": None, "defeatMainPrefab": None}
     objs = [cam, {"name": "_MainConfig", "components": [cfg]}, a.build(""), {"template": "_SkinCollector"},
             {"template": "_WeaponCollector"}] + fighters + weapons + \
         [prop(g, a, "palm", -15, None, 0), prop(g, a, "palm", 16, None, 1)] + g.screen()["effects"] + \

@@ -106,8 +106,10 @@ TEST_F(HubTest, SubPageTabsMoveTheirContainerAndMarker) {
     EXPECT_FLOAT_EQ(e.find(c.marker)->transform().position().x, e.find(c.tab)->transform().position().x) << c.tab;
     EXPECT_EQ(e.find(c.tab)->getComponent("ButtonClickEffect"), nullptr) << c.tab << " gets no press pulse";
   }
+  // The play button leaves the hub for the saved story level's scene ("1" on a new profile).
   press("b_play");
-  EXPECT_NE(e.find("b_play")->getComponent("ButtonClickEffect"), nullptr);
+  f.frames(1);
+  EXPECT_EQ(e.sceneName(), "1");
 }
 
 TEST_F(HubTest, StorySelectorWrapsAndPicksTheScene) {
