@@ -187,10 +187,11 @@ std::optional<int> weaponUpgradePanel::itemLevel() const {
 
 void weaponUpgradePanel::SetUpgradePanel(const std::string& ss) {
   Engine& e = engine();
+  GameObject* icon = part("weaponIconUpgrade");
+  auto* to = icon ? icon->getComponent<SpriteRenderer>() : nullptr;
   for (GameObject* slot : e.findAllWithTag("Item")) {
     if (slot->name() != ss) continue;
     auto* from = slot->getComponent<SpriteRenderer>();
-    auto* to = part("weaponIconUpgrade") ? part("weaponIconUpgrade")->getComponent<SpriteRenderer>() : nullptr;
     if (from && to) to->sprite = from->sprite;
     break;
   }
