@@ -189,5 +189,21 @@ TEST(ShopOfferTest, BuyingTakesGemsOrSendsThePlayerToTheResources) {
   }
 }
 
+TEST(ShopOfferTest, ASavedSlotNamingNoWeaponOfTheCatalogueShowsNoOffer) {
+  // Saved today by an older catalogue: slot 1 names weapon 99, which this one does not have.
+  ShopPage p(4);
+  p.s.set(keys::kWeaponChange, 23);
+  p.s.prefs().setString(keys::kCurWeapon, "0,1,2,3,");
+  p.s.set(keys::weaponShop(1), 99);
+  for (int slot = 2; slot <= 4; ++slot) p.s.set(keys::weaponShop(slot), 4 + slot);
+  (void)log::drain();
+  p.open("2026-12-23T10:00:00");
+  EXPECT_EQ(p.offers(), (Offers{{2, 6}, {3, 7}, {4, 8}}));
+  bool named = false;
+  for (const log::Line& l : log::drain())
+    named |= l.level == log::Level::Error && l.text.find("\"weaponShop1\" = 99") != std::string::npos;
+  EXPECT_TRUE(named);
+}
+
 }  // namespace
 }  // namespace flail

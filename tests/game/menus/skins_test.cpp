@@ -205,5 +205,18 @@ TEST(SkinPageTest, PressesThatCannotBePaidOrDoNotApplyChangeNothing) {
   }
 }
 
+TEST(SkinPageTest, AWornSkinTheCatalogueLacksOffersNothing) {
+  // A profile from a larger catalogue: the page opens, names the skin, and offers no button.
+  (void)log::drain();
+  SkinPage p({0}, 99, 5000);
+  EXPECT_FALSE(p.buyShown());
+  EXPECT_FALSE(p.useShown());
+  bool named = false;
+  for (const log::Line& l : log::drain()) named |= l.level == log::Level::Error && l.text.find("skin 99") != std::string::npos;
+  EXPECT_TRUE(named);
+  p.s.tap(p.tile(1));  // the page still works
+  EXPECT_TRUE(p.buyShown());
+}
+
 }  // namespace
 }  // namespace flail
