@@ -1,5 +1,6 @@
 #include "engine/render/renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -27,7 +28,26 @@ void Renderer::setView(const View& view) {
 }
 
 void Renderer::drawSprite(const Sprite& sprite, const Xform2D& xf, Color tint, Space space) {
+  if (offScreen(sprite, xf, space)) {
+    ++stats_.culled;
+    return;
+  }
   drawMesh(sprite.mesh, xf, tint, space);
+}
+
+bool Renderer::offScreen(const Sprite& sprite, const Xform2D& xf, Space space) const {
+  int w = width(), h = height();
+  if (w <= 0 || h <= 0 || sprite.mesh.empty()) return false;
+  Affine m = toPixels(xf, space);
+  // the fringe reaches one pixel (or the sprite's fixed feather) past the bounds; one more for
+  // the back end's rounding
+  float margin = 2 + sprite.mesh.feather * m.scale();
+  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (Vec2 corner : {sprite.min, Vec2{sprite.max.x, sprite.min.y}, sprite.max, Vec2{sprite.min.x, sprite.max.y}}) {
+    Vec2 p = m.apply(corner);
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  }
+  return x1 < -margin || y1 < -margin || x0 > float(w) + margin || y0 > float(h) + margin;
 }
 
 bool Renderer::saveScreenshot(const std::string& path) {

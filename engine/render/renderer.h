@@ -61,6 +61,7 @@ struct RenderStats {
   int meshes = 0, lines = 0, texts = 0, triangleLists = 0;
   int batches = 0;  // calls into the back end's own API
   long triangles = 0;
+  int culled = 0;   // sprites skipped because they lay wholly off the screen
 };
 
 class Renderer {
@@ -78,7 +79,11 @@ class Renderer {
 
   // A mesh with its vertex colours multiplied by `tint`.
   virtual void drawMesh(const Mesh& mesh, const Xform2D& xf, Color tint = {}, Space space = Space::World) = 0;
+  // A sprite whose bounds lie wholly off the screen is skipped (counted in stats().culled): a
+  // scene may hold far more pictures than it shows, such as the hub's pages side by side.
   void drawSprite(const Sprite& sprite, const Xform2D& xf, Color tint = {}, Space space = Space::World);
+  // Whether a sprite drawn so lies wholly outside the output, fringe and a pixel included.
+  bool offScreen(const Sprite& sprite, const Xform2D& xf, Space space) const;
   // A straight line with flat ends; width in world units or pixels. Lines thinner than a pixel
   // are drawn one pixel wide and fainter.
   void drawLine(Vec2 a, Vec2 b, float width, Color color, Space space = Space::World) {

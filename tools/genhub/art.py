@@ -1,4 +1,4 @@
-"""The hub's pictures that are not plain boxes: icons for the tabs and buttons, the backdrop, the
+"""The hub's pictures that are not plain boxes: icons for the tabs and buttons, the
 mode cards' illustrations. Flat fills with an ink outline, as the fights' art. Sizes in world
 units (about 0.6 across for an icon)."""
 import math
@@ -132,17 +132,6 @@ def icons():
         s_rect((0.06, -0.86), (0.34, 0.14), BLUE, 0.04, O)]
     a["ico_edit"] = [s_poly([(-0.2, -0.2), (-0.16, -0.06), (0.1, 0.2), (0.2, 0.1), (-0.06, -0.16)], GOLD, O)]
     return a
-
-
-def backdrop():
-    """The hub's backdrop behind every page: deep blue with soft diagonal light and a faint floor."""
-    w, h = 24, 12
-    shapes = [s_rect((0, 0), (w, h), NAVY)]
-    for i in range(-6, 7):
-        x = i * 2.6
-        shapes.append(s_poly([(x - 0.5, -h / 2), (x + 0.4, -h / 2), (x + 3.4, h / 2), (x + 2.5, h / 2)], "#ffffff06"))
-    shapes.append(s_rect((0, -4.2), (w, 3.6), "#0000001a"))
-    return {"hub_backdrop": shapes}
 
 
 def scenes():

@@ -116,7 +116,7 @@ def top_bar(ctx):
     return obj("TopBar", None, None, kids)
 
 
-GOLD_LINE = "#f2c14e55"
+GOLD_LINE = "#5f5234"   # the gold line at a third, over the bars (opaque)
 
 
 def tab_bar(ctx):
@@ -145,12 +145,6 @@ def tab_bar(ctx):
 
 # ------------------------------------------------------------------ pages
 
-def page_bg(ctx):
-    h = PAGE_TOP - PAGE_BOTTOM
-    return panel(ctx, "pageBg", (0, (PAGE_TOP + PAGE_BOTTOM) / 2, 2), (13.3, h), BACK, L_PAGE_BG, radius=0.3,
-                 outline="#11151f")
-
-
 def sub_tabs(ctx, table, marker_name):
     """A row of four sub-page tabs with the marker the hub moves onto the pressed one."""
     xs = [-4.65, -1.55, 1.55, 4.65]
@@ -168,7 +162,7 @@ def sub_page(ctx, module, root, y):
 
 
 def build_page(ctx, module, root, x):
-    kids = [page_bg(ctx)]
+    kids = []
     comps = []
     if module == "shop":
         kids += sub_tabs(ctx, SHOP_SUBPAGES, "shopButtonSelect")
@@ -228,9 +222,11 @@ def sounds():
 
 
 def scene(ctx):
+    # The camera's clear colour is the pages' ground: no screen-sized picture behind the pages
+    # (the software renderer tests every pixel of a shape's box, so a full-screen one costs a
+    # few milliseconds a frame).
     objs = [obj("Main Camera", (0, 0, -10), [{"type": "Camera", "orthographicSize": CAMERA_SIZE,
-                                              "backgroundColor": NAVY}], tag="MainCamera"),
-            sprite("Backdrop", "hub_backdrop", (0, 0, 8), L_BACKDROP),
+                                              "backgroundColor": BACK}], tag="MainCamera"),
             # the catalogues the inventory, the shop and the skins read
             {"template": "_SkinCollector"}, {"template": "_WeaponCollector"},
             menu_root(ctx),
@@ -271,7 +267,6 @@ def item_prefab(ctx):
 def own_sprites():
     s = {}
     s.update(art.icons())
-    s.update(art.backdrop())
     s.update(art.scenes())
     s["ico_close"] = [s_stroke([(-0.16, -0.16), (0.16, 0.16)], 0.09, TEXT), s_stroke([(-0.16, 0.16), (0.16, -0.16)], 0.09, TEXT)]
     s["hub_equipped"] = [s_circle((0, 0), 0.2, GREEN, (0.035, INK)),

@@ -107,7 +107,8 @@ def _outline(outline):
     if not outline:
         return None
     w, c = outline
-    return {"width": r2(w * U), "color": c, "join": "round"}
+    # miter joins: a round join adds a wedge of triangles at every point of a curve's outline
+    return {"width": r2(w * U), "color": c, "join": "miter"}
 
 
 def s_rect(c, size, color, radius=0, outline=None):
@@ -275,14 +276,14 @@ class Ctx:
         return ("%g" % round(v, 2)).replace(".", "p").replace("-", "m")
 
     def button_sprite(self, w, h, radius=None):
-        """A white button face (tinted by the renderer's colour): a darker lip below, the face
-        with an ink outline, and a light strip across its top."""
+        """A white button face (tinted by the renderer's colour): a darker lip below and the face
+        with an ink outline. Everything opaque: the software renderer blends translucent
+        triangles pixel by pixel, and a tinted white highlight would not show anyway."""
         rad = min(h * 0.32, 0.3) if radius is None else radius
         name = "hub_btn_%sx%s" % (self._dim(w), self._dim(h)) + ("" if radius is None else "_r" + self._dim(rad))
         return self.add_sprite(name, [
             s_rect((0, -0.06), (w, h), "#9aa1ad", rad),
             s_rect((0, 0), (w, h), "#ffffff", rad, (0.05, INK)),
-            s_rect((0, h * 0.24), (w - 2 * min(rad, w * 0.2), h * 0.2), "#ffffff55", h * 0.1),
         ])
 
     def round_sprite(self, d):
@@ -290,7 +291,6 @@ class Ctx:
         return self.add_sprite("hub_round_%s" % self._dim(d), [
             s_circle((0, -0.05), r, "#9aa1ad"),
             s_circle((0, 0), r, "#ffffff", (0.05, INK)),
-            s_arc((0, 0), r * 0.72, 40, 140, r * 0.16, "#ffffff55"),
         ])
 
     def panel_sprite(self, w, h, fill, radius=0.22, outline=INK, header=None):
