@@ -214,7 +214,10 @@ void JavaBridge::start(const Options& options) {
 void JavaBridge::attach(JavaVM* vm, jobject activity) {
   {
     std::lock_guard lock(startMutex_);
-    if (!vm_) adoptVm(vm);
+    if (!vm_) {
+      adoptVm(vm);
+      hosted_ = true;
+    }
   }
   JNIEnv* e = env();
   if (e && activity) setActivity(wrap(e, activity, false));

@@ -106,9 +106,14 @@ class JavaBridge {
   // JavaError when the JVM library cannot be opened or the VM cannot be created. A second call
   // does nothing (a VM cannot be created twice in one process).
   void start(const Options& options);
-  // Android: adopts the VM that loaded the game and the current activity (may be null).
+  // Android: adopts the VM that loaded the game and the current activity (may be null). Called
+  // by the game library's JNI_OnLoad (the VM) and by the activity (itself).
   void attach(JavaVM* vm, jobject activity);
   bool running() const { return vm_ != nullptr; }
+  // Whether the game runs inside a Java VM that loaded it (the Android path, through attach()),
+  // rather than having started one itself: then the platform's services (reminders, the system
+  // language) are the Java side's.
+  bool hosted() const { return hosted_; }
 
   // The JNI environment of the calling thread, attaching the thread when needed; nullptr
   // without a VM.
@@ -154,6 +159,7 @@ class JavaBridge {
                     const std::vector<JavaValue>& args, JavaType result, const std::string& resultClass);
 
   JavaVM* vm_ = nullptr;
+  bool hosted_ = false;
   mutable std::mutex activityMutex_;
   JavaObject activity_;
   std::mutex queueMutex_;

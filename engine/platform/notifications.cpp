@@ -16,6 +16,7 @@
 #include "engine/core/error.h"
 #include "engine/core/json_reader.h"
 #include "engine/core/log.h"
+#include "engine/platform/java_bridge.h"
 
 namespace flail {
 
@@ -54,8 +55,43 @@ Notifications::Notifications(std::string file) : file_(std::move(file)) {
   if (!file_.empty()) load();
 }
 
+namespace {
+
+// The device's own notification service, reached through Java.
+class JavaNotifications : public Notifications {
+ public:
+  bool registerChannel(const NotificationChannel& c) override {
+    return call("registerChannel", {c.id, c.name, c.description, int32_t(c.importance)}, JavaType::Void).has_value();
+  }
+  int send(const Notification& n) override {
+    auto r = call("send", {n.title, n.text, n.largeIcon, n.fireTime.iso(), n.channel}, JavaType::Int);
+    return r ? r->i : 0;
+  }
+  bool cancel(int id) override { return call("cancel", {int32_t(id)}, JavaType::Void).has_value(); }
+
+ private:
+  std::optional<JavaResult> call(const char* method, const std::vector<JavaValue>& args, JavaType result) {
+    JavaBridge& java = JavaBridge::instance();
+    try {
+      JavaObject cls = java.findClass(kJavaClass);
+      if (!cls) throw JavaError(std::string("no class ") + kJavaClass);
+      return java.callStatic(cls, method, args, result);
+    } catch (const JavaError& e) {
+      log::warn(std::string("notifications: ") + method + " failed: " + e.what());
+      return std::nullopt;
+    }
+  }
+};
+
+}  // namespace
+
 Notifications& Notifications::install(Engine& engine, const std::string& profilePath) {
   if (Notifications* n = of(engine)) return *n;
+  if (JavaBridge::instance().hosted()) {
+    std::shared_ptr<Notifications> j = std::make_shared<JavaNotifications>();
+    engine.setService<Notifications>(j);
+    return *j;
+  }
   auto n = std::make_shared<Notifications>(scheduleFileFor(profilePath));
   engine.setService<Notifications>(n);
   return *n;

@@ -16,6 +16,13 @@
 //
 // Identifiers are positive, never 0 (the game saves 0 for "none"), and not reused while the
 // schedule lives: they count up from 1 across sessions.
+//
+// In a Java VM that loaded the game (Android: JavaBridge::hosted()) the service is the Java
+// side's instead: registerChannel, send and cancel become calls of the static methods of
+// flail.engine.AndroidNotifications (registerChannel(String id, String name, String description,
+// int importance), int send(String title, String text, String largeIcon, String fireTime,
+// String channel) with the local fire time as "2026-12-24T10:00:00", cancel(int id)); the device
+// keeps the schedule, and the lists below stay empty.
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +54,7 @@ class Notifications {
  public:
   // A schedule kept in `file`, read now when it exists; "" keeps it in memory only.
   explicit Notifications(std::string file = "");
+  virtual ~Notifications() = default;
 
   // The engine's service, created on first request beside the profile at `profilePath`.
   static Notifications& install(Engine& engine, const std::string& profilePath);
@@ -57,12 +65,12 @@ class Notifications {
 
   // Adds or replaces the channel of that identifier. An empty identifier or an importance outside
   // 0..5 is refused with a warning (answers false).
-  bool registerChannel(const NotificationChannel& channel);
+  virtual bool registerChannel(const NotificationChannel& channel);
   // Schedules the notification on its channel and answers its identifier; the `id` passed in is
   // ignored. A channel that was never registered is refused with a warning and answers 0.
-  int send(const Notification& n);
+  virtual int send(const Notification& n);
   // Removes a scheduled notification; false (and nothing else) when there is none of that id.
-  bool cancel(int id);
+  virtual bool cancel(int id);
 
   // Everything scheduled, in the order it was sent.
   const std::vector<Notification>& scheduled() const { return scheduled_; }
@@ -73,6 +81,8 @@ class Notifications {
   std::vector<Notification> takeDue(const DateTime& now);
 
   const std::string& file() const { return file_; }
+
+  static constexpr const char* kJavaClass = "flail.engine.AndroidNotifications";
 
  private:
   void load();

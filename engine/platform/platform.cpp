@@ -104,6 +104,15 @@ Platform* Platform::of(Engine& engine) { return engine.service<Platform>(); }
 
 SystemLanguage Platform::systemLanguage() const {
   if (!settings_.language.empty()) return languageFromLocale(settings_.language);
+  // In a Java VM that loaded the game (Android), the device's language is the Java side's.
+  if (JavaBridge& java = JavaBridge::instance(); java.hosted()) {
+    try {
+      return languageFromLocale(java.callStatic(java.findClass(kJavaSystemClass), "language", {}, JavaType::String).s);
+    } catch (const JavaError& e) {
+      log::warn(std::string("the system language cannot be asked of ") + kJavaSystemClass + ": " + e.what());
+      return SystemLanguage::Unknown;
+    }
+  }
   for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* v = std::getenv(var);
     if (v && *v) return languageFromLocale(v);

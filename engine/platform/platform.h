@@ -42,8 +42,11 @@ class Platform : public Subsystem {
   static Platform& install(Engine& engine, PlatformSettings settings = {});
   static Platform* of(Engine& engine);
 
-  // The forced language when set, else LC_ALL, LC_MESSAGES, then LANG (the first that is set).
+  // The forced language when set; in a Java VM that loaded the game (Android) the answer of
+  // flail.engine.AndroidSystem.language() (a locale code); else LC_ALL, LC_MESSAGES, then LANG
+  // (the first that is set).
   SystemLanguage systemLanguage() const;
+  static constexpr const char* kJavaSystemClass = "flail.engine.AndroidSystem";
 
   // Opens an http or https address in the system browser. The address goes to the browser
   // program as a single argument of its own (no shell ever sees it). Anything else — another

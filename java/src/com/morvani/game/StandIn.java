@@ -15,7 +15,7 @@ public final class StandIn {
 
     private StandIn() {}
 
-    static synchronized void record(String receiver, String method, Object... typeValuePairs) {
+    public static synchronized void record(String receiver, String method, Object... typeValuePairs) {
         StringBuilder b = new StringBuilder(receiver).append('.').append(method).append('(');
         for (int i = 0; i + 1 < typeValuePairs.length; i += 2) {
             if (i > 0) b.append(", ");
