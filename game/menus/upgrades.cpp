@@ -22,6 +22,7 @@ constexpr const char* kLevelUpButton = "b_skillLevelUp";
 constexpr const char* kUpgradeSound = "s_upgradeWeapon";
 constexpr const char* kCharacteristics = "itemsCharacteristics";
 constexpr Color kScrollReadyTint{1, 0, 0.73f, 1};
+constexpr const char* kScrollRuneText = "t_scrollRune";
 
 std::vector<std::string> splitFields(const std::string& text) {
   std::vector<std::string> out;
@@ -204,9 +205,11 @@ void weaponUpgradePanel::SetUpgradePanel(const std::string& ss) {
 void weaponUpgradePanel::SetRunesCount() {
   Prefs& prefs = profile::store(engine());
   for (const Rune& r : runes()) {
-    if (r.key == std::string(keys::kScrollUpgrade)) continue;
+    // Scrolls spent as runes show under the scroll's rune object, against the same need.
+    const bool scroll = r.key == std::string(keys::kScrollUpgrade);
     const int have = prefs.getInt(r.key);
-    spending::setText(part(("t_" + std::string(r.key)).c_str()), std::to_string(have) + "/" + std::to_string(runeReq),
+    spending::setText(part(scroll ? kScrollRuneText : ("t_" + std::string(r.key)).c_str()),
+                      std::to_string(have) + "/" + std::to_string(runeReq),
                       have < runeReq ? spending::kShortText : spending::kEnoughText);
   }
   const int scrolls = prefs.getInt(keys::kScrollUpgrade);

@@ -89,7 +89,8 @@ class weaponUpgradePanel : public Component {
   void SetUpgradePanel(const std::string& ss);
   // The two upgrade buttons for the chosen rune and the balances.
   void CheckUpdateButton();
-  // The count texts "t_fireRune".."t_waterRune", "t_scrollUpgrade" and the gold price "t_runeCost".
+  // The count texts "t_fireRune".."t_waterRune" and "t_scrollRune" (each "have/need"),
+  // "t_scrollUpgrade" (scrolls against the quick upgrade's one) and the gold price "t_runeCost".
   void SetRunesCount();
   // Adds the increment record `fullItem` to the item's record.
   void AddStatsToItem(const std::string& fullItem);

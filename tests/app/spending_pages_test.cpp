@@ -224,8 +224,10 @@ TEST(SpendingTemplates, AreShapedAsThePagesCopyThem) {
     if (!rune) continue;
     EXPECT_EQ(rune->tag(), "Rune") << r.object;
     EXPECT_TRUE(pressable(rune)) << r.object;
-    if (GameObject* count = part(popup, std::string("t_") + r.key)) EXPECT_NE(count->getComponent<TextMesh>(), nullptr);
+    const std::string count = r.key == std::string("scrollUpgrade") ? "t_scrollRune" : std::string("t_") + r.key;
+    if (GameObject* text = part(popup, count)) EXPECT_NE(text->getComponent<TextMesh>(), nullptr);
   }
+  if (GameObject* text = part(popup, "t_scrollUpgrade")) EXPECT_NE(text->getComponent<TextMesh>(), nullptr);
   for (const char* b : {"bb_upgrade", "bb_upgradeScroll"})
     if (GameObject* o = part(popup, b)) EXPECT_TRUE(pressable(o)) << b;
   for (const char* s : {"bb_upgradeScrollIco", "weaponIconUpgrade", "bb_upgrade"})

@@ -148,7 +148,8 @@ struct UpgradePopup {
     s.text("t_runeCost", panel);
     GameObject* scroll = s.button("bb_upgradeScroll", root, {-2, -2, 0});
     s.sprite("bb_upgradeScrollIco", scroll);
-    for (const char* text : {"t_fireRune", "t_starRune", "t_lightningRune", "t_sunRune", "t_waterRune", "t_scrollUpgrade"})
+    for (const char* text : {"t_fireRune", "t_starRune", "t_lightningRune", "t_sunRune", "t_waterRune", "t_scrollRune",
+                             "t_scrollUpgrade"})
       s.text(text, root);
     s.engine().addComponent<AudioSource>(s.object("s_upgradeWeapon", root));
     popup = s.engine().addComponent<weaponUpgradePanel>(root);
@@ -187,6 +188,8 @@ TEST(WeaponUpgradeTest, RunesAndGoldNeededGrowWithTheItemsLevel) {
   EXPECT_EQ(SpendingScene::textColor(p.part("t_starRune")).g, 1.0f);  // green
   EXPECT_LT(SpendingScene::textColor(p.part("t_starRune")).r, 0.5f);
   EXPECT_EQ(p.s.textOf("t_scrollUpgrade"), "1/1");
+  EXPECT_EQ(p.s.textOf("t_scrollRune"), "1/4");  // scrolls spent as runes need as many as runes
+  EXPECT_EQ(SpendingScene::textColor(p.part("t_scrollRune")).r, 1.0f);
   EXPECT_EQ(p.part("weaponIconUpgrade")->getComponent<SpriteRenderer>()->sprite.name, "weaponHammer");
 }
 

@@ -5,9 +5,9 @@ selected item's id.
 A shade over the whole screen catches presses outside the window. In the window: the item's
 picture "weaponIconUpgrade"; the five runes and the scroll as buttons tagged "Rune" (named as the
 popup's code knows them) with what one upgrade adds and the counts "t_fireRune".."t_waterRune",
-"t_scrollUpgrade" under them; "runeSelectBg" frames the chosen one; "upgradeButtonPanel" (out of
+"t_scrollRune" under them; "runeSelectBg" frames the chosen one; "upgradeButtonPanel" (out of
 view until a rune is chosen) holds "bb_upgrade" and its gold price "t_runeCost"; the quick scroll
-upgrade "bb_upgradeScroll" with its icon "bb_upgradeScrollIco"; "b_close" (also tagged "Rune")
+upgrade "bb_upgradeScroll" with its icon "bb_upgradeScrollIco" and its count "t_scrollUpgrade"; "b_close" (also tagged "Rune")
 closes the popup; "s_upgradeWeapon" is its sound."""
 from style import (BACK2, CARD, CARD2, GOLD, GREEN, ORANGE, RED, DIM, TEXT, INK, L_POPUP, obj, sprite, label,
                    left_label, button, round_button, panel, frame, r2)
@@ -40,13 +40,15 @@ def templates(ctx):
         kids += [button(ctx, name, (x, RUNE_Y, -0.05), (RUNE_SIZE, RUNE_SIZE), None, CARD2, O, tag="Rune",
                         icon=ICON[key], children=[label("name", (0, -0.42, -0.02), title, 0.2, TEXT, O + 3, True)]),
                  label("what_" + key, (x, RUNE_Y - 0.85, -0.02), what, 0.18, DIM, O),
-                 label("t_" + key, (x, RUNE_Y - 1.2, -0.02), "0/2", 0.26, TEXT, O, True)]
+                 label("t_scrollRune" if key == "scrollUpgrade" else "t_" + key, (x, RUNE_Y - 1.2, -0.02), "0/2", 0.26,
+                       TEXT, O, True)]
     kids += [
         frame(ctx, "runeSelectBg", (0, 999, -0.09), (RUNE_SIZE + 0.16, RUNE_SIZE + 0.16), GOLD, O + 5, 0.1, 0.24),
         button(ctx, "bb_upgradeScroll", (-2.4, BOTTOM_Y, -0.05), (3.4, 0.85), "卷轴强化", CARD2, O, text_size=0.28,
                text_at=(0.35, 0.12), tag="But_NoClick", children=[
                    sprite("bb_upgradeScrollIco", "spend_scrollUpgrade", (-1.15, 0, -0.02), O + 3),
                    label("what", (0.35, -0.2, -0.02), "伤害+5 暴击+1, 不升级", 0.17, TEXT, O + 3)]),
+        label("t_scrollUpgrade", (-2.4, BOTTOM_Y - 0.7, -0.02), "0/1", 0.24, TEXT, O, True),
         label("pickFirst", (2.4, BOTTOM_Y, -0.01), "先选择符文", 0.26, DIM, O),
         obj("upgradeButtonPanel", (0, 999, 0), None, [
             panel(ctx, "bg", (2.4, BOTTOM_Y + 0.3, -0.03), (3.8, 1.6), BACK2, O + 1),
