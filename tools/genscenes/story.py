@@ -29,6 +29,11 @@ several panels chain through `nextObject`.
 Bonus levels (BONUS): the chest or scroll dialog of the victory screen; see bonus_dialog().
 """
 import copy
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "genrewards"))
+import story_bonus  # noqa: E402  the chest and scroll dialogs of the bonus levels
 
 LESSON_TITLE = {2: "第二课：武器"}  # the first lesson's camera climbs to the title's height: none there
 
@@ -292,10 +297,10 @@ def variant(a, name):
 
 def bonus_dialog(level, kind, chest_type):
     """The victory dialog of a bonus level: the chest (`NewWeaponBonus` with `chestType`) or the
-    scroll (`NewWeaponBonusScroll` with `ActiveOnStart`) that the victory screen shows first.
-    It returns the scene object named "Dialog" (inactive) once those components exist; until then
-    None, and the level carries only the marker "storyBonus"."""
-    return None
+    scroll (`NewWeaponBonusScroll`) that the victory screen shows first, from the rewards' builder
+    (tools/genrewards/story_bonus.py). The dialog takes the victory itself at start, so the level's
+    `victoryMainPrefab` stays the story end screen."""
+    return story_bonus.bonus_dialog(kind, chest_type)
 
 
 def bonus_marker(g, level):
@@ -327,8 +332,6 @@ def story_scene(g, n, cam, fighters, players, deaths, pieces, arena_obj, queue=N
         dialog = bonus_dialog(n, *BONUS[n])
         if dialog is not None:
             objs.append(dialog)
-            if BONUS[n][0] == "chest":
-                cfg["victoryMainPrefab"] = "/Dialog"
         objs.append(bonus_marker(g, n))
     objs += g.screen()["effects"] + [canvas or g.screen()["canvas"], g.screen()["pauseMenu"]]
     return {"objects": objs}
