@@ -107,8 +107,9 @@ struct MainConfigButtons {
   }
   static void restart(MainConfig& m, GameObject*) {
     m.creditEndReward();
-    m.loadSceneIfExists(m.engine().sceneName());
     m.openAd("level_fail");
+    // Last: outside a frame (a drive "call") the load is immediate and ends this component.
+    m.loadSceneIfExists(m.engine().sceneName());
   }
   static void receive2(MainConfig& m, GameObject*) { m.rewardedVideo("shop_mfzs", "get_resources_playmode"); }
   static void receiveScroll(MainConfig& m, GameObject*) {
