@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <exception>
 #include <memory>
@@ -62,12 +63,13 @@ int skinFor(int level) {
 // new one under the arrow.
 void playLessons(Engine& e, GameObject* heroBody) {
   GameObject* cam = e.findWithTag("MainCamera");
+  // (once the player holds the weapon lying at the start, as a player walking past it would)
+  auto* ctl = heroBody->getComponent<Controll>();
   if (GameObject* l = e.find("lesson"))
-    if (auto* t = l->getComponent<TUTORIAL1new>(); t && t->step == 0)
+    if (auto* t = l->getComponent<TUTORIAL1new>(); t && t->step == 0 && ctl && ctl->weapon)
       moveFighter(heroBody, {TUTORIAL1new::kGoalX + 2, TUTORIAL1new::kGoalY + 0.8f});
   if (auto* t = cam ? cam->getComponent<TUTORIAL2>() : nullptr) {
-    if (t->step == TUTORIAL2::kWaitDrop)
-      if (auto* c = heroBody->getComponent<Controll>()) c->ReleaseWeapon();
+    if (t->step == TUTORIAL2::kWaitDrop && ctl) ctl->ReleaseWeapon();
     if (t->step == TUTORIAL2::kWaitPickup)
       if (GameObject* arrow = t->weaponArrow.get(); arrow && arrow->activeInHierarchy())
         moveFighter(heroBody, arrow->transform().position().xy());
@@ -129,6 +131,17 @@ Outcome playLevel(Game& game, int level, int skill, float seconds, uint64_t seed
     }
   }
   out.seconds = e.time().time;
+  if (std::getenv("FLAIL_CURVE_DEBUG")) {
+    std::string foes;
+    for (size_t i = 1; i < mc->players.size(); ++i) {
+      GameObject* b = mc->players[i].get();
+      Stats* st = b && b != heroBody ? b->parent()->getComponent<Stats>() : nullptr;
+      foes += st ? " " + std::to_string(int(st->hp)) + (b->activeInHierarchy() ? "" : "(hidden)") : " down";
+    }
+    std::fprintf(stderr, "level %d: %s at %.1f s, player %.0f hp, deaths %d/%d, opponents:%s\n", level,
+                 out.result > 0 ? "won" : out.result < 0 ? "lost" : "timeout", out.seconds, heroStats->hp,
+                 mc->deathNum, mc->deathForWin, foes.c_str());
+  }
   return out;
 }
 

@@ -201,14 +201,14 @@ TEST_P(StoryChains, ShowNothingBeforeTheCueAndTheirNextLinkAfterIt) {
 }
 
 const ChainCase kChains[] = {
-    {"6", "line", 4, "wave2", "ambushLineSign"},
+    {"6", "line", 10, "wave2", "ambushLineSign"},
     {"8", "fall", 0, "wave2", "gate"},
     {"10", "area", -8, "weaponRain", "rainTrigger"},
-    {"12", "line", -3, "Main Camera/midPanel", "talkLineSign"},
-    {"16", "line", -8, "Main Camera/midPanel", "talkLineSign"},
+    {"12", "line", 3, "Main Camera/midPanel", "talkLineSign"},
+    {"16", "line", 12, "Main Camera/midPanel", "talkLineSign"},
     {"18", "fall", 0, "wave2", "gate"},
     {"19", "area", -2, "weaponRain", "rainTrigger"},
-    {"21", "line", 0, "wave2", "ambushLineSign"},
+    {"21", "line", 14, "wave2", "ambushLineSign"},
     {"23", "fall", 0, "wave2", "gate"},
 };
 
