@@ -26,6 +26,7 @@ const Color kOptionChosen{1, 0, 0.3f, 1};
 class ModeMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    f.prefs().setInt("firstStart", 1);  // a returning player: a new one is sent on to the intro
     f.load("MainMenu");
     f.frames(1);
     menu = f.at("ModeMenu")->getComponent<MainMenu>();
