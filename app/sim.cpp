@@ -160,6 +160,11 @@ FightResult runFight(Game& game, const FightPlan& plan, const SimOptions& o) {
     if (e.time().time - started >= o.seconds - 1e-6) break;  // time's up: a draw
     if (e.time().timeScale <= 0) break;                      // paused for good: nothing moves
   }
+  if (!r.escapes.empty()) {
+    std::vector<OutsideBody> still = bodiesOutside(e, arena);
+    for (Escape& x : r.escapes)
+      x.cameBack = std::none_of(still.begin(), still.end(), [&](const OutsideBody& b) { return b.path == x.path; });
+  }
   r.fightSeconds = started < 0 ? 0 : e.time().time - started;
   for (int i = 0; i < 2; ++i) r.hp[i] = side[i].fallen() ? 0.0f : std::max(0.0f, side[i].stats->hp);
   return r;
@@ -426,14 +431,18 @@ void printReport(const SimReport& r, std::ostream& out) {
   out << buf;
   int escapedFights = 0;
   for (const auto& f : r.fights) escapedFights += !f.escapes.empty();
-  std::snprintf(buf, sizeof buf, "bodies found outside their arena: %d (in %d fights)\n", r.escapes(), escapedFights);
+  int cameBack = 0;
+  for (const auto& f : r.fights)
+    for (const Escape& x : f.escapes) cameBack += x.cameBack;
+  std::snprintf(buf, sizeof buf, "bodies found outside their arena: %d (in %d fights), %d of them inside again at the end\n",
+                r.escapes(), escapedFights, cameBack);
   out << buf;
   int shown = 0;
   for (const auto& f : r.fights)
     for (const Escape& x : f.escapes)
       if (shown++ < 10) {
-        std::snprintf(buf, sizeof buf, "  fight %d: %s at t = %.2f s, at (%.2f, %.2f)\n", f.plan.index, x.path.c_str(),
-                      x.time, double(x.x), double(x.y));
+        std::snprintf(buf, sizeof buf, "  fight %d: %s at t = %.2f s, at (%.2f, %.2f)%s\n", f.plan.index, x.path.c_str(),
+                      x.time, double(x.x), double(x.y), x.cameBack ? ", inside again at the end" : "");
         out << buf;
       }
   std::snprintf(buf, sizeof buf,

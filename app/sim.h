@@ -54,6 +54,7 @@ struct Escape {
   std::string path;   // the body's object, "weaponSword" or "Bot1/_BodyMain"
   double time = 0;    // game seconds since the scene was loaded
   float x = 0, y = 0; // where it was
+  bool cameBack = false;  // inside again when the fight ended (pressed deep into a wall, not lost)
 };
 
 struct FightResult {

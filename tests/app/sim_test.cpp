@@ -214,7 +214,7 @@ TEST(SimErrors, BadRunsSayWhatIsWrong) {
 }
 
 // A report with known fights: level 3 beat level 5 with the sword, then a draw of two hammers
-// at level 5, in which a free sword left the arena.
+// at level 5, in which a free sword left the arena and a hammer was pressed into a wall.
 SimReport knownReport(bool csv) {
   SimReport r;
   r.options.levelMin = 3;
@@ -233,7 +233,7 @@ SimReport knownReport(bool csv) {
   b.plan.weapon[0] = b.plan.weapon[1] = "weaponHammer";
   b.winner = -1;
   b.fightSeconds = 60;
-  b.escapes = {{"weaponSword", 10.72, 9.33f, -25.03f}};
+  b.escapes = {{"weaponSword", 10.72, 9.33f, -25.03f}, {"weaponHammer", 20, -15.6f, 2, true}};
   r.fights = {a, b};
   r.threads = 2;
   r.wallSeconds = 0.5;
@@ -253,8 +253,9 @@ TEST(SimReportFormat, TableRowsAndThroughput) {
       << s;
   EXPECT_NE(s.find("weaponSword        2      1       1      0     50.0%"), std::string::npos) << s;
   EXPECT_NE(s.find("HERO       2      1       0      1     50.0%"), std::string::npos) << s;
-  EXPECT_NE(s.find("bodies found outside their arena: 1 (in 1 fights)\n"
-                   "  fight 1: weaponSword at t = 10.72 s, at (9.33, -25.03)\n"),
+  EXPECT_NE(s.find("bodies found outside their arena: 2 (in 1 fights), 1 of them inside again at the end\n"
+                   "  fight 1: weaponSword at t = 10.72 s, at (9.33, -25.03)\n"
+                   "  fight 1: weaponHammer at t = 20.00 s, at (-15.60, 2.00), inside again at the end\n"),
             std::string::npos)
       << s;
   // 90 s of game time in half a second: 3 fights of 60 s a second, 1.5 per thread.
