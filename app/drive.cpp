@@ -107,23 +107,23 @@ GameObject* objectAt(Engine& engine, const json& cmd) {
 
 json vec(Vec3 v) { return json::array({v.x, v.y, v.z}); }
 
-Vec3 toVec3(const json& v, Vec3 fallback) {
+Vec3 toVec3(const json& v, Vec3 fallback, const std::string& field) {
   if (!v.is_array() || v.size() < 2 || v.size() > 3 || !v[0].is_number() || !v[1].is_number() ||
       (v.size() == 3 && !v[2].is_number()))
-    throw CommandError("expected [x, y] or [x, y, z], got " + shownValue(v));
+    throw CommandError("Transform." + field + ": expected [x, y] or [x, y, z], got " + shownValue(v));
   for (const json& x : v)
-    if (!fitsFloat(x.get<double>())) throw CommandError("beyond float range: " + shownValue(v));
+    if (!fitsFloat(x.get<double>())) throw CommandError("Transform." + field + " is beyond float range: " + shownValue(v));
   return {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : fallback.z};
 }
 
 json transformField(GameObject* o, const std::string& field, const json* value) {
   Transform& t = o->transform();
   if (field == "position") {
-    if (value) t.setPosition(toVec3(*value, t.position()));
+    if (value) t.setPosition(toVec3(*value, t.position(), field));
     return vec(t.position());
   }
   if (field == "localPosition") {
-    if (value) t.setLocalPosition(toVec3(*value, t.localPosition()));
+    if (value) t.setLocalPosition(toVec3(*value, t.localPosition(), field));
     return vec(t.localPosition());
   }
   if (field == "rotation" || field == "localRotation") {
@@ -135,7 +135,7 @@ json transformField(GameObject* o, const std::string& field, const json* value) 
     return field == "rotation" ? t.rotation() : t.localRotation();
   }
   if (field == "scale" || field == "localScale") {
-    if (value) t.setLocalScale(toVec3(*value, t.localScale()));
+    if (value) t.setLocalScale(toVec3(*value, t.localScale(), field));
     return vec(t.localScale());
   }
   if (field == "lossyScale") {

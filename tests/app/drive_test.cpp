@@ -70,7 +70,7 @@ std::vector<BadLine> badLines() {
        "must be a whole number from -2147483648 to 2147483647, got 18446744073709551615"},
       {"a profile integer below int", R"({"cmd":"prefs.set","key":"gold","value":-2147483649})", "from -2147483648"},
       {"a position beyond float", R"({"cmd":"set","path":"Box","component":"Transform","field":"position","value":[1e39,0]})",
-       "beyond float range"},
+       "set: Transform.position is beyond float range: [1e+39,0]"},
       {"a rotation beyond float", R"({"cmd":"set","path":"Box","component":"Transform","field":"rotation","value":-1e300})",
        "beyond float range"},
       {"a reflected vector beyond float",
