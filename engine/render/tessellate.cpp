@@ -197,6 +197,40 @@ void checkSimple(std::span<const Vec2> contour) {
   if (std::fabs(signedArea(p)) <= eps * float(n)) throw Error("polygon has no area");
 }
 
+// A counter-clockwise convex polygon cut into triangles that each span one band between two
+// neighbouring vertex heights (a zigzag down both sides from the top vertex). A fan from one
+// corner makes every triangle as wide and tall as the whole shape, and a software rasterizer
+// walks each triangle's bounding box: for a large rounded panel the fan costs dozens of times
+// the panel's area, the zigzag about twice.
+std::vector<uint32_t> convexBands(std::span<const Vec2> p) {
+  const size_t n = p.size();
+  std::vector<uint32_t> out;
+  if (n < 3) return out;
+  out.reserve((n - 2) * 3);
+  size_t top = 0;
+  for (size_t i = 1; i < n; ++i)
+    if (p[i].y > p[top].y || (p[i].y == p[top].y && p[i].x < p[top].x)) top = i;
+  // Walk down both chains from the top: `l` forward (counter-clockwise), `r` backward.
+  size_t l = top, r = top;
+  size_t used = 1;
+  auto emit = [&](size_t a, size_t b, size_t c) {
+    if (cross(p[b] - p[a], p[c] - p[b]) < 0) std::swap(b, c);
+    out.insert(out.end(), {uint32_t(a), uint32_t(b), uint32_t(c)});
+  };
+  while (used < n) {
+    size_t nl = (l + 1) % n, nr = (r + n - 1) % n;
+    if (used + 1 == n || p[nl].y >= p[nr].y) {
+      if (l != r) emit(l, nl, r);
+      l = nl;
+    } else {
+      if (l != r) emit(r, l, nr);
+      r = nr;
+    }
+    ++used;
+  }
+  return out;
+}
+
 std::vector<uint32_t> triangulate(std::span<const Vec2> contour) {
   checkSimple(contour);
   std::vector<uint32_t> v = distinctIndices(contour, true);
@@ -209,6 +243,17 @@ std::vector<uint32_t> triangulate(std::span<const Vec2> contour) {
   std::vector<uint32_t> out;
   out.reserve((v.size() - 2) * 3);
   auto P = [&](uint32_t i) { return contour[i]; };
+  bool isConvex = true;
+  for (size_t k = 0; k < v.size() && isConvex; ++k) {
+    Vec2 a = P(v[(k + v.size() - 1) % v.size()]), b = P(v[k]), c = P(v[(k + 1) % v.size()]);
+    if (cross(b - a, c - b) < -eps) isConvex = false;
+  }
+  if (isConvex) {
+    std::vector<Vec2> ring;
+    for (uint32_t i : v) ring.push_back(P(i));
+    for (uint32_t k : convexBands(ring)) out.push_back(v[k]);
+    return out;
+  }
   while (v.size() > 3) {
     size_t n = v.size();
     bool clipped = false;
@@ -322,9 +367,7 @@ void Builder::convex(std::span<const Vec2> points, Rgba8 color, uint64_t aaEdges
       aaEdges = m;
     }
   }
-  std::vector<uint32_t> fan;
-  for (uint32_t i = 1; i + 1 < n; ++i) fan.insert(fan.end(), {0u, i, i + 1});
-  emitFilled(p, color, fan, aaEdges);
+  emitFilled(p, color, convexBands(p), aaEdges);
 }
 
 void Builder::disc(Vec2 center, float radius, Rgba8 color) {
@@ -459,5 +502,6 @@ void Builder::pieces(std::span<const Vec2> p, bool closed, float h, Rgba8 color,
     disc(p[n - 1], h, color);
   }
 }
+
 
 }  // namespace flail::tess

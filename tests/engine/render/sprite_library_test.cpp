@@ -106,3 +106,36 @@ TEST(SpriteLibrary, GameSpritesLoad) {
 
 }  // namespace
 }  // namespace flail
+
+namespace flail {
+namespace {
+
+// A software rasterizer walks every triangle's bounding box, so a filled shape should not be cut
+// into triangles that each span the whole shape (a fan from one corner does: a rounded panel of
+// 40 corners cost 20 times its area).
+TEST(SpriteLibrary, LargeFilledShapesAreCutIntoBandsNotFans) {
+  SpriteLibrary lib;
+  lib.loadText(R"({"sprites": {
+    "panel": {"shapes": [{"shape": "rect", "size": [1000, 600], "radius": 60, "color": "#223344"}]},
+    "disc": {"shapes": [{"shape": "circle", "radius": 300, "color": "#223344"}]}
+  }})", "mem.json");
+  for (const char* name : {"panel", "disc"}) {
+    const Mesh& m = lib.get(name).mesh;
+    double boxes = 0, area = 0;
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+      Vec2 a = m.vertices[m.indices[t]].pos, b = m.vertices[m.indices[t + 1]].pos, c = m.vertices[m.indices[t + 2]].pos;
+      if (m.vertices[m.indices[t]].color.a == 0 || m.vertices[m.indices[t + 1]].color.a == 0 ||
+          m.vertices[m.indices[t + 2]].color.a == 0)
+        continue;  // the edge fringe
+      float w = std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x});
+      float h = std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y});
+      boxes += double(w) * h;
+      area += std::abs(double((b - a).x) * (c - a).y - double((c - a).x) * (b - a).y) / 2;
+    }
+    EXPECT_GT(area, 0) << name;
+    EXPECT_LT(boxes, 3 * area) << name << ": the triangles' boxes cover " << boxes / area << " times the area";
+  }
+}
+
+}  // namespace
+}  // namespace flail
