@@ -51,6 +51,10 @@ std::unique_ptr<Game> makeGame() {
   p.setString("items", items);
   p.setInt("lastItem", 12);
   p.setString("weapon", "1");
+  // today's daily reward and calendar square already taken: the hub opens without its popups
+  const int today = g->engine().clock().now().day;
+  p.setInt("dailyRew5", today);
+  p.setInt("weekDay4", today);
   return g;
 }
 
