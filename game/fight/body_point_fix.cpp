@@ -3,7 +3,11 @@
 namespace flail {
 
 void bodyPointFix::Update() {
-  if (GameObject* p = pivot.get()) transform().setPosition(Vec2(p->transform().position().x, p->transform().position().y));
+  GameObject* p = pivot.get();
+  if (!p) return;
+  Vec2 to = p->transform().position().xy();
+  if ((transform().position().xy() - to).length() <= kHeld) return;
+  transform().setPosition(to);
 }
 
 void bodyPointFix::reflect(TypeBuilder<bodyPointFix>& t) { t.field("pivot", &bodyPointFix::pivot); }

@@ -72,6 +72,15 @@ void WeaponMain::Start() {
   playerHero = combat::playerBody(engine());
 }
 
+namespace {
+// The scene's effect originals wait parked and stopped (nothing emits off screen); a copy put on a
+// weapon or a fighter starts its particles.
+void playEffect(GameObject* copy) {
+  for (ParticleSystem* ps : copy->getComponents<ParticleSystem>())
+    if (!ps->isPlaying()) ps->Play();
+}
+}  // namespace
+
 void WeaponMain::addAura(const std::string& name) {
   GameObject* aura = engine().find(name);
   if (!aura) {
@@ -81,6 +90,7 @@ void WeaponMain::addAura(const std::string& name) {
   GameObject* copy = engine().instantiate(aura, transform().position(), transform().rotation());
   copy->setParent(&gameObject(), true);
   copy->transform().setLocalPosition(kEffectOffset);
+  playEffect(copy);
 }
 
 void WeaponMain::Update() {
@@ -178,6 +188,7 @@ void WeaponMain::OnCollisionEnter2D(const Collision2D& c) {
           GameObject* copy = engine().instantiate(flame, part->transform().position(), flame->transform().rotation());
           copy->setParent(part, true);
           copy->transform().setLocalPosition({0, 0, 0});
+          playEffect(copy);
           engine().destroy(copy, kFlameLifetime);
         } else {
           log::warn("WeaponMain: no object \"flameEffect\" in scene \"" + engine().sceneName() + "\"");
