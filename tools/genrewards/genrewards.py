@@ -191,7 +191,7 @@ def in_game_chest(sheet):
 
 def scroll_chest(sheet):
     panel = obj("GetWeapon", (0, 0, -0.5), [spr(sheet.panel(7.6, 5.2, BACK, GOLD), L_PANEL)], [
-        obj("title", (0, 2.1, -0.02), [text("升级卷轴", 0.42, "#1b2030")]),
+        obj("title", (0, 2.18, -0.02), [text("升级卷轴", 0.42, "#1b2030")]),
         obj("picture", (0, 0.5, -0.01), [spr("rw_scroll", L_ITEM)], scale=(2.4, 2.4)),
         obj("hint", (0, -0.8, -0.02), [text("看视频免费领取一张升级卷轴", 0.3, DIM, L_TEXT, False)]),
         button(sheet, "b_receiveScroll", (-1.8, -1.8, -0.03), (3.2, 0.9), "领取", GREEN, "rw_video"),
