@@ -918,31 +918,6 @@ def sprite_file(about, sprites):
     return "\n".join(lines)
 
 
-def write_or_check(files, content, script, check):
-    """Writes each path -> text of `files`, or with `check` writes nothing and names on stderr every
-    file that differs from its text (the generators' --check). Returns the exit status."""
-    differ = []
-    for path, body in files.items():
-        if check:
-            try:
-                with open(path, encoding="utf-8") as f:
-                    same = f.read() == body
-            except FileNotFoundError:
-                same = False
-            if not same:
-                differ.append(path)
-        else:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(body)
-    for p in differ:
-        sys.stderr.write("%s: differs from what %s writes\n" % (os.path.relpath(p, content), script))
-    if differ:
-        sys.stderr.write("run python3 %s and commit the result\n" % script)
-        return 1
-    return 0
-
-
 def _cross(a, b, c, d):
     def orient(p, q, r):
         v = (q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0])

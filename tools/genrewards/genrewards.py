@@ -38,6 +38,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "genarmoury"))
 
 import genarmoury  # noqa: E402
+import outputs as outputs_cli  # noqa: E402  the generators' shared command line (tools/genarmoury/outputs.py)
 import rewards_art as art  # noqa: E402
 from rewards_art import (KINDS, KIND_BY_KEY, RUNES, CRAFTS, TEXT, DIM, GOLD, GREEN, RED, PURPLE, BACK, BACK2, CARD,  # noqa: E402
                          INK, r2, rect, ol)
@@ -266,13 +267,7 @@ def outputs(content):
 
 
 def main(argv):
-    check = "--check" in argv
-    rest = [a for a in argv if a != "--check"]
-    if len(rest) > 1:
-        sys.stderr.write("usage: genrewards.py [--check] [content folder]\n")
-        return 2
-    content = rest[0] if rest else os.path.join(ROOT, "content")
-    return genarmoury.write_or_check(outputs(content), content, "tools/genrewards/genrewards.py", check)
+    return outputs_cli.run(argv, outputs, "tools/genrewards/genrewards.py", os.path.join(ROOT, "content"))
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv[1:]))
