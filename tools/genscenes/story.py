@@ -458,7 +458,9 @@ def level(g, n):
             pieces.append(g.obj("doorWatch", None, [{"type": "tutorialOne", "items": [p for p in first if "wave2" not in p],
                                                      "posX": -999, "nextObject": "/wave2", "destObject": "/gate"}]))
         elif kind == "rain":
-            drops = [g.weapon(t, [g.r2(x + chain["at"]), g.r2(a.ceiling - 1.2)]) for t, x in chain["drops"]]
+            # weapons float where they are put (no gravity on weapons); these fall from the rack
+            drops = [dict(g.weapon(t, [g.r2(x + chain["at"]), g.r2(a.ceiling - 1.2)]),
+                          overrides={"": {"Rigidbody2D": {"gravityScale": 0.6}}}) for t, x in chain["drops"]]
             pieces.append(g.obj("weaponRain", None, None, drops, active=False))
             pieces.append(trigger(g, a, "rainTrigger", chain["at"], "/weaponRain"))
 
