@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "app/game.h"
+#include "app/replay.h"
 #include "engine/core/clock.h"
 #include "engine/core/error.h"
 #include "engine/core/log.h"
@@ -295,6 +296,17 @@ json Driver::handle(const json& cmd) {
 json Driver::dispatch(const json& cmd) {
   Engine& engine = game_.engine();
   const std::string name = needString(cmd, "cmd");
+  // A replay holds only input: a command that changes the game directly spoils the scene's recording.
+  if (ReplayRecorder* r = game_.recorder();
+      r && (name == "set" || name == "call" || name == "text" || name == "prefs.set" || name == "clock" || name == "seed"))
+    r->taint("a \"" + name + "\" command");
+  if (name == "replay.save") {
+    std::string file = needString(cmd, "file");
+    if (!game_.recorder()) throw CommandError("this session records nothing");
+    const Replay& r = game_.recorder()->current();
+    writeReplay(r, file);
+    return {{"file", file}, {"frames", r.fight.frames.size()}, {"scene", r.scene()}};
+  }
 
   if (name == "load") {
     std::string scene = needString(cmd, "scene");
@@ -443,7 +455,7 @@ json Driver::dispatch(const json& cmd) {
   }
   throw CommandError("unknown command \"" + name +
                      "\" (load, frames, get, set, call, find, pointer, secondary, joystick, key, text, "
-                     "prefs.get, prefs.set, clock, seed, log, screenshot)");
+                     "prefs.get, prefs.set, clock, seed, log, screenshot, replay.save)");
 }
 
 int runDrive(Game& game, std::istream& in, std::ostream& out) {

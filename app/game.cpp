@@ -1,6 +1,7 @@
 #include "app/game.h"
 
 #include "app/overlay_geometry.h"
+#include "app/replay.h"
 
 #include <SDL.h>
 
@@ -146,9 +147,15 @@ Game::Game(const GameOptions& options) : options_(options) {
 
   content_ = std::make_shared<ContentLibrary>(options_.contentRoot);
   engine_->setContent(content_);
+  if (options_.recordFights) {
+    std::string folder = options_.replayFolder.empty() ? replayFolderFor(profilePath) : options_.replayFolder;
+    recorder_ = std::make_unique<ReplayRecorder>(*engine_, folder);
+    engine_->addSubsystem(recorder_.get());
+  }
 }
 
 Game::~Game() {
+  if (recorder_) recorder_->finish();
   engine_.reset();
   presentation_.reset();
 }
@@ -157,7 +164,9 @@ Input& Game::input() { return *Input::of(*engine_); }
 
 void Game::frame(float dt) {
   engine_->makeCurrent();
+  if (recorder_) recorder_->beforeFrame();
   engine_->frame(dt);
+  if (recorder_) recorder_->afterFrame(dt);
   // Headless runs (drive, tests, sim) draw nothing: the null renderer would only count the calls.
   if (hasWindow()) RenderSystem::of(*engine_)->draw(*engine_, true);
 }

@@ -16,6 +16,7 @@ class Prefs;
 class Input;
 class ContentLibrary;
 class SpriteLibrary;
+class ReplayRecorder;
 
 struct GameOptions {
   std::string profilePath;     // "" = the default profile of this user; ":memory:" for tests
@@ -31,6 +32,10 @@ struct GameOptions {
   // Sprites already loaded, shared by several games (`flail sim` loads them once for all its
   // fights: the library is only read once loaded); none = the game loads <contentRoot>/sprites/.
   std::shared_ptr<SpriteLibrary> sprites;
+  // Records every scene's input for replays and keeps the last fights in `replayFolder`
+  // ("" = the folder "replays" beside the profile; nothing is kept for a profile in memory).
+  bool recordFights = false;
+  std::string replayFolder;
 };
 
 // The build settings a game starts with, read and checked as a start checks them (the keys the
@@ -54,6 +59,8 @@ class Game {
   Prefs& prefs() { return *prefs_; }
   Input& input();
   ContentLibrary& content() { return *content_; }
+  // The recorder of this game's scenes, or nullptr when it records nothing.
+  ReplayRecorder* recorder() { return recorder_.get(); }
   const GameOptions& options() const { return options_; }
 
   // One frame of `dt` seconds: the engine's frame, then drawing and presenting in a window.
@@ -81,6 +88,7 @@ class Game {
   std::unique_ptr<Engine> engine_;
   std::shared_ptr<Prefs> prefs_;  // also the engine's Prefs service
   std::shared_ptr<ContentLibrary> content_;
+  std::unique_ptr<ReplayRecorder> recorder_;
   struct Presentation;
   std::unique_ptr<Presentation> presentation_;
 };

@@ -8,6 +8,7 @@
 #include "app/curve.h"
 #include "app/drive.h"
 #include "app/game.h"
+#include "app/replay.h"
 #include "app/sim.h"
 #include "app/validate.h"
 #include "engine/core/error.h"
@@ -97,6 +98,12 @@ int main(int argc, char** argv) {
   drive->add_option("--check", check, "run a script and compare each answer with its \"expect\"");
 
 
+  auto* replay = app.add_subcommand("replay", "play a recorded fight again and print its outcome");
+  ReplayCommand replayCommand;
+  replay->add_option("file", replayCommand.file, "the replay (the last fights are kept in \"replays\" beside the profile)")->required();
+  replay->add_flag("--window", replayCommand.window, "show it in a window at the pace it was played");
+  replay->add_option("--content", replayCommand.contentRoot, "content folder (default: the source tree's content/)");
+
   auto* validate = app.add_subcommand("validate", "load every scene and template and check them");
   std::string validateContent, validateSettings;
   validate->add_option("--content", validateContent, "content folder (default: the source tree's content/)");
@@ -142,6 +149,10 @@ int main(int argc, char** argv) {
       curveOptions.skins = !curveNoSkin;
       return runCurveCommand(curveOptions, std::cout, std::cerr);
     }
+    if (*replay) {
+      log::init(true);
+      return runReplayCommand(replayCommand, std::cout, std::cerr);
+    }
     if (*sim) {
       log::init(true);  // the bots' log lines would drown the report
       try {
@@ -157,6 +168,7 @@ int main(int argc, char** argv) {
       driveOptions.window = driveWindow;
       driveOptions.nullAudio = !driveWindow;
       if (driveOptions.profilePath.empty()) driveOptions.profilePath = ":memory:";
+      driveOptions.recordFights = true;  // for replay.save
       if (drive->count("--seed")) driveOptions.seed = driveSeed;
       else driveOptions.seed = 1;
       Game game(driveOptions);
@@ -166,6 +178,7 @@ int main(int argc, char** argv) {
     log::init(false);
     if (app.count("--seed")) options.seed = seed;
     if (!shot.empty() && frames == 0) frames = 2;
+    options.recordFights = !headless;
     return runPlay(options, scene, headless, frames, shot);
   } catch (const ContentError& e) {
     std::cerr << "flail: content error: " << e.what() << "\n";

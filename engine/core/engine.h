@@ -70,6 +70,9 @@ class Engine {
   const Time& time() const { return time_; }
   Random& random() { return random_; }
   Clock& clock() { return clock_; }
+  // Scaled time not yet stepped by physics (carried from frame to frame; a replay restores it).
+  double physicsBacklog() const { return accumulator_; }
+  void setPhysicsBacklog(double seconds) { accumulator_ = seconds; }
 
   // ---- objects ----
   GameObject* createObject(const std::string& name, GameObject* parent = nullptr);

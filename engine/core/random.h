@@ -26,6 +26,18 @@ class Random {
 
   uint64_t next();  // raw 64 bits
 
+  // The generator's whole state (a replay starts its fight from it).
+  struct State {
+    uint64_t seed = 1;
+    uint64_t s[4] = {};
+    bool operator==(const State&) const = default;
+  };
+  State state() const { return {seed_, {s_[0], s_[1], s_[2], s_[3]}}; }
+  void setState(const State& st) {
+    seed_ = st.seed;
+    for (int i = 0; i < 4; ++i) s_[i] = st.s[i];
+  }
+
  private:
   uint64_t seed_ = 1;
   uint64_t s_[4] = {};

@@ -24,13 +24,20 @@ void Input::typeText(const std::string& utf8) { queue_.push_back({Ev::Text, {}, 
 void Input::pressBackspace() { queue_.push_back({Ev::Backspace, {}, Key::Count, {}}); }
 
 void Input::beginFrame(Engine&) {
-  bool wasHeld = held_;
-  down_ = up_ = false;
-  secondaryDown_ = backDown_ = false;
+  if (playing_) {
+    st_ = played_;
+    if (st_.secondaryDown) secondarySinceStep_ = true;
+    playing_ = false;
+    queue_.clear();
+    return;
+  }
+  bool wasHeld = st_.held;
+  st_.down = st_.up = false;
+  st_.secondaryDown = st_.backDown = false;
   moved_ = false;
-  typed_.clear();
-  backspaces_ = 0;
-  for (bool& k : keysDown_) k = false;
+  st_.typed.clear();
+  st_.backspaces = 0;
+  for (bool& k : st_.keysDown) k = false;
 
   bool pointerChanged = false;  // one press or release per frame
   while (!queue_.empty()) {
@@ -40,49 +47,49 @@ void Input::beginFrame(Engine&) {
     if ((e.kind == Ev::Press || e.kind == Ev::Release || e.kind == Ev::Move) && pointerChanged) break;
     switch (e.kind) {
       case Ev::Press:
-        pos_ = e.pos;
-        if (!held_) {
-          held_ = true;
-          down_ = true;
+        st_.pos = e.pos;
+        if (!st_.held) {
+          st_.held = true;
+          st_.down = true;
           pointerChanged = true;
         }
         break;
       case Ev::Move:
-        if (!(e.pos == pos_)) moved_ = true;
-        pos_ = e.pos;
+        if (!(e.pos == st_.pos)) moved_ = true;
+        st_.pos = e.pos;
         break;
       case Ev::Release:
-        if (held_) {
-          held_ = false;
-          up_ = true;
+        if (st_.held) {
+          st_.held = false;
+          st_.up = true;
           pointerChanged = true;
         }
         break;
       case Ev::SecondaryOn:
-        if (!secondary_) secondaryDown_ = secondarySinceStep_ = true;
-        secondary_ = true;
+        if (!st_.secondary) st_.secondaryDown = secondarySinceStep_ = true;
+        st_.secondary = true;
         break;
-      case Ev::SecondaryOff: secondary_ = false; break;
-      case Ev::Back: backDown_ = true; break;
+      case Ev::SecondaryOff: st_.secondary = false; break;
+      case Ev::Back: st_.backDown = true; break;
       case Ev::KeyOn:
-        if (!keys_[int(e.key)]) keysDown_[int(e.key)] = true;
-        keys_[int(e.key)] = true;
-        if (e.key == Key::Back) backDown_ = true;
+        if (!st_.keys[int(e.key)]) st_.keysDown[int(e.key)] = true;
+        st_.keys[int(e.key)] = true;
+        if (e.key == Key::Back) st_.backDown = true;
         break;
-      case Ev::KeyOff: keys_[int(e.key)] = false; break;
-      case Ev::Text: typed_ += e.text; break;
-      case Ev::Backspace: ++backspaces_; break;
+      case Ev::KeyOff: st_.keys[int(e.key)] = false; break;
+      case Ev::Text: st_.typed += e.text; break;
+      case Ev::Backspace: ++st_.backspaces; break;
     }
     queue_.pop_front();
   }
-  if (down_)
-    phase_ = TouchPhase::Began;
-  else if (up_)
-    phase_ = TouchPhase::Ended;
-  else if (held_ && wasHeld)
-    phase_ = moved_ ? TouchPhase::Moved : TouchPhase::Stationary;
+  if (st_.down)
+    st_.phase = TouchPhase::Began;
+  else if (st_.up)
+    st_.phase = TouchPhase::Ended;
+  else if (st_.held && wasHeld)
+    st_.phase = moved_ ? TouchPhase::Moved : TouchPhase::Stationary;
   else
-    phase_ = TouchPhase::None;
+    st_.phase = TouchPhase::None;
 }
 
 }  // namespace flail

@@ -21,31 +21,47 @@ enum class TouchPhase { None, Began, Moved, Stationary, Ended };
 
 enum class Key { Left, Right, Up, Down, A, D, W, S, Back, Enter, Backspace, Count };
 
+// What the game reads from the input in one frame, once the frame's events are applied. A
+// replay records one of these per frame and plays it back in place of the events.
+struct InputState {
+  bool down = false, held = false, up = false;
+  Vec2 pos{};
+  TouchPhase phase = TouchPhase::None;
+  bool secondary = false, secondaryDown = false, backDown = false;
+  bool keys[int(Key::Count)] = {}, keysDown[int(Key::Count)] = {};
+  Vec2 stick{};
+  std::string typed;
+  int backspaces = 0;
+  bool operator==(const InputState&) const = default;
+};
+
 class Input : public Subsystem {
  public:
   static Input& install(Engine& engine);
   static Input* of(Engine& engine);
 
   // ---- reading (game code) ----
-  bool pointerDown() const { return down_; }     // pressed this frame
-  bool pointerHeld() const { return held_; }     // held now
-  bool pointerUp() const { return up_; }         // released this frame
-  Vec2 pointerPosition() const { return pos_; }  // screen pixels
-  int touchCount() const { return held_ || up_ ? 1 : 0; }
-  TouchPhase touchPhase() const { return phase_; }  // of the first touch
-  bool secondaryHeld() const { return secondary_; }
-  bool secondaryDown() const { return secondaryDown_; }
+  bool pointerDown() const { return st_.down; }     // pressed this frame
+  bool pointerHeld() const { return st_.held; }     // held now
+  bool pointerUp() const { return st_.up; }         // released this frame
+  Vec2 pointerPosition() const { return st_.pos; }  // screen pixels
+  int touchCount() const { return st_.held || st_.up ? 1 : 0; }
+  TouchPhase touchPhase() const { return st_.phase; }  // of the first touch
+  bool secondaryHeld() const { return st_.secondary; }
+  bool secondaryDown() const { return st_.secondaryDown; }
   // The secondary button went down since the last physics step: a click shorter than a frame, or
   // held only through frames that ran no physics step, still reaches the next step's code.
   bool secondarySinceStep() const { return secondarySinceStep_; }
-  bool backPressed() const { return backDown_; }
-  bool keyHeld(Key k) const { return keys_[int(k)]; }
-  bool keyDown(Key k) const { return keysDown_[int(k)]; }
-  Vec2 stick() const { return stick_; }  // gamepad left stick, -1..1
+  bool backPressed() const { return st_.backDown; }
+  bool keyHeld(Key k) const { return st_.keys[int(k)]; }
+  bool keyDown(Key k) const { return st_.keysDown[int(k)]; }
+  Vec2 stick() const { return st_.stick; }  // gamepad left stick, -1..1
   // Text typed since the last frame (UTF-8), and edit keys of that frame.
-  const std::string& typedText() const { return typed_; }
-  int backspaces() const { return backspaces_; }
-  bool enterPressed() const { return keysDown_[int(Key::Enter)]; }
+  const std::string& typedText() const { return st_.typed; }
+  int backspaces() const { return st_.backspaces; }
+  bool enterPressed() const { return st_.keysDown[int(Key::Enter)]; }
+  // Everything above at once (what a replay records).
+  const InputState& state() const { return st_; }
 
   // ---- feeding (window, drive, tests) ----
   void pressPointer(Vec2 screen);
@@ -57,7 +73,9 @@ class Input : public Subsystem {
   void setKey(Key k, bool held);
   void typeText(const std::string& utf8);
   void pressBackspace();
-  void setStick(Vec2 v) { stick_ = v; }
+  void setStick(Vec2 v) { st_.stick = v; }
+  // Replays: the next frame reads exactly `s`; the events queued so far are dropped.
+  void playState(const InputState& s) { played_ = s; playing_ = true; }
   // Text input is on while a text field has the focus (the window starts SDL's IME for it).
   void setTextInputWanted(bool on) { textWanted_ = on; }
   bool textInputWanted() const { return textWanted_; }
@@ -69,15 +87,11 @@ class Input : public Subsystem {
   enum class Ev { Press, Move, Release, SecondaryOn, SecondaryOff, Back, KeyOn, KeyOff, Text, Backspace };
   struct Event { Ev kind; Vec2 pos; Key key = Key::Count; std::string text; };
   std::deque<Event> queue_;
-  bool down_ = false, held_ = false, up_ = false;
-  Vec2 pos_{};
-  TouchPhase phase_ = TouchPhase::None;
+  InputState st_;
   bool moved_ = false;
-  bool secondary_ = false, secondaryDown_ = false, secondarySinceStep_ = false, backDown_ = false;
-  bool keys_[int(Key::Count)] = {}, keysDown_[int(Key::Count)] = {};
-  Vec2 stick_{};
-  std::string typed_;
-  int backspaces_ = 0;
+  bool secondarySinceStep_ = false;  // follows from the frames' secondaryDown and the steps
+  InputState played_;
+  bool playing_ = false;
   bool textWanted_ = false;
 };
 

@@ -70,6 +70,8 @@ class Prefs {
     std::string s;
   };
   using Values = std::unordered_map<std::string, Value>;
+  // Every stored value (a replay carries the profile its fight started from).
+  const Values& values() const { return values_; }
 
  private:
   enum Stmt { SetInt, SetString, Delete, DeleteAll, StmtCount };

@@ -1,0 +1,152 @@
+#pragma once
+// Replays: a fight recorded as what it needs to be played again exactly - the scene, the
+// generator's state, the engine's clocks and physics backlog, the whole profile as it stood when
+// the scene was loaded, and the input and frame time of every frame. With the same build the same
+// replay gives the same fight bit for bit, so every frame also carries a hash of every body's
+// position, angle and velocities: playing it back checks itself against the recording.
+//
+// The file (binary, little-endian, floats as their bits):
+//   "FLAILRPL"  u32 version  u32 frame count  ...header...  frames  "END!"  u64 hash of all before
+// A truncated, foreign, damaged or newer-version file is refused with a ReplayError that names
+// the file and what is wrong with it.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/store/prefs.h"
+
+namespace flail {
+
+class Game;
+
+struct ReplayFrame {
+  float dt = 0;
+  InputState input;
+  uint64_t bodies = 0;  // bodyHash after the frame
+  bool operator==(const ReplayFrame&) const = default;
+};
+
+// One scene as it was played: the state the engine stood in when the scene was loaded, and
+// every frame until the next scene load.
+struct ReplaySegment {
+  std::string scene;
+  std::string recordedAt;  // the device clock when the scene was loaded, "yyyy-MM-ddTHH:mm:ss"
+  Random::State random;
+  Time time;               // the engine's time when the scene was loaded
+  double physicsBacklog = 0;
+  std::vector<std::pair<std::string, Prefs::Value>> profile;  // every key, sorted
+  std::vector<ReplayFrame> frames;
+
+  double seconds() const;  // the frames' real time (the sum of their frame times)
+};
+
+// A fight, and before it the scenes that made the objects kept across scene loads that were
+// alive when it began (the first scene's dispatcher and channel UI: a fight reads them).
+struct Replay {
+  static constexpr uint32_t kVersion = 1;
+  std::vector<ReplaySegment> prologue;
+  ReplaySegment fight;
+  std::vector<std::string> persistent;  // the names of those objects, for the report
+
+  const std::string& scene() const { return fight.scene; }
+};
+
+class ReplayError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::string encodeReplay(const Replay& r);
+// `name` is what errors call the bytes (the file's path).
+Replay decodeReplay(std::string_view bytes, const std::string& name);
+Replay readReplay(const std::string& file);
+// Writes through a temporary file and a rename, so a kept replay is whole or absent.
+void writeReplay(const Replay& r, const std::string& file);
+
+// Every body's position, angle and velocities, in creation order, folded into 64 bits.
+uint64_t bodyHash(Engine& engine);
+
+// Records every scene a game loads. Game::frame feeds it; the engine tells it of scene loads
+// (a recording starts when the old scene is gone and before the new one is built, so the
+// new scene's Awake draws are in it). A finished recording of a fight (a scene with the match
+// controller "_MainConfig") is kept in `folder`, the newest `keep` of them.
+class ReplayRecorder : public Subsystem {
+ public:
+  ReplayRecorder(Engine& engine, std::string folder, int keep = 10);
+  ~ReplayRecorder() override;
+  void sceneUnloaded(Engine&) override;
+  void beforeFrame();
+  void afterFrame(float dt);
+  // Drive commands that change the game other than through input make the recording unplayable.
+  void taint(const std::string& why);
+  // The current scene's recording so far (with its prologue); throws ReplayError when it is
+  // tainted or empty.
+  const Replay& current() const;
+  // Ends the current recording (keeping it if it is a fight); the game calls it at its end.
+  void finish();
+  // The file the last kept fight went to, or "".
+  const std::string& lastKept() const { return lastKept_; }
+
+ private:
+  void begin();
+  void end();
+  Engine& engine_;
+  std::string folder_;
+  int keep_;
+  std::optional<ReplaySegment> rec_;
+  std::optional<ReplaySegment> next_;  // begun during a frame, whose input still belongs to rec_
+  std::vector<GameObject*> persistentAtBegin_, nextPersistent_;
+  std::vector<ReplaySegment> origins_;  // the segments that made today's kept objects
+  std::vector<GameObject*> known_;      // the kept objects those segments made
+  mutable Replay current_;
+  Replay assemble() const;
+  bool isFight_ = false, checkedFight_ = false, finished_ = false;
+  bool framing_ = false;  // inside Game::frame: a scene load now is that frame's last act
+  std::string taint_;
+  std::string lastKept_;
+};
+
+// The folder of kept fights beside a profile ("" for a profile in memory).
+std::string replayFolderFor(const std::string& profilePath);
+// The kept replays of a folder, newest first.
+std::vector<std::string> keptReplays(const std::string& folder);
+// Keeps the newest `keep` replays of a folder and removes the others.
+void pruneReplays(const std::string& folder, int keep);
+
+struct ReplayOutcome {
+  std::string scene;
+  int frames = 0;
+  double seconds = 0;
+  std::string result;  // "victory", "defeat" or "unfinished"; "" when the scene has no match
+  std::vector<std::pair<std::string, float>> health;  // each fighter's health at the end
+  int firstMismatch = -1;  // the first frame whose bodies differ from the recording, or -1
+  bool prologueMatched = true;  // the scenes before the fight played as recorded
+  size_t bodies = 0;
+};
+
+// Plays a replay in a game that has not loaded a scene yet (its profile is replaced by the
+// replay's). `afterFrame(i)` runs after frame i (drawing, pacing); false stops the playback.
+ReplayOutcome playReplay(Game& game, const Replay& replay, const std::function<bool(int)>& afterFrame = {});
+std::string describeOutcome(const ReplayOutcome& o);
+
+// `flail replay FILE [--window | --video OUT.mp4]`.
+struct ReplayCommand {
+  std::string file;
+  bool window = false;
+  std::string video;  // an MP4 to write, offscreen
+  int fps = 60;
+  int width = 1280, height = 720;
+  std::string contentRoot;
+};
+// Plays the replay and prints its outcome; 0 when it played and matched its recording, 1 when it
+// played differently, 2 when the file is refused.
+int runReplayCommand(const ReplayCommand& c, std::ostream& out, std::ostream& err);
+
+}  // namespace flail

@@ -1,0 +1,274 @@
+// Replays: a recorded fight played again gives the same bodies at every frame; the recording
+// survives its file; damaged and foreign files are refused by name; the last fights are kept.
+#include "app/replay.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/game.h"
+#include "engine/core/error.h"
+#include "engine/physics/rigidbody.h"
+
+namespace flail {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every body of the scene, exactly (floats by their bits), with the object's path.
+struct Body {
+  std::string path;
+  uint32_t bits[6];
+  bool operator==(const Body&) const = default;
+};
+using Bodies = std::vector<Body>;
+
+Bodies bodies(Engine& e) {
+  Bodies out;
+  for (Rigidbody2D* rb : e.componentsOf<Rigidbody2D>()) {
+    if (!rb->alive() || !rb->body()) continue;
+    Vec2 p = rb->position(), v = rb->velocity();
+    out.push_back({rb->gameObject().path(),
+                   {std::bit_cast<uint32_t>(p.x), std::bit_cast<uint32_t>(p.y), std::bit_cast<uint32_t>(rb->rotation()),
+                    std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y),
+                    std::bit_cast<uint32_t>(rb->angularVelocity())}});
+  }
+  return out;
+}
+
+std::string firstDifference(const Bodies& a, const Bodies& b) {
+  if (a.size() != b.size()) return std::to_string(a.size()) + " bodies recorded, " + std::to_string(b.size()) + " replayed";
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!(a[i] == b[i])) return "body " + a[i].path + " (replayed: " + b[i].path + ")";
+  return "";
+}
+
+GameOptions headless(bool record, const std::string& profile = ":memory:") {
+  GameOptions o;
+  o.profilePath = profile;
+  o.seed = 7;
+  o.recordFights = record;
+  return o;
+}
+
+// Scripted input: what changes at a frame. The frame times vary as a real player's do.
+struct Step {
+  int frame;
+  std::function<void(Input&)> act;
+};
+
+const std::vector<Step>& fightScript() {
+  static const std::vector<Step> steps = {
+      {20, [](Input& in) { in.setKey(Key::D, true); }},
+      {90, [](Input& in) { in.setKey(Key::W, true); }},
+      {130, [](Input& in) { in.setKey(Key::D, false); }},
+      {140, [](Input& in) { in.setStick({-0.8f, 0.3f}); }},
+      {200, [](Input& in) { in.setKey(Key::W, false); }},
+      {210, [](Input& in) { in.pressPointer({150, 560}); }},  // the on-screen stick, dragged
+      {215, [](Input& in) { in.movePointer({230, 500}); }},
+      {260, [](Input& in) { in.releasePointer(); }},
+      {265, [](Input& in) { in.setStick({0, 0}); }},
+      {270, [](Input& in) { in.setSecondary(true); }},  // drops the weapon
+      {272, [](Input& in) { in.setSecondary(false); }},
+      {300, [](Input& in) { in.setKey(Key::Left, true); }},
+  };
+  return steps;
+}
+
+float frameTime(int i) { return i % 7 == 3 ? 0.0213f : (i % 11 == 5 ? 0.0121f : 1.0f / 60.0f); }
+
+// Plays `frames` frames of the script after `prelude` frames of whatever the first scene does,
+// recording the bodies after every frame of the last scene.
+struct Recorded {
+  Replay replay;
+  std::vector<Bodies> states;
+};
+
+Recorded record(const std::string& firstScene, const std::string& fightScene, int prelude, int frames) {
+  Game game(headless(true));
+  game.prefs().setInt("gold", 2000);  // a profile the fight starts from
+  game.prefs().setString("StoryLevel", "3");
+  game.engine().loadSceneNow(firstScene);
+  for (int i = 0; i < prelude; ++i) game.frame(frameTime(i));
+  EXPECT_EQ(game.engine().sceneName(), fightScene);
+  Recorded r;
+  size_t next = 0;
+  const auto& script = fightScript();
+  for (int i = 0; i < frames; ++i) {
+    while (next < script.size() && script[next].frame == i) script[next++].act(game.input());
+    game.frame(frameTime(i));
+    r.states.push_back(bodies(game.engine()));
+  }
+  // Through its bytes, as a kept file would be.
+  r.replay = decodeReplay(encodeReplay(game.recorder()->current()), "recorded");
+  return r;
+}
+
+struct SceneCase {
+  const char* name;
+  const char* first;   // the scene the game starts in
+  const char* fight;   // the scene recorded
+  int prelude;         // frames of the first scene (its last one loads the recorded scene)
+};
+
+class ReplayMatches : public ::testing::TestWithParam<SceneCase> {};
+
+TEST_P(ReplayMatches, EveryBodyAtEveryFrame) {
+  const SceneCase& c = GetParam();
+  Recorded rec = record(c.first, c.fight, c.prelude, 330);
+  ASSERT_EQ(rec.replay.fight.frames.size(), 330u);
+  EXPECT_EQ(rec.replay.scene(), c.fight);
+
+  Game game(headless(false));
+  std::vector<Bodies> replayed;
+  ReplayOutcome o = playReplay(game, rec.replay, [&](int) {
+    replayed.push_back(bodies(game.engine()));
+    return true;
+  });
+  ASSERT_EQ(replayed.size(), rec.states.size());
+  for (size_t i = 0; i < replayed.size(); ++i) {
+    std::string diff = firstDifference(rec.states[i], replayed[i]);
+    ASSERT_EQ(diff, "") << "frame " << i + 1 << " differs first at " << diff;
+  }
+  EXPECT_FALSE(rec.states.back().empty());
+  EXPECT_TRUE(o.prologueMatched);
+  EXPECT_EQ(o.firstMismatch, -1);
+  EXPECT_EQ(o.result, "unfinished");
+  EXPECT_EQ(o.frames, 330);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fights, ReplayMatches,
+    ::testing::Values(SceneCase{"TrainingRoom", "TrainingRoom", "TrainingRoom", 0},
+                      // As a player gets there: the first scene's kept objects take part.
+                      SceneCase{"FromTheFirstScene", "Loading", "TrainingRoom", 1},
+                      SceneCase{"FiveFighters", "1multiplayer5", "1multiplayer5", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Replay, ChangedInputIsCaughtAtTheFrameItChanges) {
+  Recorded rec = record("TrainingRoom", "TrainingRoom", 0, 300);
+  Replay changed = rec.replay;
+  // Between frames 265 and 300 nothing else steers: the gamepad's stick is at rest.
+  changed.fight.frames[280].input.stick = {1, 1};
+  Game game(headless(false));
+  ReplayOutcome o = playReplay(game, changed);
+  EXPECT_GE(o.firstMismatch, 280);
+  EXPECT_LT(o.firstMismatch, 290);  // a push on the stick moves the body within a few steps
+}
+
+// ---- files ----
+
+class ReplayFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("flail-replay-test-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string file(const std::string& name, const std::string& bytes) {
+    std::string p = (dir_ / name).string();
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p;
+  }
+  fs::path dir_;
+};
+
+TEST_F(ReplayFiles, BadFilesAreRefusedByNameAndReason) {
+  static const std::string good = encodeReplay(record("TrainingRoom", "TrainingRoom", 0, 40).replay);
+  std::string newer = good;
+  newer[8] = char(Replay::kVersion + 1);
+  std::string flipped = good;
+  flipped[good.size() / 2] ^= 0x40;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"empty", "", "not a flail replay"},
+      {"foreign", "\x89PNG\r\n\x1a\n0000000000000000", "not a flail replay"},
+      {"newer", newer, "replay version 2 is newer than this build reads"},
+      {"cut-in-header", good.substr(0, 20), "truncated: the file ends inside"},
+      {"cut-in-profile", good.substr(0, good.find("StoryLevel") + 4), "truncated: the file ends inside the profile"},
+      {"cut-in-frames", good.substr(0, good.size() - 300), "truncated: the file ends inside frame"},
+      {"cut-before-end", good.substr(0, good.size() - 6), "truncated: the file ends inside the end marker"},
+      {"damaged", flipped, "damaged"},
+      {"trailing", good + "xx", "2 bytes after the end marker"},
+  };
+  for (const Case& c : cases) {
+    std::string p = file(std::string(c.name) + ".flailreplay", c.bytes);
+    try {
+      readReplay(p);
+      ADD_FAILURE() << c.name << ": accepted";
+    } catch (const ReplayError& e) {
+      std::string what = e.what();
+      EXPECT_NE(what.find(p), std::string::npos) << c.name << ": " << what;
+      EXPECT_NE(what.find(c.why), std::string::npos) << c.name << ": " << what;
+    }
+  }
+  EXPECT_THROW(readReplay((dir_ / "absent.flailreplay").string()), ReplayError);
+  EXPECT_NO_THROW(readReplay(file("good.flailreplay", good)));
+}
+
+TEST_F(ReplayFiles, TheLastTenFightsAreKeptBesideTheProfile) {
+  const std::string profile = (dir_ / "profile.db").string();
+  {
+    Game game(headless(true, profile));
+    Engine& e = game.engine();
+    for (int fight = 0; fight < 12; ++fight) {
+      e.loadSceneNow(fight % 2 ? "TrainingRoom" : "1multiplayer1v1");
+      for (int i = 0; i < 5 + fight; ++i) game.frame(1.0f / 60);
+    }
+    e.loadSceneNow("Sandbox");  // not a fight: not kept
+    game.frame(1.0f / 60);
+  }
+  auto kept = keptReplays(replayFolderFor(profile));
+  ASSERT_EQ(kept.size(), 10u);
+  // Newest first: the twelfth fight (16 frames) down to the third.
+  for (size_t i = 0; i < kept.size(); ++i) {
+    SCOPED_TRACE(kept[i]);
+    Replay r = readReplay(kept[i]);
+    EXPECT_EQ(r.fight.frames.size(), size_t(16 - i));
+    EXPECT_EQ(r.scene(), i % 2 ? "1multiplayer1v1" : "TrainingRoom");
+    EXPECT_NE(kept[i].find(r.scene()), std::string::npos);
+  }
+  EXPECT_EQ(replayFolderFor(":memory:"), "");
+}
+
+TEST(Replay, ChangesOtherThanInputSpoilTheRecording) {
+  Game game(headless(true));
+  game.engine().loadSceneNow("TrainingRoom");
+  EXPECT_THROW(game.recorder()->current(), ReplayError);  // no frame yet
+  game.frame(1.0f / 60);
+  EXPECT_NO_THROW(game.recorder()->current());
+  game.recorder()->taint("a \"set\" command");
+  try {
+    game.recorder()->current();
+    ADD_FAILURE() << "a tainted recording was handed out";
+  } catch (const ReplayError& e) {
+    EXPECT_NE(std::string(e.what()).find("a \"set\" command at frame 1"), std::string::npos) << e.what();
+  }
+  game.engine().loadSceneNow("TrainingRoom");  // a new scene, a new recording
+  game.frame(1.0f / 60);
+  EXPECT_NO_THROW(game.recorder()->current());
+}
+
+// A replay recorded by an earlier run of this build, kept in the test data: the ragdolls of
+// the sandbox fall and tumble through the same 400 frames.
+TEST(Replay, AFileFromAnEarlierRunPlaysTheSame) {
+  Replay r = readReplay(std::string(FLAIL_TEST_DIR) + "/app/data/sandbox.flailreplay");
+  EXPECT_EQ(r.scene(), "Sandbox");
+  ASSERT_EQ(r.fight.frames.size(), 400u);
+  Game game(headless(false));
+  ReplayOutcome o = playReplay(game, r);
+  EXPECT_EQ(o.firstMismatch, -1);
+  EXPECT_EQ(o.frames, 400);
+  EXPECT_GT(o.bodies, 10u);
+}
+
+}  // namespace
+}  // namespace flail
