@@ -14,6 +14,7 @@
 #include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/render_system.h"
 #include "game/fight/stats.h"
 #include "game/match/main_config.h"
 #include "game/profile/keys.h"
@@ -175,6 +176,8 @@ void writeSegment(Writer& w, const ReplaySegment& r) {
   w.f32(t.maximumDeltaTime);
   w.u64(uint64_t(t.frameCount));
   w.f64(r.physicsBacklog);
+  w.u32(uint32_t(r.screenWidth));
+  w.u32(uint32_t(r.screenHeight));
   w.u32(uint32_t(r.profile.size()));
   for (const auto& [key, v] : r.profile) {
     w.str(key);
@@ -210,6 +213,11 @@ ReplaySegment readSegment(Reader& r, const std::string& what) {
   t.maximumDeltaTime = r.f32();
   t.frameCount = int64_t(r.u64());
   out.physicsBacklog = r.f64();
+  out.screenWidth = int(r.u32());
+  out.screenHeight = int(r.u32());
+  if (out.screenWidth < 1 || out.screenWidth > 16384 || out.screenHeight < 1 || out.screenHeight > 16384)
+    r.fail("damaged: " + what + " was played on a screen of " + std::to_string(out.screenWidth) + " x " +
+           std::to_string(out.screenHeight));
   r.at("the profile of " + what);
   uint32_t keys = r.u32();
   if (keys > r.left()) r.fail("damaged: " + what + " claims " + std::to_string(keys) + " profile keys");
@@ -359,6 +367,11 @@ void ReplayRecorder::begin() {
   r.random = e.random().state();
   r.time = e.time();
   r.physicsBacklog = e.physicsBacklog();
+  if (RenderSystem* rs = RenderSystem::of(e)) {
+    Vec2 size = rs->screenSize();
+    r.screenWidth = int(size.x);
+    r.screenHeight = int(size.y);
+  }
   if (Prefs* p = e.service<Prefs>()) {
     for (const auto& [k, v] : p->values()) r.profile.emplace_back(k, v);
     std::sort(r.profile.begin(), r.profile.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -515,6 +528,7 @@ class SegmentStarter : public Subsystem {
     e.random().setState(seg.random);
     e.time() = seg.time;
     e.setPhysicsBacklog(seg.physicsBacklog);
+    if (RenderSystem* rs = RenderSystem::of(e)) rs->setScreenSize(seg.screenWidth, seg.screenHeight);
   }
 
  private:
@@ -615,8 +629,8 @@ int runReplayCommand(const ReplayCommand& c, std::ostream& out, std::ostream& er
   o.contentRoot = c.contentRoot;
   o.window = c.window;
   o.nullAudio = !c.window;
-  o.width = c.width;
-  o.height = c.height;
+  o.width = replay.fight.screenWidth;  // the window shows the screen it was played on
+  o.height = replay.fight.screenHeight;
   Game game(o);
   for (const ReplaySegment* seg : [&] {
          std::vector<const ReplaySegment*> all;

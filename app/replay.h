@@ -41,6 +41,7 @@ struct ReplaySegment {
   Random::State random;
   Time time;               // the engine's time when the scene was loaded
   double physicsBacklog = 0;
+  int screenWidth = 1280, screenHeight = 720;  // the screen the input's positions are on
   std::vector<std::pair<std::string, Prefs::Value>> profile;  // every key, sorted
   std::vector<ReplayFrame> frames;
 
