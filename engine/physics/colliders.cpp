@@ -222,7 +222,7 @@ void Collider2D::rebuild() {
   Transform& t = transform();
   if (rb) {
     if (ownBody_) {
-      world_->world_.DestroyBody(ownBody_);
+      world_->world_->DestroyBody(ownBody_);
       ownBody_ = nullptr;
     }
     if (rb_ != rb) {
@@ -236,7 +236,7 @@ void Collider2D::rebuild() {
       def.type = b2_staticBody;
       def.position.Set(p.x, p.y);
       def.angle = t.rotation() * kDegToRad;
-      ownBody_ = world_->world_.CreateBody(&def);
+      ownBody_ = world_->world_->CreateBody(&def);
     } else {
       ownBody_->SetTransform(b2Vec2(p.x, p.y), t.rotation() * kDegToRad);
     }
@@ -262,7 +262,7 @@ void Collider2D::release() {
   if (!world_) return;
   destroyFixtures();
   if (ownBody_) {
-    world_->world_.DestroyBody(ownBody_);
+    world_->world_->DestroyBody(ownBody_);
     ownBody_ = nullptr;
   }
   if (rb_) {

@@ -55,7 +55,7 @@ void Joint2D::setConnectedBody(Rigidbody2D* body) {
 }
 
 void Joint2D::destroyJoint() {
-  if (joint_ && world_) world_->world_.DestroyJoint(joint_);
+  if (joint_ && world_) world_->world_->DestroyJoint(joint_);
   joint_ = nullptr;
 }
 
@@ -88,7 +88,7 @@ void Joint2D::build() {
   }
   Frames f{own, other, bodyLocal(transform(), anchor),
            target ? bodyLocal(target->transform(), connectedAnchor) : b2Vec2(connectedAnchor.x, connectedAnchor.y)};
-  joint_ = create(world_->world_, f, configure);
+  joint_ = create(*world_->world_, f, configure);
   if (!joint_) return;
   joint_->GetUserData().pointer = reinterpret_cast<uintptr_t>(this);
   if (configure) {

@@ -90,9 +90,11 @@ class PhysicsWorld : public Subsystem {
   // ---- the frame ----
   void physicsStep(Engine&, float dt) override;
   void afterPhysicsStep(Engine&) override;
+  // A scene that leaves no body, collider or joint behind gets a fresh Box2D world for the next.
+  void sceneUnloaded(Engine&) override;
   int64_t stepCount() const { return steps_; }
 
-  b2World* raw() { return &world_; }
+  b2World* raw() { return world_.get(); }
   b2Body* groundBody() const { return ground_; }
   Engine& engine() const { return engine_; }
 
@@ -134,9 +136,10 @@ class PhysicsWorld : public Subsystem {
   void deliverCollision(Collider2D* ours, Collider2D* other, const ContactEvent& e, bool oursIsA);
   void deliverTrigger(Collider2D* ours, Collider2D* other, bool begin);
   void contactChanged(b2Contact* contact, bool begin);
+  void newWorld(b2Vec2 gravity);
 
   Engine& engine_;
-  b2World world_;
+  std::unique_ptr<b2World> world_;
   b2Body* ground_ = nullptr;
   std::unique_ptr<Listener> listener_;
   std::vector<Rigidbody2D*> bodies_;  // parents before children

@@ -36,15 +36,34 @@ PhysicsWorld& PhysicsWorld::install(Engine& engine) {
 
 PhysicsWorld* PhysicsWorld::of(Engine& engine) { return engine.service<PhysicsWorld>(); }
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), world_(b2Vec2(0, -9.81f)) {
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
   listener_ = std::make_unique<Listener>(*this);
-  world_.SetContactListener(listener_.get());
-  world_.SetDestructionListener(listener_.get());
-  b2BodyDef def;
-  def.type = b2_staticBody;
-  ground_ = world_.CreateBody(&def);
+  newWorld(b2Vec2(0, -9.81f));
   events_.reserve(64);
   delivering_.reserve(64);
+}
+
+void PhysicsWorld::newWorld(b2Vec2 gravity) {
+  if (world_) {
+    world_->SetContactListener(nullptr);
+    world_->SetDestructionListener(nullptr);
+  }
+  world_ = std::make_unique<b2World>(gravity);
+  world_->SetContactListener(listener_.get());
+  world_->SetDestructionListener(listener_.get());
+  b2BodyDef def;
+  def.type = b2_staticBody;
+  ground_ = world_->CreateBody(&def);
+}
+
+// Box2D's broad-phase hands out proxy ids from a free list, and the order it finds and solves
+// contacts in follows those ids: in a world that held another scene's colliders a fight plays
+// differently than it does on its own (or in its replay). So each scene starts a fresh world.
+void PhysicsWorld::sceneUnloaded(Engine&) {
+  if (!bodies_.empty() || !colliders_.empty() || !joints_.empty() || world_->GetBodyCount() != 1) return;
+  events_.clear();
+  touching_.clear();
+  newWorld(world_->GetGravity());
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -57,12 +76,12 @@ PhysicsWorld::~PhysicsWorld() {
     rb->body_ = nullptr;
     rb->world_ = nullptr;
   }
-  world_.SetContactListener(nullptr);
-  world_.SetDestructionListener(nullptr);
+  world_->SetContactListener(nullptr);
+  world_->SetDestructionListener(nullptr);
 }
 
-Vec2 PhysicsWorld::gravity() const { return toVec(world_.GetGravity()); }
-void PhysicsWorld::setGravity(Vec2 g) { world_.SetGravity(b2Vec2(g.x, g.y)); }
+Vec2 PhysicsWorld::gravity() const { return toVec(world_->GetGravity()); }
+void PhysicsWorld::setGravity(Vec2 g) { world_->SetGravity(b2Vec2(g.x, g.y)); }
 
 // ---- registration ----
 void PhysicsWorld::addBody(Rigidbody2D* rb) {
@@ -95,7 +114,7 @@ void PhysicsWorld::destroyJointsOf(b2Body* body) {
   while (b2JointEdge* je = body->GetJointList()) {
     b2Joint* j = je->joint;
     if (auto* comp = reinterpret_cast<Joint2D*>(j->GetUserData().pointer)) comp->lost();
-    world_.DestroyJoint(j);
+    world_->DestroyJoint(j);
   }
 }
 
@@ -134,7 +153,7 @@ void PhysicsWorld::physicsStep(Engine&, float dt) {
     b2Vec2 d(rb->moveTarget_.x - b->GetPosition().x, rb->moveTarget_.y - b->GetPosition().y);
     b->SetLinearVelocity(b2Vec2(d.x / dt, d.y / dt));
   }
-  world_.Step(dt, velocityIterations, positionIterations);
+  world_->Step(dt, velocityIterations, positionIterations);
   ++steps_;
   for (Rigidbody2D* rb : bodies_) {
     if (!rb->hasMove_) continue;
@@ -297,7 +316,7 @@ std::vector<Collider2D*> PhysicsWorld::overlapPointAll(Vec2 world) {
   b2AABB box;
   box.lowerBound = q.p - b2Vec2(1e-4f, 1e-4f);
   box.upperBound = q.p + b2Vec2(1e-4f, 1e-4f);
-  world_.QueryAABB(&q, box);
+  world_->QueryAABB(&q, box);
   std::vector<std::pair<float, Collider2D*>> keyed;
   keyed.reserve(q.found.size());
   for (Collider2D* c : q.found) keyed.emplace_back(c->transform().position().z, c);
@@ -331,7 +350,7 @@ std::optional<RaycastHit2D> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, f
     }
   } cast;
   b2Vec2 p1(origin.x, origin.y), p2(origin.x + dir.x * distance, origin.y + dir.y * distance);
-  world_.RayCast(&cast, p1, p2);
+  world_->RayCast(&cast, p1, p2);
   if (cast.hit) cast.hit->distance *= distance;
   return cast.hit;
 }

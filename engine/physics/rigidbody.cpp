@@ -46,7 +46,7 @@ b2Body* Rigidbody2D::ensureBody() {
   def.bullet = continuous;
   enabledWanted_ = isActiveAndEnabled();
   def.enabled = enabledWanted_ && simulated;
-  body_ = world_->world_.CreateBody(&def);
+  body_ = world_->world_->CreateBody(&def);
   applied_ = current();
   writtenPos_ = def.position;
   writtenAngle_ = def.angle;
@@ -102,7 +102,7 @@ void Rigidbody2D::release() {
     c->rb_ = nullptr;
   }
   world_->removeBody(this);
-  world_->world_.DestroyBody(body_);
+  world_->world_->DestroyBody(body_);
   body_ = nullptr;
   for (Collider2D* c : riders)
     if (c->alive() && !c->gameObject().removing()) c->rebuild();

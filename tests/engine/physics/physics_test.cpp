@@ -523,5 +523,53 @@ TEST_F(PhysicsTest, JointWithoutABodyIsReported) {
   EXPECT_TRUE(found);
 }
 
+// ---- scenes one after another ----
+
+// Scenes built in code: "clutter" (many static boxes and a few balls) and "pile" (balls dropped
+// on each other onto a floor).
+struct CodeScenes : ContentSource {
+  std::function<void(Engine&, const std::string&)> build;
+  void loadScene(Engine& e, const std::string& name) override { build(e, name); }
+  GameObject* loadTemplate(Engine&, const std::string&) override { return nullptr; }
+  bool hasScene(const std::string&) const override { return true; }
+};
+
+TEST_F(PhysicsTest, ASceneAfterAnotherPlaysExactlyAsItDoesOnItsOwn) {
+  // Box2D hands out broad-phase proxies from a free list and solves contacts in their order: a
+  // world that held the clutter would solve the pile in another order. Replays rely on this.
+  auto run = [&](bool clutterFirst) {
+    auto scenes = std::make_shared<CodeScenes>();
+    scenes->build = [&](Engine&, const std::string& name) {
+      if (name == "clutter") {
+        for (int i = 0; i < 150; ++i) ground({float(i % 15) * 3 - 20, float(i / 15) * 2}, {1, 0.5f});
+        for (int i = 0; i < 20; ++i) ball("b", {float(i) - 10, 30});
+      } else {
+        ground({0, -1}, {30, 1});
+        for (int i = 0; i < 40; ++i) ball("ball" + std::to_string(i), {float(i % 6) * 0.9f - 2 + (i / 6) * 0.13f, float(i / 6) * 1.1f + 1}, 0.45f);
+      }
+    };
+    SetUp();  // a fresh engine and world
+    engine->setContent(scenes);
+    if (clutterFirst) {
+      engine->loadSceneNow("clutter");
+      frames(30);
+    }
+    engine->loadSceneNow("pile");
+    frames(150);
+    std::vector<Vec2> out;
+    for (GameObject* r : engine->roots())
+      if (r->name().rfind("ball", 0) == 0) out.push_back(r->getComponent<Rigidbody2D>()->position());
+    engine.reset();
+    return out;
+  };
+  std::vector<Vec2> alone = run(false), after = run(true);
+  ASSERT_EQ(alone.size(), 40u);
+  ASSERT_EQ(after.size(), 40u);
+  for (size_t i = 0; i < alone.size(); ++i) {
+    EXPECT_EQ(alone[i].x, after[i].x) << "ball" << i;
+    EXPECT_EQ(alone[i].y, after[i].y) << "ball" << i;
+  }
+}
+
 }  // namespace
 }  // namespace flail
