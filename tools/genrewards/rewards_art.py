@@ -13,6 +13,7 @@ import re
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 PRIZES_HEADER = os.path.join(ROOT, "game", "rewards", "wheel_prizes.h")
+ACHIEVEMENTS_HEADER = os.path.join(ROOT, "game", "rewards", "achievements.h")
 
 INK = "#11151f"
 TEXT = "#f4f1ea"
@@ -116,6 +117,20 @@ def prizes():
                              "amount": int(m.group(5)), "kind": m.group(6)})
     if len(rows) != 8 or sorted(r["r"] for r in rows) != list(range(8)):
         raise SystemExit("%s: expected the eight wheel-row lines 0..7, found %d" % (PRIZES_HEADER, len(rows)))
+    return rows
+
+
+def achievements():
+    """The achievement table from the header, in order: dicts with key, story (bool), above, gold, gems."""
+    rows = []
+    pattern = re.compile(r'\{"(ach\d+)",\s*Measure::(\w+),\s*(\d+),\s*(\d+),\s*(\d+)\}')
+    with open(ACHIEVEMENTS_HEADER, encoding="utf-8") as f:
+        for m in pattern.finditer(f.read()):
+            rows.append({"key": m.group(1), "story": m.group(2) == "StoryLevel", "above": int(m.group(3)),
+                         "gold": int(m.group(4)), "gems": int(m.group(5))})
+    if [r["key"] for r in rows] != ["ach%d" % n for n in range(1, 13)]:
+        raise SystemExit("%s: expected the rows ach1..ach12 of kTable, found %s" % (ACHIEVEMENTS_HEADER,
+                                                                                 [r["key"] for r in rows]))
     return rows
 
 

@@ -1,16 +1,18 @@
 """The achievements page ("500.Achievements"): twelve buttons "ach1".."ach12", each a
 `buttonAchivements` (it renames itself "b_achi", which the hub dispatches while it is tagged
-"Button"). Their conditions and rewards come from the achievement table (game/rewards/
-achievements.h); the texts here say the same in the player's words.
+"Button"). Their goals and rewards are read from the achievement table (game/rewards/
+achievements.h, through tools/genrewards/rewards_art.py), the one place they are written.
 
 A button: its card "picture" (tinted by state: green waiting, grey collected), a trophy (story)
 or skull (survival run), the goal, the reward "reward" (moved away once collected), the lock
 "lock" (removed once unlocked) and the collect sound."""
-from style import (CARD2, GOLD, TEXT, DIM, INK, L_CARD, L_ITEM, L_LABEL, obj, sprite, label, left_label, r2)
+import os
+import sys
 
-# (story level or best run above which it unlocks, gold, gems): the order of "ach1".."ach12".
-STORY = [(20, 5000, 20), (35, 10000, 30), (50, 20000, 40), (65, 34000, 55), (80, 50000, 75), (100, 100000, 100)]
-SURVIVAL = [(4, 3000, 10), (9, 6000, 15), (14, 10000, 20), (19, 15000, 30), (24, 30000, 50), (34, 50000, 70)]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "genrewards"))
+import rewards_art  # noqa: E402
+from style import (CARD2, GOLD, TEXT, DIM, INK, L_CARD, L_ITEM, L_LABEL, obj, sprite, label, left_label, r2)  # noqa: E402
+
 SIZE = (3.05, 1.9)
 COLS = 4
 PAGE = "/Menu/500.Achievements"
@@ -47,7 +49,6 @@ def achievement(ctx, n, story, above, gold, gems):
 
 def build(ctx):
     out = [label("title", (0, 3.45), "成就", 0.42, TEXT, L_LABEL, True)]
-    rows = [(True,) + r for r in STORY] + [(False,) + r for r in SURVIVAL]
-    for n, (story, above, gold, gems) in enumerate(rows, start=1):
-        out.append(achievement(ctx, n, story, above, gold, gems))
+    for n, row in enumerate(rewards_art.achievements(), start=1):
+        out.append(achievement(ctx, n, row["story"], row["above"], row["gold"], row["gems"]))
     return out
