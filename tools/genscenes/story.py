@@ -395,7 +395,11 @@ def lesson_two(g):
                   children=[hint(g, "tapContin1", [0, -1.5, 0], "点击屏幕继续", 0.4, "#ffd166", 62)]),
              hint(g, "tutorial3", [0, 2.6, 10], "走到箭头那里\n捡起新的武器", 0.55, "#ffffff", 62,
                   children=[hint(g, "tapContin2", [0, -1.5, 0], "点击屏幕继续", 0.4, "#ffd166", 62)]),
-             g.sprite_obj("tapReleaseHand", "story_hand", [9, -4, 10], 63)]
+             # On a screen of 2:1 or wider the lesson puts the hand at local ((ratio - 1) x -2, 0): the
+             # anchor sits 2 units right of where the drop button shows on a 2:1 screen (orthographic
+             # size 7, the button's middle 125 px from the lower right corner of 1440 x 720).
+             g.obj("handAnchor", [13.57, -4.57, 10], None,
+                   [g.sprite_obj("tapReleaseHand", "story_hand", [-2, 0, 0], 63)])]
     return story_scene(g, 2, cam, fighters, ["/HERO/_BodyMain", "/BOT/_BodyMain"], 1, pieces,
                        a.build(LESSON_TITLE[2]), camera_extra=extra)
 
