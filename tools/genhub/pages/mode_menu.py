@@ -98,6 +98,7 @@ def panel_story(ctx):
             node("icon", (0, 4), [rect(size=(76, 76)), image("#ffffff", icon, False)]),
             node(name + "2", (0, -88), [rect(size=(150, 44)), text(title, 30, tint)])]))
     return [
+        node("caption", (-170, 112), [rect((0.5, 0.5), (420, 40)), text("单人模式", 28, "#aab2c0", False)]),
         node("options", (-170 - OPTIONS_CENTRE_X, 0), [rect((0.5, 0), (0, 0), (0.5, 0))], holder),
         node("b_startGame", (250, 40), [rect((0.5, 0.5), (260, 96)), image("#3fb56b", rounded(ctx, 260, 96, 28)), press("/ModeMenu", "StartGame")],
              [caption("开始", 40)]),
