@@ -23,10 +23,11 @@ void Input::setKey(Key k, bool held) { queue_.push_back({held ? Ev::KeyOn : Ev::
 void Input::typeText(const std::string& utf8) { queue_.push_back({Ev::Text, {}, Key::Count, utf8}); }
 void Input::pressBackspace() { queue_.push_back({Ev::Backspace, {}, Key::Count, {}}); }
 
-void Input::beginFrame(Engine&) {
+void Input::beginFrame(Engine& engine) {
   if (playing_) {
     st_ = played_;
     if (st_.secondaryDown) secondarySinceStep_ = true;
+    if (engine.time().timeScale <= 0) secondarySinceStep_ = false;
     playing_ = false;
     queue_.clear();
     return;
@@ -90,6 +91,8 @@ void Input::beginFrame(Engine&) {
     st_.phase = moved_ ? TouchPhase::Moved : TouchPhase::Stationary;
   else
     st_.phase = TouchPhase::None;
+  // A paused game runs no physics step: a click meant for one is not kept for the resume.
+  if (engine.time().timeScale <= 0) secondarySinceStep_ = false;
 }
 
 }  // namespace flail

@@ -50,7 +50,8 @@ class Input : public Subsystem {
   bool secondaryHeld() const { return st_.secondary; }
   bool secondaryDown() const { return st_.secondaryDown; }
   // The secondary button went down since the last physics step: a click shorter than a frame, or
-  // held only through frames that ran no physics step, still reaches the next step's code.
+  // held only through frames that ran no physics step, still reaches the next step's code; a
+  // click while the game is paused (time scale 0) is not kept for the resume.
   bool secondarySinceStep() const { return secondarySinceStep_; }
   bool backPressed() const { return st_.backDown; }
   bool keyHeld(Key k) const { return st_.keys[int(k)]; }

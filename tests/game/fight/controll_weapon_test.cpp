@@ -97,6 +97,19 @@ TEST_P(QuickClick, DropsTheWeapon) {
 
 INSTANTIATE_TEST_SUITE_P(Secondary, QuickClick, ::testing::Values(0.0f, 0.005f));
 
+TEST_F(ControllTest, AClickDuringThePauseIsNotKeptForTheResume) {
+  build();
+  start();
+  GameObject* w = giveWeapon();
+  engine().time().timeScale = 0;
+  input().setSecondary(true);
+  input().setSecondary(false);
+  frame();
+  engine().time().timeScale = 1;
+  frame(2);
+  EXPECT_EQ(ctl->weapon.get(), w);
+}
+
 TEST_F(ControllTest, TheDropButtonIsOptional) {
   build(false, /*withButton=*/false);
   EXPECT_EQ(ctl->ButtonReleaseWeap.get(), nullptr);
