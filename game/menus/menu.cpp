@@ -63,7 +63,6 @@ void Menu::firstStart() {
     p.setInt(keys::kRank, 99);
     if (GameObject* week = e.find("WeekReward")) e.destroy(week);
     if (GameObject* hand = e.find("tutorial_Hand")) hand->transform().setPosition(Vec3{0, 0, 0});
-    loadScene(introScene);  // at the end of this frame: the hub has opened and saved everything
   } else if (GameObject* hand = e.find("tutorial_Hand")) {
     e.destroy(hand);
   }

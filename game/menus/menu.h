@@ -50,8 +50,9 @@ class Menu : public Component, public GoldGemCounters {
   float instaRew = 0;              // social reward timer: 0 idle, from 1 running, -9999 spent
   Ref<InputField> userName_In;     // the name field "InputField"
   Ref<WeaponCollector> weaponCtr;  // the weapon catalogue, looked up when the inventory is drawn
-  // Scene setting: the scene a brand-new player is sent to once the first start has written the
-  // profile (the intro before the first lesson); "" = the new player stays in the hub.
+  // Scene setting: the intro before the first lesson. The play button loads it instead of story
+  // level "1" while the player has entered no fight yet; the intro then loads "1" itself, so it
+  // is seen once. "" = no intro.
   std::string introScene;
 
   // Page roots: where "Menu" stands while the page is shown.

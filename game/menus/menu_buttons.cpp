@@ -103,7 +103,9 @@ struct MenuButtons {
     p.setInt(keys::kPageType, -1);
     SdkController::OpenYsAdWhenRead(false);
     p.setInt(keys::kGameModes, modekeys::kGameModesPlay);
-    m.loadScene(m.sceneNameLoad);
+    // A new player's first fight starts with the intro, which goes on to level 1.
+    const bool firstFight = m.storeModeNum == 0 && m.sceneNameLoad == "1" && p.getInt(keys::kNumLvlPlayer) == 0;
+    m.loadScene(firstFight && !m.introScene.empty() ? m.introScene : m.sceneNameLoad);
   }
   static void rateIt(Menu& m, GameObject*) {
     prefs(m).setInt(keys::kRateIts, 100);

@@ -180,7 +180,8 @@ def build_page(ctx, module, root, x):
 def menu_root(ctx):
     comps = []
     if ctx.menu_components:
-        comps = [{"type": "Menu", "itemPrefab": "itemPrefab", "upgradeWeaponPanel": "upgradeWeaponPanel"}]
+        comps = [{"type": "Menu", "itemPrefab": "itemPrefab", "upgradeWeaponPanel": "upgradeWeaponPanel",
+                  "introScene": "Intro"}]
     return obj("Menu", (0, 0), comps, [build_page(ctx, m, r, x) for m, r, x, _ in PAGES])
 
 

@@ -50,7 +50,7 @@ class HubTest : public ::testing::Test {
   }
 
   // Builds the hub and runs its first frame (first start and entering happen then).
-  void open(bool withChannelUi = true, const std::string& introScene = "") {
+  void open(bool withChannelUi = true) {
     if (withChannelUi) ui = e.instantiate("SDKUseUI", {0, 0, 0}, 0)->getComponent<SDKUseUI>();
     e.instantiate("_WeaponCollector", {0, 0, 0}, 0)->setName("_WeaponCollector");
     for (const char* t : {"t_gold", "t_gem", "t_numChapter", "t_rankPlace", "t_wins", "t_lose", "t_survDeath"})
@@ -120,7 +120,6 @@ class HubTest : public ::testing::Test {
     slot->addComponent("BoxCollider2D");
     e.createTemplateObject("frame", slot)->addComponent<SpriteRenderer>();
     menu = root->addComponent<Menu>();
-    menu->introScene = introScene;
     menu->itemPrefab.name = "slot";
     menu->itemPrefab.root = Ref<GameObject>(slot);
     f.frames(1);
@@ -131,14 +130,6 @@ class HubTest : public ::testing::Test {
     for (GameObject* r : std::vector<GameObject*>(e.roots())) e.destroy(r);
     f.frames(1);
     open();
-  }
-
-  // Reopened with an intro scene set (a real one, so the load can be seen), one more frame run.
-  void reopenWithIntro() {
-    for (GameObject* r : std::vector<GameObject*>(e.roots())) e.destroy(r);
-    f.frames(1);
-    open(true, "TrainingRoom");
-    f.frames(1);
   }
 
   std::string shown(const std::string& name) { return textOf(e.find(name)); }

@@ -51,14 +51,26 @@ TEST_F(HubTest, FirstStartWritesTheNewProfileOnce) {
   EXPECT_EQ(p.getString("Name"), name);
 }
 
-TEST_F(HubTest, ABrandNewPlayerIsSentToTheIntroOnce) {
-  open();
-  EXPECT_EQ(e.sceneName(), "") << "no intro scene set: the new player stays";
-  reopenWithIntro();
-  EXPECT_NE(e.sceneName(), "TrainingRoom") << "not a first start any more";
-  p.setInt("firstStart", 0);
-  reopenWithIntro();
-  EXPECT_EQ(e.sceneName(), "TrainingRoom");
+TEST_F(HubTest, TheFirstFightStartsWithTheIntro) {
+  struct Case {
+    const char* storyLevel;
+    int fightsEntered;
+    int arrows;  // presses on "b_arrowRight" before play
+    const char* loads;
+  };
+  const Case cases[] = {{"1", 0, 0, "Intro"},   {"1", 1, 0, "1"},     {"2", 0, 0, "2"},
+                        {"1", 0, 2, "TrainingRoom"}, {"1", 0, 3, "Intro"}};
+  for (const Case& c : cases) {
+    p.setInt("firstStart", 1);
+    p.setString("StoryLevel", c.storyLevel);
+    p.setInt("numLvlPlayer", c.fightsEntered);
+    reopen();
+    menu->introScene = "Intro";
+    for (int i = 0; i < c.arrows; ++i) press("b_arrowRight");
+    press("b_play");
+    f.frames(1);
+    EXPECT_EQ(e.sceneName(), c.loads) << c.storyLevel << " after " << c.fightsEntered << " fights, " << c.arrows << " arrows";
+  }
 }
 
 TEST_F(HubTest, MainTabsMoveTheRootAndSavePageType) {
