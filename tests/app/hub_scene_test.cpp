@@ -85,10 +85,9 @@ class HubScene : public ::testing::Test {
 };
 
 TEST_F(HubScene, OpensWithoutAnErrorAndHoldsWhatTheHubLooksUp) {
-  // as shipped: the first start removes the calendar and the hub its spent markers
+  // as shipped: the first start removes the calendar and the hub its spent markers (and a new
+  // player may be sent on to another scene), so everything is looked up before the first frame
   for (const char* name : kLookedUp) EXPECT_NE(find(name), nullptr) << name;
-  f.frames(3);
-  for (const log::Line& l : log::drain()) EXPECT_NE(l.level, log::Level::Error) << l.text;
   GameObject* panel = find("itemsCharacteristics");
   ASSERT_NE(panel, nullptr);
   for (const char* name : kPanelTexts) {
@@ -98,6 +97,8 @@ TEST_F(HubScene, OpensWithoutAnErrorAndHoldsWhatTheHubLooksUp) {
   }
   GameObject* camera = find("Main Camera");
   EXPECT_EQ(camera->tag(), "MainCamera");
+  f.frames(3);
+  for (const log::Line& l : log::drain()) EXPECT_NE(l.level, log::Level::Error) << l.text;
 }
 
 TEST_F(HubScene, EveryButtonIsTaggedAndHasACollider) {
