@@ -214,7 +214,11 @@ class FileReader {
     };
     auto closedShape = [&](const std::vector<Vec2>& contour) {
       Outline o = outline(shape, owner);
-      b.fill(contour, fill, !o.present);  // an outline covers the edge
+      try {
+        b.fill(contour, fill, !o.present);  // an outline covers the edge
+      } catch (const tess::Error& e) {
+        fail(shape.line, owner + ": " + e.what());
+      }
       if (o.present) b.stroke(contour, true, o.width, o.color, {tess::Cap::Butt, o.join, 4});
     };
 

@@ -149,7 +149,14 @@ std::vector<Vec2> roundedRect(Vec2 c, Vec2 half, float radius, float tolerance) 
     std::vector<Vec2> piece = arc(c + corners[k], radius, start, start + 90, tolerance);
     out.insert(out.end(), piece.begin(), piece.end());
   }
-  std::vector<Vec2> clean = withoutRepeats(out, true);
+  // With the radius at half a side the straight part between two corners has no length: the
+  // next arc starts where the last one ended, give or take a rounding error, and a near-repeat
+  // left in would fold the contour back on itself.
+  float eps = 1e-5f * std::max({half.x, half.y, 1e-3f});
+  std::vector<Vec2> clean;
+  for (Vec2 p : out)
+    if (clean.empty() || Vec2::distance(p, clean.back()) > eps) clean.push_back(p);
+  while (clean.size() > 1 && Vec2::distance(clean.front(), clean.back()) <= eps) clean.pop_back();
   return clean;
 }
 

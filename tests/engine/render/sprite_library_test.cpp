@@ -139,3 +139,26 @@ TEST(SpriteLibrary, LargeFilledShapesAreCutIntoBandsNotFans) {
 
 }  // namespace
 }  // namespace flail
+
+namespace flail {
+namespace {
+
+// A pill: a rounded rectangle whose radius is half its width or height (or more, which is
+// clamped). The corners' arcs then meet with no straight piece between them.
+TEST(SpriteLibrary, RoundedRectanglesWithTheRadiusAtHalfASideLoad) {
+  struct Pill {
+    float w, h, radius;
+  };
+  for (Pill p : {Pill{13, 42, 6.5f}, Pill{42, 13, 6.5f}, Pill{20, 20, 10}, Pill{30, 10, 8}, Pill{62, 62 * 0.9f, 27.9f}}) {
+    SCOPED_TRACE(std::to_string(p.w) + " x " + std::to_string(p.h) + " r " + std::to_string(p.radius));
+    std::string text = "{\"sprites\": {\"pill\": {\"shapes\": [{\"shape\": \"rect\", \"center\": [0, -30], \"size\": [" +
+                       std::to_string(p.w) + ", " + std::to_string(p.h) + "], \"radius\": " + std::to_string(p.radius) +
+                       ", \"color\": \"#ffffff\", \"outline\": {\"width\": 3, \"color\": \"#000000\"}}]}}}";
+    SpriteLibrary lib;
+    EXPECT_NO_THROW(lib.loadText(text, "sprites/pill.json"));
+    if (lib.size() == 1) EXPECT_FALSE(lib.get("pill").mesh.empty());
+  }
+}
+
+}  // namespace
+}  // namespace flail
