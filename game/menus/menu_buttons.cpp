@@ -157,9 +157,11 @@ struct MenuButtons {
   }
   static void destroyParent2(Menu& m, GameObject* b) {
     GetResources* panel = b->parent() ? b->parent()->getComponent<GetResources>() : nullptr;
-    if (panel)
+    if (panel) {
       panel->SetResource(false);
-    else
+      // The panel closes itself a moment later; a second tap before then must not pay again.
+      b->setTag("Untagged");
+    } else
       log::error("Menu: button \"" + b->path() + "\" has no reward panel (GetResources) on its parent");
   }
   static void equip(Menu& m, GameObject*) { m.equipSelected(); }

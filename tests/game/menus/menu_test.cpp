@@ -5,8 +5,10 @@
 #include <regex>
 #include <set>
 
+#include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/render/render_system.h"
+#include "game/profile/get_resources.h"
 #include "game/profile/keys.h"
 #include "hub_fixture.h"
 
@@ -236,6 +238,23 @@ TEST_F(HubTest, SetGoldGemAddsSignedAmountsAndRefreshes) {
   // other screens reach it through the hub counters of "Menu"
   e.find("Menu")->getComponent<GoldGemCounters>()->SetGoldGem(500, 0);
   EXPECT_EQ(p.getInt("gold"), 0);
+}
+
+TEST_F(HubTest, ARewardPanelPaysOnceHoweverQuicklyItsClaimIsTapped) {
+  open();
+  GameObject* panel = e.instantiate("GetResourcesPlayMode", {0, 0, 0}, 0);
+  GetResources* r = panel->getComponent<GetResources>();
+  r->goldGet = 100;
+  r->gemGet = 5;
+  button("b_destroyParent2", panel, {0, 0, 0});
+  f.frames(1);  // the button's collider joins the world
+  const Vec2 at = RenderSystem::of(e)->worldToScreen({0, 0});
+  for (int tap = 0; tap < 2; ++tap) {  // a double tap, before the panel closes
+    f.input().tap(at);
+    f.frames(1);
+  }
+  EXPECT_EQ(p.getInt("gold"), 2100);
+  EXPECT_EQ(p.getInt("gem"), 20);
 }
 
 TEST_F(HubTest, SkillUpgradeCostsByLevelAndNeverGoesBelowZero) {

@@ -165,8 +165,10 @@ TEST(ShopOfferTest, BuyingTakesGemsOrSendsThePlayerToTheResources) {
     itemShopWeapon* o = p.offer(1);
     const int price = o->price;
     p.s.set(keys::kGem, price + c.gemsOverPrice);
+    Ref<itemShopWeapon> offer(o);
     o->BuyItem();
-    o->BuyItem();  // a second press in the same frame buys nothing more
+    // A second press buys nothing more (outside a frame a bought offer is gone at once).
+    if (itemShopWeapon* again = offer.get()) again->BuyItem();
     p.s.frames(1);
     GameObject* shopMenu = p.s.engine().find("ShopMenu");
     if (c.bought) {
