@@ -3,8 +3,8 @@ mode cards' illustrations. Flat fills with an ink outline, as the fights' art. S
 units (about 0.6 across for an icon)."""
 import math
 
-from style import (INK, GOLD, GOLD_DARK, GEM, GREEN, RED, ORANGE, PURPLE, BLUE, TEAL, TEXT, DIM, NAVY, BACK,
-                   BACK2, CARD, CARD2, s_rect, s_poly, s_circle, s_stroke, s_arc)
+from style import (INK, GOLD, GOLD_DARK, GEM, GREEN, RED, ORANGE, PURPLE, BLUE, TEAL, TEXT, DIM, BACK2, CARD,
+                   s_rect, s_poly, s_circle, s_stroke, s_arc)
 
 O = (0.035, INK)     # the outline of icons
 STEEL = "#c9d1dc"

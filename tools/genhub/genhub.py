@@ -34,11 +34,10 @@ sys.path.insert(0, os.path.join(HERE, "..", "genarmoury"))
 import art  # noqa: E402
 import genarmoury  # noqa: E402
 import outputs as outputs_cli  # noqa: E402
-from style import (PAGES, SHOP_SUBPAGES, ITEM_SUBPAGES, CAMERA_SIZE, TOP_BAR_Y, TOP_BAR_H, TAB_BAR_Y, TAB_BAR_H,  # noqa: E402
-                   SUBTAB_Y, PAGE_TOP, PAGE_BOTTOM, DECOR_HALF_WIDTH, L_BACKDROP, L_PAGE_BG, L_BAR, L_BAR_ITEM,
-                   L_BAR_LABEL, L_BAR_MARK, L_MARK, L_POPUP, L_CARD, L_LABEL, L_ITEM, NAVY, BACK, BACK2, CARD,
-                   CARD2, GOLD, GEM, TEXT, DIM, INK, RED, GREEN, ORANGE, GREY, Ctx, obj, sprite, label, right_label,
-                   button, round_button, panel, frame, r2, s_rect, s_circle, s_stroke, s_poly)
+from style import (PAGES, SHOP_SUBPAGES, ITEM_SUBPAGES, CAMERA_SIZE, TOP_BAR_Y, TOP_BAR_H, TAB_BAR_Y, TAB_BAR_H,
+                   SUBTAB_Y, DECOR_HALF_WIDTH, L_BAR, L_BAR_ITEM, L_BAR_LABEL, L_BAR_MARK, L_MARK, L_ITEM, BACK,
+                   CARD, CARD2, GOLD, TEXT, INK, GREEN, Ctx, obj, sprite, label, right_label, button, round_button,
+                   panel, frame, r2, s_rect, s_circle, s_stroke)  # noqa: E402
 
 # The hub's own components ("Menu" on "Menu", "itemSelected" on "itemsCharacteristics") go into
 # the scene once the game has them.

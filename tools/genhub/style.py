@@ -54,7 +54,7 @@ SUBTAB_Y = 3.35            # the sub-page tab row of the shop and items pages
 PAGE_TOP, PAGE_BOTTOM = 3.95, -3.8   # what a page may fill between the two bars
 
 # Drawing layers (sortingOrder).
-L_BACKDROP, L_PAGE_BG, L_CARD, L_ITEM, L_BUTTON, L_LABEL = -60, -40, -20, -10, 0, 4
+L_CARD, L_ITEM, L_BUTTON, L_LABEL = -20, -10, 0, 4
 L_MARK = 8                 # selection frames and markers over buttons
 L_BAR, L_BAR_ITEM, L_BAR_LABEL, L_BAR_MARK = 40, 44, 48, 52
 L_POPUP = 70
@@ -62,7 +62,6 @@ L_POPUP = 70
 # ------------------------------------------------------------------ palette
 
 INK = "#11151f"        # outlines
-NAVY = "#1b2030"       # the camera's background
 BACK = "#242a3a"       # page panels
 BACK2 = "#2e3548"
 CARD = "#343c52"

@@ -1,7 +1,6 @@
 """The info page: the user agreement, the privacy policy, feedback, more games (only in the
 channels that have it) and the rate prompt."""
-from style import (CARD, CARD2, BACK2, GOLD, GREEN, BLUE, TEAL, PURPLE, ORANGE, GREY, DIM, TEXT, INK, L_CARD,
-                   L_LABEL, obj, label, left_label, button, panel)
+from style import (CARD, CARD2, GOLD, GREEN, GREY, DIM, TEXT, INK, L_CARD, L_LABEL, obj, label, button, panel)
 
 ROWS = [  # (button, icon, text, y)
     ("b_user", "ico_doc", "用户协议", 2.25),

@@ -4,9 +4,8 @@ marker, the characteristics panel with equip / delete / upgrade.
 The hub code places slots from the position of "itemsView": steps of 1.5 along x, five across,
 rows 1.5 apart downwards, four rows in view. "empty" (never removed by the hub) holds the empty
 frames the slots sit on, so the grid reads as a grid before it is full."""
-from style import (CARD, CARD2, BACK, BACK2, GOLD, GREEN, RED, BLUE, DIM, TEXT, INK, GREY, ORANGE, L_CARD, L_ITEM,
-                   L_LABEL, L_MARK, L_BUTTON, obj, sprite, label, left_label, right_label, button, panel, frame,
-                   r2)
+from style import (CARD, BACK, BACK2, GOLD, GREEN, RED, DIM, TEXT, INK, ORANGE, L_CARD, L_LABEL, L_MARK, obj,
+                   sprite, label, left_label, right_label, button, panel, frame)
 
 GRID_ORIGIN = (-5.95, 2.05)      # "itemsView": the centre of the first slot
 GRID_STEP = 1.5

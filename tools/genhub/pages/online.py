@@ -1,7 +1,7 @@
 """The online page: the three bot-match variants with their selection marker, the player's
 standing (rank, wins, losses, best survival run) and the match button."""
-from style import (CARD, CARD2, BACK2, GOLD, GREEN, BLUE, RED, ORANGE, TEAL, DIM, TEXT, INK, L_CARD, L_ITEM, L_LABEL,
-                   L_MARK, obj, sprite, label, left_label, right_label, button, panel, frame)
+from style import (CARD2, BACK2, GOLD, GREEN, TEAL, DIM, TEXT, INK, L_CARD, L_ITEM, L_LABEL, L_MARK, obj, sprite,
+                   label, left_label, right_label, button, panel, frame)
 
 VARIANTS = [  # (button, title, line, x, picture)
     ("b_1v1", "单挑", "一对一", -4.1, "art_duel"),

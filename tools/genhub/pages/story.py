@@ -1,7 +1,7 @@
 """The story (play) page: the chapter, the story / survival / training selector with its arrows,
 the play button, the side buttons (social page, shop reward) and the first-start hand."""
-from style import (STORY_SUBPAGES, PAGE_TOP, BACK, CARD, CARD2, GOLD, GREEN, DIM, TEXT, RED, PURPLE, ORANGE, INK,
-                   L_CARD, L_ITEM, L_LABEL, L_BUTTON, L_MARK, obj, sprite, label, button, round_button, panel)
+from style import (STORY_SUBPAGES, CARD, CARD2, GOLD, GREEN, DIM, TEXT, RED, PURPLE, ORANGE, INK, L_CARD, L_ITEM,
+                   L_LABEL, L_BUTTON, L_MARK, obj, sprite, label, button, round_button, panel)
 
 CARD_SIZE = (7.4, 4.9)
 CARD_Y = 0.75
