@@ -130,6 +130,8 @@ Game::Game(const GameOptions& options) : options_(options) {
     if (const char* d = std::getenv("FLAIL_RENDER_DRIVER"); d && *d) ro.driver = d;
     ro.vsync = true;
     renderer = std::make_unique<SdlRenderer>(presentation_->window->sdl(), ro);
+  } else if (options_.offscreen) {
+    renderer = SdlRenderer::offscreen(options_.width, options_.height);
   } else {
     renderer = std::make_unique<NullRenderer>(options_.width, options_.height);
   }

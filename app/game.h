@@ -24,6 +24,7 @@ struct GameOptions {
   std::string contentRoot;     // "" = the default content root (engine/core/content_root.h)
   std::string settingsPath;    // "" = <contentRoot>/settings.json, which may be absent
   bool window = false;         // a real window (else headless: null renderer and audio)
+  bool offscreen = false;      // headless, but drawn by the software renderer into memory (videos)
   int width = 1280, height = 720;
   bool nullAudio = true;       // headless runs never open a sound device
   // Web requests reach only this machine (tests, drive, sim, benchmarks); play turns it off so

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/game.h"
+#include "app/replay_video.h"
 #include "engine/content/content_library.h"
 #include "engine/core/error.h"
 #include "engine/core/log.h"
@@ -615,6 +616,12 @@ std::string describeOutcome(const ReplayOutcome& o) {
   return s.str();
 }
 
+std::string missingScene(Game& game, const Replay& replay) {
+  for (const auto& seg : replay.prologue)
+    if (!game.content().hasScene(seg.scene)) return seg.scene;
+  return game.content().hasScene(replay.fight.scene) ? "" : replay.fight.scene;
+}
+
 int runReplayCommand(const ReplayCommand& c, std::ostream& out, std::ostream& err) {
   Replay replay;
   try {
@@ -623,6 +630,7 @@ int runReplayCommand(const ReplayCommand& c, std::ostream& out, std::ostream& er
     err << "flail replay: " << e.what() << "\n";
     return 2;
   }
+  if (!c.video.empty()) return exportReplayVideo(replay, c, out, err);
   GameOptions o;
   o.profilePath = ":memory:";
   o.seed = 1;
@@ -632,16 +640,10 @@ int runReplayCommand(const ReplayCommand& c, std::ostream& out, std::ostream& er
   o.width = replay.fight.screenWidth;  // the window shows the screen it was played on
   o.height = replay.fight.screenHeight;
   Game game(o);
-  for (const ReplaySegment* seg : [&] {
-         std::vector<const ReplaySegment*> all;
-         for (const auto& p : replay.prologue) all.push_back(&p);
-         all.push_back(&replay.fight);
-         return all;
-       }())
-    if (!game.content().hasScene(seg->scene)) {
-      err << "flail replay: " << c.file << ": the scene \"" << seg->scene << "\" is not in this build's content\n";
-      return 2;
-    }
+  if (std::string missing = missingScene(game, replay); !missing.empty()) {
+    err << "flail replay: " << c.file << ": the scene \"" << missing << "\" is not in this build's content\n";
+    return 2;
+  }
   std::function<bool(int)> after;
   auto start = std::chrono::steady_clock::now();
   double played = 0;

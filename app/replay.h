@@ -136,13 +136,16 @@ struct ReplayOutcome {
 // replay's). `afterFrame(i)` runs after frame i (drawing, pacing); false stops the playback.
 ReplayOutcome playReplay(Game& game, const Replay& replay, const std::function<bool(int)>& afterFrame = {});
 std::string describeOutcome(const ReplayOutcome& o);
+// The first scene the replay plays that the game's content lacks, or "".
+std::string missingScene(Game& game, const Replay& replay);
 
 // `flail replay FILE [--window | --video OUT.mp4]`.
 struct ReplayCommand {
   std::string file;
   bool window = false;
   std::string video;  // an MP4 to write, offscreen
-  int fps = 60;
+  int fps = 30;
+  bool sound = true;  // the video's sound track
   int width = 1280, height = 720;
   std::string contentRoot;
 };

@@ -2,13 +2,20 @@
 // player runs, steers with the stick, then stands while the bot comes for it; 3090 frames,
 // about 51 s of game time) played again headless. `x_real_time` is game seconds played per wall
 // second (the game is built outside the measurement: `flail replay` pays about as much again
-// once). The machine may be busy: --benchmark_repetitions=5 and read the median.
+// once). BM_VideoExport/FPS renders the first 12 s of the same match (the fight, before any end
+// screen) offscreen through the software renderer at 1280 x 720 into an H.264 MP4 with its sound
+// track; BM_VideoExportWhole the whole match, end screen included (its panels are the software
+// renderer's dearest frames). The machine may be busy: --benchmark_repetitions=5, read the median.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "app/game.h"
 #include "app/replay.h"
+#include "app/replay_video.h"
+
+#include <filesystem>
+#include <sstream>
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 
@@ -60,6 +67,36 @@ void BM_ReplayHeadless(benchmark::State& state) {
   state.counters["mismatches"] = mismatches;
 }
 BENCHMARK(BM_ReplayHeadless)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void exportVideo(benchmark::State& state, const Replay& replay, int fps) {
+  ReplayCommand c;
+  c.file = "bench";
+  c.video = (std::filesystem::temp_directory_path() / "flail-bench-video.mp4").string();
+  c.fps = fps;
+  for (auto _ : state) {
+    std::ostringstream out, err;
+    exportReplayVideo(replay, c, out, err);
+  }
+  std::filesystem::remove(c.video);
+  state.counters["game_s"] = replay.fight.seconds();
+  state.counters["x_real_time"] = benchmark::Counter(replay.fight.seconds(), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_VideoExport(benchmark::State& state) {
+  static const Replay opening = [] {
+    Replay r = recordedMatch();
+    double t = 0;
+    size_t n = 0;
+    while (n < r.fight.frames.size() && t < 12.0) t += r.fight.frames[n++].dt;
+    r.fight.frames.resize(n);
+    return r;
+  }();
+  exportVideo(state, opening, int(state.range(0)));
+}
+BENCHMARK(BM_VideoExport)->Arg(30)->Arg(60)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+void BM_VideoExportWhole(benchmark::State& state) { exportVideo(state, recordedMatch(), 30); }
+BENCHMARK(BM_VideoExportWhole)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

@@ -415,4 +415,14 @@ void AudioDevice::update(float dt) {
   }
 }
 
+std::vector<AudioDevice::VoiceState> AudioDevice::voiceStates() const {
+  std::vector<VoiceState> out;
+  out.reserve(voices_.size());
+  for (const auto& [id, v] : voices_)
+    out.push_back({id, v.sound, v.pitch, v.volume, v.loop, v.playing && !v.paused && !paused_ && v.channel >= 0,
+                   double(position(id)), v.started});
+  std::sort(out.begin(), out.end(), [](const VoiceState& a, const VoiceState& b) { return a.id < b.id; });
+  return out;
+}
+
 }  // namespace flail

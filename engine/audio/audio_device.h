@@ -116,6 +116,18 @@ class AudioDevice {
   void setPaused(bool paused);
   bool paused() const { return paused_; }
 
+  // What every voice is doing, by id (a video's sound track is mixed from it). `audible`: playing
+  // on a channel, neither paused on its own nor by the global pause.
+  struct VoiceState {
+    SourceId id = 0;
+    SoundHandle sound;
+    float pitch = 1, volume = 1;
+    bool loop = false, audible = false;
+    double position = 0;       // seconds into the sound
+    std::uint64_t started = 0; // changes with every play()
+  };
+  std::vector<VoiceState> voiceStates() const;
+
   // Once per frame with the unscaled frame time: ends finished one-shots and frees their
   // channels; on the null device it also moves every playing voice on by dt × pitch.
   void update(float dt);

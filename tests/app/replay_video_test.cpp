@@ -1,0 +1,132 @@
+// A replay's video: as many pictures as the fight lasts at the frame rate, the fight's length in
+// the picture and the sound track, and a file that cannot be written is refused by name.
+#include "app/replay_video.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include "app/game.h"
+#include "app/replay.h"
+#include "engine/core/error.h"
+#include "engine/input/input.h"
+
+namespace flail {
+namespace {
+
+namespace fs = std::filesystem;
+
+Replay shortFight() {
+  GameOptions o;
+  o.profilePath = ":memory:";
+  o.seed = 3;
+  o.recordFights = true;
+  Game game(o);
+  game.engine().loadSceneNow("TrainingRoom");
+  game.input().setKey(Key::D, true);
+  for (int i = 0; i < 150; ++i) game.frame(i % 3 ? 1.0f / 60 : 0.025f);  // uneven, as played
+  game.input().setKey(Key::D, false);
+  game.input().setStick({-1, 0.5f});
+  for (int i = 0; i < 60; ++i) game.frame(1.0f / 60);
+  return game.recorder()->current();
+}
+
+struct Probe {
+  int64_t videoPackets = 0, audioPackets = 0;
+  double videoSeconds = 0, audioSeconds = 0;
+  int width = 0, height = 0;
+  std::string codec;
+};
+
+Probe probe(const std::string& file) {
+  Probe p;
+  AVFormatContext* fmt = nullptr;
+  if (avformat_open_input(&fmt, file.c_str(), nullptr, nullptr) < 0) throw FatalError("cannot open " + file);
+  avformat_find_stream_info(fmt, nullptr);
+  int vi = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  int ai = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  if (vi >= 0) {
+    AVStream* s = fmt->streams[vi];
+    p.width = s->codecpar->width;
+    p.height = s->codecpar->height;
+    p.codec = avcodec_get_name(s->codecpar->codec_id);
+  }
+  AVPacket* pkt = av_packet_alloc();
+  int64_t vEnd = 0, aEnd = 0;
+  while (av_read_frame(fmt, pkt) >= 0) {
+    if (pkt->stream_index == vi) {
+      ++p.videoPackets;
+      vEnd = std::max(vEnd, pkt->pts + pkt->duration);
+    } else if (pkt->stream_index == ai) {
+      ++p.audioPackets;
+      aEnd = std::max(aEnd, pkt->pts + pkt->duration);
+    }
+    av_packet_unref(pkt);
+  }
+  if (vi >= 0) p.videoSeconds = vEnd * av_q2d(fmt->streams[vi]->time_base);
+  if (ai >= 0) p.audioSeconds = aEnd * av_q2d(fmt->streams[ai]->time_base);
+  av_packet_free(&pkt);
+  avformat_close_input(&fmt);
+  return p;
+}
+
+class ReplayVideo : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("flail-video-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_P(ReplayVideo, HasAPictureForEveryFrameTimeOfTheFightAndItsSound) {
+  const int fps = GetParam();
+  static const Replay replay = shortFight();
+  ReplayCommand c;
+  c.file = "short";
+  c.video = (dir_ / "fight.mp4").string();
+  c.fps = fps;
+  std::ostringstream out, err;
+  ASSERT_EQ(exportReplayVideo(replay, c, out, err), 0) << out.str() << err.str();
+  EXPECT_NE(out.str().find("every frame matches the recording"), std::string::npos) << out.str();
+  EXPECT_NE(err.str().find("100%"), std::string::npos);  // the progress bar reached its end
+  EXPECT_FALSE(fs::exists(c.video + ".part"));
+
+  const double seconds = replay.fight.seconds();
+  Probe p = probe(c.video);
+  EXPECT_EQ(p.codec, "h264");
+  EXPECT_EQ(p.width, 1280);
+  EXPECT_EQ(p.height, 720);
+  EXPECT_EQ(p.videoPackets, int64_t(seconds * fps + 1e-6));
+  EXPECT_NEAR(p.videoSeconds, seconds, 1.0 / fps);
+  EXPECT_GT(p.audioPackets, 0);
+  EXPECT_NEAR(p.audioSeconds, seconds, 0.05);  // the last sound frame is padded to 1024 samples
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, ReplayVideo, ::testing::Values(30, 60));
+
+TEST(ReplayVideoFile, AFileThatCannotBeWrittenIsRefusedByName) {
+  ReplayCommand c;
+  c.file = "short";
+  c.video = "/proc/flail-cannot-write-here/fight.mp4";
+  std::ostringstream out, err;
+  Replay r;
+  r.fight.scene = "TrainingRoom";
+  r.fight.frames.resize(3, ReplayFrame{1.0f / 60, {}, 0});
+  try {
+    exportReplayVideo(r, c, out, err);
+    ADD_FAILURE() << "wrote " << c.video;
+  } catch (const FatalError& e) {
+    EXPECT_NE(std::string(e.what()).find(c.video), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace flail
