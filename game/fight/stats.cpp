@@ -66,7 +66,7 @@ void Stats::Start() {
 void Stats::Update() {
   timerRegen += engine().time().deltaTime;
   if (timerRegen > kRegenInterval) {
-    RestoreHp(regenHp);
+    if (regenHp > 0) RestoreHp(regenHp);  // a roster's negative draw restores nothing
     timerRegen = 0;
   }
 }

@@ -289,6 +289,16 @@ TEST_F(StatsTest, RegenerationHealsEveryFiveSecondsAndShowsOnlyHealsAboveFour) {
   }
 }
 
+// A weak story opponent's roster can draw a negative regeneration; it never drains health (it
+// used to take a fighter below 0 without killing it).
+TEST_F(StatsTest, NegativeRegenerationTakesNoHealth) {
+  bot.stats->hp = 3;
+  bot.stats->regenHp = -5;
+  bot.stats->timerRegen = 0;
+  run(11);
+  EXPECT_FLOAT_EQ(bot.stats->hp, 3);
+}
+
 TEST_F(StatsTest, AFullHealthFighterIsNeverHealedPastItsMaximumNorShowsANumber) {
   bot.stats->RestoreHp(1000);
   EXPECT_FLOAT_EQ(bot.stats->hp, 100);
