@@ -420,7 +420,7 @@ std::vector<AudioDevice::VoiceState> AudioDevice::voiceStates() const {
   out.reserve(voices_.size());
   for (const auto& [id, v] : voices_)
     out.push_back({id, v.sound, v.pitch, v.volume, v.loop, v.playing && !v.paused && !paused_ && v.channel >= 0,
-                   double(position(id)), v.started});
+                   v.playing, double(position(id)), v.started});
   std::sort(out.begin(), out.end(), [](const VoiceState& a, const VoiceState& b) { return a.id < b.id; });
   return out;
 }

@@ -117,12 +117,12 @@ class AudioDevice {
   bool paused() const { return paused_; }
 
   // What every voice is doing, by id (a video's sound track is mixed from it). `audible`: playing
-  // on a channel, neither paused on its own nor by the global pause.
+  // on a channel, neither paused on its own nor by the global pause; `playing` as isPlaying().
   struct VoiceState {
     SourceId id = 0;
     SoundHandle sound;
     float pitch = 1, volume = 1;
-    bool loop = false, audible = false;
+    bool loop = false, audible = false, playing = false;
     double position = 0;       // seconds into the sound
     std::uint64_t started = 0; // changes with every play()
   };

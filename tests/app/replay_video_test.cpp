@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 extern "C" {
@@ -127,6 +129,68 @@ TEST(ReplayVideoFile, AFileThatCannotBeWrittenIsRefusedByName) {
     EXPECT_NE(std::string(e.what()).find(c.video), std::string::npos) << e.what();
   }
 }
+
+// ---- the sound track ----
+
+// A mono 16-bit WAV of `seconds` at a constant level.
+void writeTone(const fs::path& file, double seconds, int16_t level, int rate = 44100) {
+  uint32_t frames = uint32_t(seconds * rate), bytes = frames * 2;
+  std::ofstream out(file, std::ios::binary);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4); u32(36 + bytes); out.write("WAVEfmt ", 8); u32(16); u16(1); u16(1); u32(uint32_t(rate));
+  u32(uint32_t(rate) * 2); u16(2); u16(16); out.write("data", 4); u32(bytes);
+  for (uint32_t i = 0; i < frames; ++i) u16(uint16_t(level));
+}
+
+struct MixCase {
+  const char* name;
+  float pitch, volume;
+  double heardSeconds;  // how long the tone lasts in the track
+};
+
+class SoundTrackMix : public ::testing::TestWithParam<MixCase> {};
+
+TEST_P(SoundTrackMix, AToneIsHeardFromItsFrameForItsLengthAtItsVolume) {
+  const MixCase& c = GetParam();
+  fs::path dir = fs::temp_directory_path() / ("flail-mix-test-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  writeTone(dir / "tone.wav", 0.2, 16384);  // half of full scale
+  auto device = AudioDevice::createNull();
+  device->setSoundDir(dir.string());
+  SourceId voice = device->createSource();
+  device->setPitch(voice, c.pitch);
+  device->setVolume(voice, c.volume);
+  VideoSoundTrack track(*device);
+  std::vector<float> mixed;
+  const double dt = 1.0 / 60;
+  for (int frame = 0; frame < 40; ++frame) {
+    if (frame == 5) device->play(voice, device->load("tone"));  // as a component would, mid-frame
+    device->update(float(dt));
+    const auto& s = track.frame(dt);
+    mixed.insert(mixed.end(), s.begin(), s.end());
+  }
+  fs::remove_all(dir);
+  ASSERT_EQ(mixed.size(), size_t(std::llround(40 * dt * VideoSoundTrack::kRate)) * 2);
+  size_t first = mixed.size(), last = 0, loud = 0;
+  for (size_t i = 0; i < mixed.size(); i += 2) {
+    if (mixed[i] != 0) {
+      first = std::min(first, i / 2);
+      last = i / 2;
+    }
+    if (std::fabs(mixed[i] - 0.5f * c.volume) < 1e-3f && mixed[i] == mixed[i + 1]) ++loud;
+  }
+  const double rate = VideoSoundTrack::kRate, frameSamples = dt * rate;
+  EXPECT_NEAR(double(first), 5 * frameSamples, 1) << "it starts with the frame it was played in, at " << first;
+  // To the sample, the end of the sound included (it ends inside a frame).
+  EXPECT_NEAR(double(last - first + 1), c.heardSeconds * rate, 4);
+  EXPECT_NEAR(double(loud), c.heardSeconds * rate, 4);  // both channels, at its volume
+}
+
+INSTANTIATE_TEST_SUITE_P(Voices, SoundTrackMix,
+                         ::testing::Values(MixCase{"Plain", 1, 1, 0.2}, MixCase{"Quiet", 1, 0.25f, 0.2},
+                                           MixCase{"TwiceAsFast", 2, 1, 0.1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace flail
