@@ -8,6 +8,7 @@
 #include "engine/render/components.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/components.h"
+#include "game/presentation/scene_text.h"
 #include "game/profile/hub_counters.h"
 #include "game/services/sdk_use_ui.h"
 
@@ -26,18 +27,7 @@ GameObject* findNear(const Component& self, std::string_view name) {
   return self.engine().find(name);
 }
 
-bool setText(GameObject* obj, const std::string& text) {
-  if (!obj) return false;
-  if (auto* t = obj->getComponent<TextMesh>()) {
-    t->text = text;
-    return true;
-  }
-  if (auto* t = obj->getComponent<UiText>()) {
-    t->text = text;
-    return true;
-  }
-  return false;
-}
+bool setText(GameObject* obj, const std::string& text) { return flail::setText(obj, text); }
 
 bool setTextColor(GameObject* obj, Color color) {
   if (!obj) return false;
@@ -53,7 +43,7 @@ bool setTextColor(GameObject* obj, Color color) {
 }
 
 bool setText(GameObject* obj, const std::string& text, Color color) {
-  return setText(obj, text) && setTextColor(obj, color);
+  return spending::setText(obj, text) && setTextColor(obj, color);
 }
 
 bool tint(GameObject* obj, Color color) {

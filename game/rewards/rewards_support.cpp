@@ -4,6 +4,7 @@
 #include "engine/render/components.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/components.h"
+#include "game/presentation/scene_text.h"
 #include "game/profile/hub_counters.h"
 #include "game/profile/profile.h"
 
@@ -55,18 +56,7 @@ void tint(GameObject* obj, Color c, const std::string& who) {
     log::warn(who + ": \"" + obj->path() + "\" has no SpriteRenderer to tint");
 }
 
-bool setLabel(GameObject* obj, const std::string& text) {
-  if (!obj) return false;
-  if (auto* t = obj->getComponent<TextMesh>()) {
-    t->text = text;
-    return true;
-  }
-  if (auto* t = obj->getComponent<UiText>()) {
-    t->text = text;
-    return true;
-  }
-  return false;
-}
+bool setLabel(GameObject* obj, const std::string& text) { return flail::setText(obj, text); }
 
 void sendTo(Engine& engine, const char* object, const char* message, const std::string& who, const MessageArg& arg) {
   if (GameObject* o = engine.find(object))
