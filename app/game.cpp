@@ -1,6 +1,7 @@
 #include "app/game.h"
 
 #include "app/overlay_geometry.h"
+#include "app/kept_fights.h"
 #include "app/replay.h"
 
 #include <SDL.h>
@@ -154,6 +155,17 @@ Game::Game(const GameOptions& options) : options_(options) {
     recorder_ = std::make_unique<ReplayRecorder>(*engine_, folder);
     engine_->addSubsystem(recorder_.get());
   }
+  // The hub's list of kept fights reads the same folder the recorder keeps them in.
+  keptFights_ = std::make_shared<AppKeptFights>(
+      *this, options_.replayFolder.empty() ? replayFolderFor(profilePath) : options_.replayFolder,
+      options_.pacedReplays);
+  engine_->setService<KeptFights>(keptFights_);
+}
+
+std::shared_ptr<Prefs> Game::swapPrefs(std::shared_ptr<Prefs> p) {
+  std::swap(prefs_, p);
+  engine_->setService<Prefs>(prefs_);
+  return p;
 }
 
 Game::~Game() {
@@ -171,6 +183,8 @@ void Game::frame(float dt) {
   if (recorder_) recorder_->afterFrame(dt);
   // Headless runs (drive, tests, sim) draw nothing: the null renderer would only count the calls.
   if (hasWindow()) RenderSystem::of(*engine_)->draw(*engine_, true);
+  // A kept fight asked for from the hub during this frame plays now, from its own start.
+  keptFights_->runPending();
 }
 
 void Game::screenshot(const std::string& file) {

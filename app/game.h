@@ -17,6 +17,7 @@ class Input;
 class ContentLibrary;
 class SpriteLibrary;
 class ReplayRecorder;
+class AppKeptFights;
 
 struct GameOptions {
   std::string profilePath;     // "" = the default profile of this user; ":memory:" for tests
@@ -37,6 +38,9 @@ struct GameOptions {
   // ("" = the folder "replays" beside the profile; nothing is kept for a profile in memory).
   bool recordFights = false;
   std::string replayFolder;
+  // A kept fight played from the hub keeps its recorded pace in a window (play); drive plays it
+  // at once.
+  bool pacedReplays = false;
 };
 
 // The build settings a game starts with, read and checked as a start checks them (the keys the
@@ -62,6 +66,8 @@ class Game {
   ContentLibrary& content() { return *content_; }
   // The recorder of this game's scenes, or nullptr when it records nothing.
   ReplayRecorder* recorder() { return recorder_.get(); }
+  // Puts another profile in the game's place (the engine's Prefs service too); returns the old.
+  std::shared_ptr<Prefs> swapPrefs(std::shared_ptr<Prefs> p);
   const GameOptions& options() const { return options_; }
 
   // One frame of `dt` seconds: the engine's frame, then drawing and presenting in a window.
@@ -90,6 +96,7 @@ class Game {
   std::shared_ptr<Prefs> prefs_;  // also the engine's Prefs service
   std::shared_ptr<ContentLibrary> content_;
   std::unique_ptr<ReplayRecorder> recorder_;
+  std::shared_ptr<AppKeptFights> keptFights_;  // also the engine's KeptFights service
   struct Presentation;
   std::unique_ptr<Presentation> presentation_;
 };

@@ -182,6 +182,7 @@ int main(int argc, char** argv) {
     if (app.count("--seed")) options.seed = seed;
     if (!shot.empty() && frames == 0) frames = 2;
     options.recordFights = !headless;
+    options.pacedReplays = !headless;
     return runPlay(options, scene, headless, frames, shot);
   } catch (const ContentError& e) {
     std::cerr << "flail: content error: " << e.what() << "\n";

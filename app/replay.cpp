@@ -386,13 +386,24 @@ void ReplayRecorder::begin() {
   }
 }
 
+void ReplayRecorder::pause() {
+  end();
+  next_.reset();
+  origins_.clear();
+  known_.clear();
+  persistentAtBegin_.clear();
+  framing_ = false;
+  paused_ = true;
+}
+
 void ReplayRecorder::sceneUnloaded(Engine&) {
-  if (finished_) return;
+  if (finished_ || paused_) return;
   if (!framing_) end();
   begin();
 }
 
 void ReplayRecorder::beforeFrame() {
+  if (paused_) return;
   framing_ = true;
   // The scene is named once it is built; by the end of the frame it may have loaded another.
   if (rec_ && rec_->scene.empty()) rec_->scene = engine_.sceneName();
@@ -404,7 +415,7 @@ void ReplayRecorder::beforeFrame() {
 
 void ReplayRecorder::afterFrame(float dt) {
   framing_ = false;
-  if (!rec_ || finished_) return;
+  if (!rec_ || finished_ || paused_) return;
   ReplayFrame f;
   f.dt = dt;
   if (Input* in = Input::of(engine_)) f.input = in->state();
@@ -592,6 +603,20 @@ ReplayOutcome playReplay(Game& game, const Replay& replay, const std::function<b
   return o;
 }
 
+std::function<bool(int)> atRecordedPace(Game& game, const Replay& replay, bool* closed) {
+  auto start = std::chrono::steady_clock::now();
+  double played = 0;
+  // Each frame waits until its recorded time has passed.
+  return [&game, &replay, closed, start, played](int i) mutable {
+    played += replay.fight.frames[size_t(i)].dt;
+    auto due = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(played));
+    std::this_thread::sleep_until(due);
+    bool open = game.pumpEvents();
+    if (closed) *closed = !open;
+    return open;
+  };
+}
+
 std::string describeOutcome(const ReplayOutcome& o) {
   std::ostringstream s;
   s.setf(std::ios::fixed);
@@ -645,17 +670,7 @@ int runReplayCommand(const ReplayCommand& c, std::ostream& out, std::ostream& er
     return 2;
   }
   std::function<bool(int)> after;
-  auto start = std::chrono::steady_clock::now();
-  double played = 0;
-  if (c.window) {
-    // At the pace it was played: each frame waits until its recorded time has passed.
-    after = [&](int i) {
-      played += replay.fight.frames[size_t(i)].dt;
-      auto due = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(played));
-      std::this_thread::sleep_until(due);
-      return game.pumpEvents();
-    };
-  }
+  if (c.window) after = atRecordedPace(game, replay);
   ReplayOutcome outcome = playReplay(game, replay, after);
   out << c.file << ": " << describeOutcome(outcome);
   if (!outcome.prologueMatched) out << "the scenes before the fight played differently from their recording\n";

@@ -92,6 +92,10 @@ class ReplayRecorder : public Subsystem {
   const Replay& current() const;
   // Ends the current recording (keeping it if it is a fight); the game calls it at its end.
   void finish();
+  // While a kept fight is played again, nothing is recorded; resume() starts afresh (the objects
+  // kept across scene loads are made again, so the scenes that made the old ones are forgotten).
+  void pause();
+  void resume() { paused_ = false; }
   // The file the last kept fight went to, or "".
   const std::string& lastKept() const { return lastKept_; }
 
@@ -109,6 +113,7 @@ class ReplayRecorder : public Subsystem {
   mutable Replay current_;
   Replay assemble() const;
   bool isFight_ = false, checkedFight_ = false, finished_ = false;
+  bool paused_ = false;
   bool framing_ = false;  // inside Game::frame: a scene load now is that frame's last act
   std::string taint_;
   std::string lastKept_;
@@ -135,6 +140,9 @@ struct ReplayOutcome {
 // Plays a replay in a game that has not loaded a scene yet (its profile is replaced by the
 // replay's). `afterFrame(i)` runs after frame i (drawing, pacing); false stops the playback.
 ReplayOutcome playReplay(Game& game, const Replay& replay, const std::function<bool(int)>& afterFrame = {});
+// The `afterFrame` of a replay shown in a window: the fight at the pace it was played, the
+// window's events read; it stops (setting `closed`) when the window is closed.
+std::function<bool(int)> atRecordedPace(Game& game, const Replay& replay, bool* closed = nullptr);
 std::string describeOutcome(const ReplayOutcome& o);
 // The first scene the replay plays that the game's content lacks, or "".
 std::string missingScene(Game& game, const Replay& replay);

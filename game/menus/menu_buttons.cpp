@@ -7,6 +7,7 @@
 #include "engine/store/prefs.h"
 #include "game/match/mode_keys.h"
 #include "game/menus/menu.h"
+#include "game/menus/replay_list.h"
 #include "game/profile/get_resources.h"
 #include "game/profile/keys.h"
 #include "game/profile/profile.h"
@@ -78,6 +79,12 @@ struct MenuButtons {
       log::warn("Menu: no channel UI \"SDKUseUI\" to open the feedback panel (start the game from its first scene)");
   }
   static void more(Menu&, GameObject*) { SdkController::onMoreBtn(); }
+  static void replay(Menu& m, GameObject* b) {
+    if (ReplayList* list = b->getComponentInParent<ReplayList>())
+      list->press(b);
+    else
+      log::error("Menu: button \"" + b->path() + "\" is not in a list of kept fights (ReplayList)");
+  }
   static void achi(Menu& m, GameObject* b) { send(m, b, "GetAchiv"); }
   static void freeSpin(Menu& m, GameObject*) {
     // The wheel keeps the free-spin time as a date string under "spine"; until the video is
@@ -197,6 +204,7 @@ struct MenuButtons {
       {"b_yinsi", privacy},
       {"b_fankui", feedback},
       {"moreBtn", more},
+      {"b_replay", replay},
       {"b_achi", achi},
       {"b_freeSpin", freeSpin},
       {"b_info", info},

@@ -1,11 +1,13 @@
 #include "game/menus/item_selected.h"
 #include "game/menus/menu.h"
+#include "game/menus/replay_list.h"
 
 namespace flail {
 
 void registerHubComponents(TypeRegistry& types) {
   types.add<Menu>("Menu");
   types.add<itemSelected>("itemSelected");
+  types.add<ReplayList>("ReplayList");
 }
 
 }  // namespace flail

@@ -42,7 +42,7 @@ const char* const kButtons[] = {
     "moreBtn", "b_freeSpin", "b_info", "b_sound", "b_shop", "b_story", "b_online", "b_items", "b_shopRew",
     "b_play", "b_rateIt", "b_notNow", "b_insta", "b_playMultiplayer", "b_delete", "b_buyMoney", "b_shopItem",
     "b_equip", "b_upgrade", "b_weapons", "b_character", "b_craft", "b_skin", "b_offerDay", "b_chests",
-    "b_resources", "b_other", "b_skillLevelUp", "b_1v1", "b_5players", "b_5noweapon"};
+    "b_resources", "b_other", "b_skillLevelUp", "b_1v1", "b_5players", "b_5noweapon", "b_replay"};
 
 struct PageCase {
   const char* root;

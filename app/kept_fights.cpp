@@ -1,0 +1,120 @@
+#include "app/kept_fights.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/game.h"
+#include "app/replay.h"
+#include "engine/core/log.h"
+#include "engine/platform/platform.h"
+#include "engine/store/prefs.h"
+
+namespace flail {
+
+namespace fs = std::filesystem;
+
+std::vector<KeptFight> AppKeptFights::list() {
+  std::vector<KeptFight> out;
+  for (const std::string& file : keptReplays(folder_)) {
+    KeptFight k;
+    k.file = file;
+    try {
+      Replay r = readReplay(file);
+      k.scene = r.fight.scene;
+      k.recordedAt = r.fight.recordedAt;
+      k.seconds = r.fight.seconds();
+      k.frames = int(r.fight.frames.size());
+    } catch (const std::exception& e) {
+      k.error = e.what();
+    }
+    out.push_back(std::move(k));
+  }
+  return out;
+}
+
+std::string AppKeptFights::shortOutcome(const ReplayOutcome& o, bool stopped) {
+  const std::string result = o.result == "victory" ? "胜利" : o.result == "defeat" ? "失败" : "未结束";
+  char len[32];
+  std::snprintf(len, sizeof len, "%.1f s", o.seconds);
+  std::string s = o.scene + ": " + result + " · " + len + " · ";
+  if (stopped) return s + "中途停止";
+  return s + (o.firstMismatch < 0 ? "与录像一致" : "从第 " + std::to_string(o.firstMismatch + 1) + " 帧起与录像不同");
+}
+
+bool AppKeptFights::play(const std::string& file, std::string& error) {
+  if (playing_) {
+    error = "a fight is already playing";
+    return false;
+  }
+  try {
+    Replay r = readReplay(file);
+    if (std::string missing = missingScene(game_, r); !missing.empty()) {
+      error = file + ": the scene \"" + missing + "\" is not in this build's content";
+      return false;
+    }
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+  pending_ = file;
+  return true;
+}
+
+void AppKeptFights::runPending() {
+  if (pending_.empty() || playing_) return;
+  const std::string file = std::exchange(pending_, "");
+  Replay replay;
+  try {
+    replay = readReplay(file);
+  } catch (const std::exception& e) {  // removed or damaged since it was listed
+    lastPlayed_ = e.what();
+    log::warn(std::string("kept fight not played: ") + e.what());
+    return;
+  }
+  playing_ = true;
+  Engine& e = game_.engine();
+  ReplayRecorder* recorder = game_.recorder();
+  if (recorder) recorder->pause();
+  // The fight writes its payout into the profile it plays on: a throwaway one, never the player's.
+  std::shared_ptr<Prefs> player = game_.swapPrefs(Prefs::open(":memory:"));
+  const Random::State random = e.random().state();
+  const Time time = e.time();
+  const double backlog = e.physicsBacklog();
+  const bool clockWasSet = e.clock().isSet();
+  const DateTime clockWas = e.clock().now();
+  // The replay's first scene makes the kept objects (dispatcher, channel UI) again, as they were.
+  for (GameObject* root : std::vector<GameObject*>(e.roots().begin(), e.roots().end()))
+    if (root->persistent()) e.destroy(root);
+
+  bool closed = false;
+  std::function<bool(int)> after;
+  if (paced_ && game_.hasWindow()) after = atRecordedPace(game_, replay, &closed);
+  try {
+    ReplayOutcome o = playReplay(game_, replay, after);
+    std::string d = describeOutcome(o);
+    while (!d.empty() && d.back() == '\n') d.pop_back();
+    log::info("kept fight played: " + fs::path(file).filename().string() + ": " + d);
+    lastPlayed_ = shortOutcome(o, closed);
+  } catch (const std::exception& ex) {
+    lastPlayed_ = fs::path(file).filename().string() + ": stopped: " + ex.what();
+    log::warn("kept fight stopped: " + std::string(ex.what()));
+  }
+
+  for (GameObject* root : std::vector<GameObject*>(e.roots().begin(), e.roots().end()))
+    if (root->persistent()) e.destroy(root);
+  game_.swapPrefs(player);
+  e.random().setState(random);
+  e.time() = time;
+  e.setPhysicsBacklog(backlog);
+  if (clockWasSet)
+    e.clock().set(clockWas);
+  else
+    e.clock().useSystem();
+  if (recorder) recorder->resume();
+  playing_ = false;
+  if (closed)  // the window was closed during the fight: the game ends as it would have
+    if (Platform* p = Platform::of(e)) p->requestQuit();
+  e.loadSceneNow(game_.firstScene());
+}
+
+}  // namespace flail

@@ -1,0 +1,31 @@
+#pragma once
+// The kept fights as the hub shows them: a service the application registers (the replay files
+// and their reader live there), so the hub lists them and asks for one to be played without
+// knowing how a replay is read or run.
+#include <string>
+#include <vector>
+
+namespace flail {
+
+struct KeptFight {
+  std::string file;
+  std::string scene;       // "" when the file could not be read
+  std::string recordedAt;  // "yyyy-MM-ddTHH:mm:ss", when the fight began
+  double seconds = 0;      // the fight's length
+  int frames = 0;
+  std::string error;       // what is wrong with the file, "" when it reads
+};
+
+class KeptFights {
+ public:
+  virtual ~KeptFights() = default;
+  // Newest first, at most the number kept.
+  virtual std::vector<KeptFight> list() = 0;
+  // Plays the fight in the running game once the current frame is over, then the game goes back
+  // to its first scene and so to the hub. False (with `error`) when it cannot be played.
+  virtual bool play(const std::string& file, std::string& error) = 0;
+  // What the last fight played from here came to ("" before any): its outcome, or why it stopped.
+  virtual std::string lastPlayed() const = 0;
+};
+
+}  // namespace flail

@@ -1,0 +1,140 @@
+// The hub's list of kept fights: the info page shows the kept fights newest first and names a
+// file it cannot read; a press on a row plays that fight in the running game, on a profile of
+// its own, and the game comes back to the hub with the player's profile as it was.
+#include "app/kept_fights.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/game.h"
+#include "app/replay.h"
+#include "engine/core/kept_fights.h"
+#include "engine/render/components.h"
+#include "engine/store/prefs.h"
+#include "game/menus/menu.h"
+
+namespace flail {
+namespace {
+
+namespace fs = std::filesystem;
+
+class KeptFightsHub : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("flail-kept-fights-test-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    GameOptions o;
+    o.profilePath = (dir_ / "profile.db").string();
+    o.seed = 3;
+    o.recordFights = true;
+    game_ = std::make_unique<Game>(o);
+    // Today's hub rewards were taken: no daily panel over the hub.
+    game_->engine().clock().set(*DateTime::parse("2026-12-23T10:00:00"));
+    game_->prefs().setInt("dailyRew5", 23);
+    game_->prefs().setInt("weekDay4", 23);
+  }
+  void TearDown() override {
+    game_.reset();
+    fs::remove_all(dir_);
+  }
+  Engine& e() { return game_->engine(); }
+  void fight(const char* scene, int frames) {
+    e().loadSceneNow(scene);
+    for (int i = 0; i < frames; ++i) game_->frame(1.0f / 60);
+  }
+  void openHub() {
+    e().loadSceneNow("MainMenu");
+    game_->frame(1.0f / 60);
+  }
+  std::vector<std::string> kept() { return keptReplays((dir_ / "replays").string()); }
+  GameObject* row(int i) { return e().find("Menu")->findPath("300.Info/replayList/fight" + std::to_string(i)); }
+  std::string rowText(int i) {
+    return row(i)->findPath("b_replay/label")->getComponent<TextMesh>()->text;
+  }
+  std::string tip() { return e().find("Menu")->findPath("300.Info/replayList/t_replayTip")->getComponent<TextMesh>()->text; }
+  void press(int i) { e().findObjectOfType<Menu>()->HitButton(row(i)->child("b_replay")); }
+
+  fs::path dir_;
+  std::unique_ptr<Game> game_;
+};
+
+TEST_F(KeptFightsHub, TheListShowsTheKeptFightsNewestFirstAndNamesADamagedFile) {
+  fight("1multiplayer1v1", 30);
+  fight("TrainingRoom", 40);
+  fight("1multiplayer5", 50);
+  openHub();  // leaving the last fight keeps it
+  auto files = kept();
+  ASSERT_EQ(files.size(), 3u);
+  // The middle fight's file loses its end.
+  const std::string damaged = files[1];
+  fs::resize_file(damaged, fs::file_size(damaged) / 2);
+  openHub();
+
+  EXPECT_NE(rowText(0).find("1multiplayer5"), std::string::npos) << rowText(0);
+  EXPECT_NE(rowText(0).find("2026-12-23 10:00"), std::string::npos) << rowText(0);
+  EXPECT_NE(rowText(0).find("0.8 s"), std::string::npos) << rowText(0);  // 50 frames
+  EXPECT_NE(rowText(1).find(fs::path(damaged).filename().string()), std::string::npos) << rowText(1);
+  EXPECT_NE(rowText(1).find("无法播放"), std::string::npos) << rowText(1);
+  EXPECT_NE(rowText(2).find("1multiplayer1v1"), std::string::npos) << rowText(2);
+  EXPECT_NE(rowText(2).find("0.5 s"), std::string::npos) << rowText(2);
+  EXPECT_EQ(row(1)->child("b_replay")->tag(), "But_NoClick");
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(row(i)->activeSelf()) << i;
+  for (int i = 3; i < 10; ++i) EXPECT_FALSE(row(i)->activeSelf()) << i;
+  EXPECT_NE(tip().find("1 个回放文件已损坏"), std::string::npos) << tip();
+
+  // What is wrong comes from the replay reader, with the file's name.
+  auto list = e().service<KeptFights>()->list();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_NE(list[1].error.find("truncated"), std::string::npos) << list[1].error;
+  EXPECT_NE(list[1].error.find(damaged), std::string::npos) << list[1].error;
+
+  // A press on the damaged row plays nothing and the hub stays.
+  press(1);
+  game_->frame(1.0f / 60);
+  EXPECT_EQ(e().sceneName(), "MainMenu");
+  EXPECT_EQ(e().service<KeptFights>()->lastPlayed(), "");
+}
+
+TEST_F(KeptFightsHub, APressPlaysTheFightAndComesBackToTheHubWithTheProfileUntouched) {
+  game_->prefs().setInt("gold", 2000);
+  fight("1multiplayer1v1", 120);
+  openHub();
+  ASSERT_EQ(kept().size(), 1u);
+  // The player's profile moves on after the fight; the replay starts from the one it began with.
+  game_->prefs().setInt("gold", 777);
+  game_->prefs().setString("afterTheFight", "kept");
+  e().clock().set(*DateTime::parse("2027-01-05T18:30:00"));  // the replay sets its own
+
+  press(0);
+  game_->frame(1.0f / 60);  // the fight plays once this frame is over, then the first scene loads
+  EXPECT_EQ(e().sceneName(), "Loading");
+  for (int i = 0; i < 10 && e().sceneName() != "MainMenu"; ++i) game_->frame(1.0f / 60);
+  EXPECT_EQ(e().sceneName(), "MainMenu");
+  const std::string played = e().service<KeptFights>()->lastPlayed();
+  EXPECT_NE(played.find("1multiplayer1v1"), std::string::npos) << played;
+  EXPECT_NE(played.find("与录像一致"), std::string::npos) << played;  // every frame as recorded
+  EXPECT_NE(played.find("2.0 s"), std::string::npos) << played;
+
+  EXPECT_EQ(game_->prefs().getInt("gold"), 777);
+  EXPECT_EQ(game_->prefs().getString("afterTheFight"), "kept");
+  EXPECT_EQ(kept().size(), 1u) << "the replayed fight was kept as a new one";
+  EXPECT_EQ(e().clock().now().iso().substr(0, 13), "2027-01-05T18");
+
+  // Recording goes on after it: the next fight is kept and plays as it was recorded.
+  fight("1multiplayer1v1", 60);
+  openHub();
+  auto files = kept();
+  ASSERT_EQ(files.size(), 2u);
+  GameOptions o;
+  o.profilePath = ":memory:";
+  Game other(o);
+  ReplayOutcome outcome = playReplay(other, readReplay(files[0]));
+  EXPECT_EQ(outcome.frames, 60);
+  EXPECT_EQ(outcome.firstMismatch, -1);
+}
+
+}  // namespace
+}  // namespace flail
