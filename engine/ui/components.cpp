@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/utf8.h"
 
@@ -223,6 +224,16 @@ void Joystick::release() {
   axes_ = {};
 }
 
+Vec2 Joystick::keyAxes(const Input& in, int keySet) {
+  const bool wasd = keySet != kArrowKeys, arrows = keySet != kWasdKeys;
+  auto held = [&](Key arrow, Key letter) { return (arrows && in.keyHeld(arrow)) || (wasd && in.keyHeld(letter)); };
+  Vec2 v{float(held(Key::Right, Key::D)) - float(held(Key::Left, Key::A)),
+         float(held(Key::Up, Key::W)) - float(held(Key::Down, Key::S))};
+  if (v == Vec2{} && wasd) v = in.stick();
+  if (v.length() > 1) v = v.normalized();
+  return v;
+}
+
 void Joystick::Show() { shown_ = true; }
 
 void Joystick::Hide() {
@@ -241,6 +252,7 @@ void Joystick::reflect(TypeBuilder<Joystick>& t) {
   t.field("restPosition", &Joystick::restPosition);
   t.field("baseColor", &Joystick::baseColor);
   t.field("knobColor", &Joystick::knobColor);
+  t.field("keySet", &Joystick::keySet);
   t.property("Horizontal", &Joystick::horizontal);
   t.property("Vertical", &Joystick::vertical);
   t.property("shown", &Joystick::shown);

@@ -28,6 +28,8 @@
 
 namespace flail {
 
+class Input;
+
 class UiSystem;
 
 // How a canvas follows the screen's size.
@@ -204,8 +206,10 @@ class InputField : public Component {
 // the screen (the left half, below the top quarter). A `floating` joystick moves its base to
 // where the press started; otherwise the base stays at its rest place (the rectangle's centre,
 // or `restPosition` as fractions of the screen from its lower-left corner).
-// Keys and gamepad: while not dragged, arrows / W A S D give the axes (diagonals have length 1),
-// and without keys the gamepad's left stick.
+// Keys and gamepad: while not dragged, the keys of its `keySet` give the axes (diagonals have
+// length 1), and without keys the gamepad's left stick (not for the arrows' set). Two sticks on
+// one screen (two players on one device) split the keys: W A S D and the gamepad drive the first,
+// the arrows the second, and the second's area without a canvas is the right half.
 // `hideOnRelease`: the joystick is drawn only while it is dragged. Hide() / Show() take it off
 // the screen (and out of play) and back.
 class Joystick : public Component {
@@ -218,6 +222,12 @@ class Joystick : public Component {
   Vec2 restPosition{0.16f, 0.28f};
   Color baseColor{1, 1, 1, 0.22f};
   Color knobColor{1, 1, 1, 0.55f};
+  // Which keys steer it: kAllKeys (the one stick of a fight), kWasdKeys (the first of two, with
+  // the gamepad), kArrowKeys (the second of two).
+  int keySet = 0;
+  static constexpr int kAllKeys = 0, kWasdKeys = 1, kArrowKeys = 2;
+  // The axes the keys (and the gamepad) of `keySet` give in this frame's input.
+  static Vec2 keyAxes(const Input& in, int keySet);
 
   float horizontal() const { return axes_.x; }
   float vertical() const { return axes_.y; }

@@ -316,7 +316,8 @@ UiSystem::JoyGeometry UiSystem::geometry(const Joystick& j, const UiNode* n) con
     return g;
   }
   Vec2 s = screenSize();
-  g.area = {{0, s.y * 0.25f}, {s.x * 0.5f, s.y}};
+  float left = j.keySet == Joystick::kArrowKeys ? s.x * 0.5f : 0;
+  g.area = {{left, s.y * 0.25f}, {left + s.x * 0.5f, s.y}};
   g.rest = {j.restPosition.x * s.x, s.y * (1 - j.restPosition.y)};
   g.radius = std::max(1.0f, j.radius * s.y / 720.0f);
   return g;
@@ -342,11 +343,7 @@ void UiSystem::updateJoystick(Joystick& j, const Input& in, bool pressTaken, con
     j.axes_ = d.length() < j.deadZone ? Vec2{} : d;
     return;
   }
-  auto held = [&](Key a, Key b) { return in.keyHeld(a) || in.keyHeld(b); };
-  Vec2 v{float(held(Key::Right, Key::D)) - float(held(Key::Left, Key::A)),
-         float(held(Key::Up, Key::W)) - float(held(Key::Down, Key::S))};
-  if (v == Vec2{}) v = in.stick();
-  if (v.length() > 1) v = v.normalized();
+  Vec2 v = Joystick::keyAxes(in, j.keySet);
   j.axes_ = v;
   j.knob_ = v;
 }

@@ -56,8 +56,9 @@ void Controll::Start() {
   rb2D = getComponent<Rigidbody2D>();
   bashEffect = gameObject().child("bashEffect");
   if (bot) return;
-  ButtonReleaseWeap = engine().find("ButtonReleaseWeap");
+  ButtonReleaseWeap = engine().find(releaseButtonName);
   showReleaseButton(false);
+  if (!profileStats) return;
   Prefs* prefs = engine().service<Prefs>();
   SetSkin(prefs ? prefs->getInt(keys::kCurSkin) : 0);
   SetCharStats();
@@ -174,9 +175,10 @@ void Controll::FixedUpdate() {
   Rigidbody2D* rb = rb2D.get();
   if (!bot) {
     Input* in = Input::of(engine());
-    if (in && (in->secondaryHeld() || in->secondarySinceStep())) ReleaseWeapon();
-    GameObject* joyObj = engine().find("Joystick");
+    GameObject* joyObj = engine().find(joystickName);
     auto* joy = joyObj ? joyObj->getComponent<Joystick>() : nullptr;
+    const bool mouseDrops = !joy || joy->keySet != Joystick::kArrowKeys;
+    if (mouseDrops && in && (in->secondaryHeld() || in->secondarySinceStep())) ReleaseWeapon();
     Vec2 axes = joy ? joy->direction() : Vec2{};
     if (axes.x != 0 || axes.y != 0) {
       MovePlayer(axes);
@@ -210,6 +212,9 @@ void Controll::reflect(TypeBuilder<Controll>& t) {
       .field("startFight", &Controll::startFight)
       .field("bot", &Controll::bot)
       .field("ButtonReleaseWeap", &Controll::ButtonReleaseWeap)
+      .field("joystickName", &Controll::joystickName)
+      .field("releaseButtonName", &Controll::releaseButtonName)
+      .field("profileStats", &Controll::profileStats)
       .message("SetSkin", &Controll::SetSkin)
       .message("SetCharStats", &Controll::SetCharStats)
       .message("SetWeapon", &Controll::SetWeapon)

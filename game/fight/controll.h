@@ -8,6 +8,8 @@
 // through MovePlayer itself.
 //
 // Nothing happens before `startFight` is set: no stun countdown, no input, no speed cap.
+#include <string>
+
 #include "engine/core/engine.h"
 #include "engine/core/reflect.h"
 
@@ -28,6 +30,12 @@ class Controll : public Component {
   bool startFight = false;     // false until the fight starts
   bool bot = false;            // driven by the bot brain
   Ref<GameObject> ButtonReleaseWeap;  // player only: the on-screen drop-weapon button
+  // Player only: the names of its on-screen stick and drop button (a second player on the same
+  // device has its own), and whether the profile dresses and upgrades it (two friends on one
+  // device fight as equals, undressed and unupgraded).
+  std::string joystickName = "Joystick";
+  std::string releaseButtonName = "ButtonReleaseWeap";
+  bool profileStats = true;
 
   // Body mass while the stick is deflected, and while coasting after it is let go.
   static constexpr float kSteerMass = 1.0f;

@@ -187,21 +187,27 @@ void MainConfig::Awake() {
   if (survival) t_death = findOrReport("t_death");
 
   Prefs& p = prefsOf(e);
-  p.setInt(keys::kNumLvlPlayer, p.getInt(keys::kNumLvlPlayer) + 1);
+  if (!versusMode) p.setInt(keys::kNumLvlPlayer, p.getInt(keys::kNumLvlPlayer) + 1);
 
   releaseButton = e.find("releaseButton");
+  if (versusMode) {
+    joy2 = findOrReport("Joystick2");
+    releaseButton2 = e.find("releaseButton2");
+  }
 
-  if (GameObject* j = joy.get()) {
+  for (GameObject* j : {joy.get(), joy2.get()}) {
+    if (!j) continue;
     if (auto* stick = j->getComponent<Joystick>())
       stick->Hide();
     else
       j->setActive(false);
   }
-  if (GameObject* r = releaseButton.get()) {
+  for (GameObject* r : {releaseButton.get(), releaseButton2.get()}) {
+    if (!r) continue;
     if (auto* b = r->getComponent<Button>())
       b->interactable = false;
     else
-      log::error("_MainConfig: \"releaseButton\" at \"" + r->path() + "\" has no Button to disable");
+      log::error("_MainConfig: \"" + r->name() + "\" at \"" + r->path() + "\" has no Button to disable");
   }
 }
 
@@ -225,6 +231,7 @@ void MainConfig::Start() {
     else if (*n <= 2) p.setInt(keys::kNoads, 0);
   }
   p.setInt(keys::kContinue, 0);
+  if (versusMode) versusStart();
 
   if (startCountdown > 0) {
     countdownLeft_ = startCountdown;
@@ -257,6 +264,7 @@ void MainConfig::Update() {
   }
 
   fillPlayerGaps();
+  if (versusMode) versusUpdate();
 
   if (Input* in = Input::of(e); in && in->pointerDown()) pressAt(in->pointerPosition());
 
@@ -298,14 +306,16 @@ void MainConfig::showCountdown() {
 }
 
 void MainConfig::StartFight() {
-  if (GameObject* j = joy.get()) {
+  for (GameObject* j : {joy.get(), joy2.get()}) {
+    if (!j) continue;
     if (auto* stick = j->getComponent<Joystick>())
       stick->Show();
     else
       j->setActive(true);
   }
-  if (GameObject* r = releaseButton.get())
-    if (auto* b = r->getComponent<Button>()) b->interactable = true;
+  for (GameObject* r : {releaseButton.get(), releaseButton2.get()})
+    if (r)
+      if (auto* b = r->getComponent<Button>()) b->interactable = true;
   for (size_t i = 0; i < players.size(); ++i) {
     GameObject* body = players[i].get();
     if (!body) continue;
@@ -470,6 +480,12 @@ void MainConfig::reflect(TypeBuilder<MainConfig>& t) {
   t.field("timerNextLevel", &MainConfig::timerNextLevel);
   t.field("startCountdown", &MainConfig::startCountdown);
   t.field("countdownText", &MainConfig::countdownText);
+  t.field("versusMode", &MainConfig::versusMode);
+  t.field("roundsToWin", &MainConfig::roundsToWin);
+  t.field("scoreText", &MainConfig::scoreText);
+  t.field("winnerText", &MainConfig::winnerText);
+  t.field("joy2", &MainConfig::joy2);
+  t.field("releaseButton2", &MainConfig::releaseButton2);
   t.property("countdownLeft", &MainConfig::countdownLeft);
   t.message("StartFight", &MainConfig::StartFight);
   t.message("PauseStart", &MainConfig::PauseStart);

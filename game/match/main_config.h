@@ -56,6 +56,21 @@ class MainConfig : public Component {
   float startCountdown = 0;
   Ref<GameObject> countdownText;
 
+  // Two players on one device: players[0] ("HERO") on the W A S D stick "Joystick", players[1] on
+  // the arrows' stick "Joystick2" with its own drop button "releaseButton2". A fallen fighter
+  // gives the other the round; the arena restarts (the scene loads again, the score kept in the
+  // engine's VersusScore) until one has won `roundsToWin` rounds, then `winnerText` names the
+  // winner and the hub follows. It pays nothing and writes no result.
+  bool versusMode = false;
+  int roundsToWin = 3;
+  Ref<GameObject> scoreText;   // "1 : 0", first player's rounds first
+  Ref<GameObject> winnerText;  // hidden until the match is won
+  Ref<GameObject> joy2;            // run time: "Joystick2"
+  Ref<GameObject> releaseButton2;  // run time: "releaseButton2", may be absent
+  // Seconds between a round's fall and the next round (or, after the last, the hub).
+  static constexpr float kRoundPause = 2.0f;
+  static constexpr float kWinnerPause = 4.0f;
+
   // Seconds "b_nextLevel" waits before the next story scene loads.
   static constexpr float kNextLevelDelay = 1.6f;
 
@@ -83,6 +98,10 @@ class MainConfig : public Component {
   void pressAt(Vec2 screen);
   // Runs every row of the button table whose name is the button's.
   void dispatchButton(GameObject* button);
+
+  // A versus round won by player `side` (0 the first, 1 the second); later calls of the same
+  // round do nothing.
+  void versusRoundWon(int side);
 
   // Seconds of the start countdown left (0 once the fight may begin or when there is none).
   float countdownLeft() const { return countdownLeft_; }
@@ -113,10 +132,23 @@ class MainConfig : public Component {
   void openAd(const std::string& position);
   void nativeAd(bool open);
 
+  void versusStart();
+  void versusUpdate();
+  void showVersusScore();
+  float versusPause_ = 0;  // above 0: seconds left before the next round or the hub
+  bool versusOver_ = false;
+
   float countdownLeft_ = 0;
   int shownSecond_ = -1;
   bool fightBegun_ = false;                // StartFight has run
   std::vector<Ref<GameObject>> waiting_;   // bodies started with the fight (startWithFight)
+};
+
+// The rounds of a versus match, kept by the engine across the scene loads that restart the arena.
+struct VersusScore {
+  std::string scene;  // the match's scene
+  int wins[2] = {0, 0};
+  bool nextRound = false;  // the scene is loading again for the next round of this match
 };
 
 void registerMatchControllerComponents(TypeRegistry& types);

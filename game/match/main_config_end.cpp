@@ -68,6 +68,7 @@ GameObject* dialogEndScreen(Engine& e, GameObject* dialog) {
 }  // namespace
 
 void MainConfig::Victory() {
+  if (versusMode) return versusRoundWon(0);
   Engine& e = engine();
   Prefs& p = *e.service<Prefs>();
   gameEnd = true;
@@ -119,6 +120,7 @@ void MainConfig::Victory() {
 }
 
 void MainConfig::Defeat() {
+  if (versusMode) return versusRoundWon(1);
   Engine& e = engine();
   Prefs& p = *e.service<Prefs>();
   p.setInt(keys::kLastWin, 0);

@@ -36,6 +36,8 @@ namespace scenes {
 
 inline constexpr const char* kMainMenu = "MainMenu";
 inline constexpr const char* kTrainingRoom = "TrainingRoom";
+// Two players on one device (the online page's versus button).
+inline constexpr const char* kVersus = "Versus";
 // From this story level on the story scene is drawn among the late levels.
 inline constexpr int kFirstLateLevel = 18;
 inline constexpr int kLastLateLevel = 22;

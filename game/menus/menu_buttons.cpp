@@ -136,6 +136,12 @@ struct MenuButtons {
     }
     m.loadScene(scenes::multiplayerScene(m.engine().random().range(1, 6), mode));
   }
+  // Two players on one device: the hub comes back on the online page, and nothing of the
+  // player's standing is touched.
+  static void playVersus(Menu& m, GameObject*) {
+    prefs(m).setInt(keys::kGameModes, modekeys::kGameModesMultiplayer);
+    m.loadScene(scenes::kVersus);
+  }
   static void addItem(Menu& m, GameObject*) { m.AddWeaponItem(m.engine().random().range(10, 25)); }
   static void deleteItem(Menu& m, GameObject*) {
     if (m.selectedItem.empty()) return;
@@ -240,6 +246,7 @@ struct MenuButtons {
       {"b_1v1", multiplayerVariant},
       {"b_5players", multiplayerVariant},
       {"b_5noweapon", multiplayerVariant},
+      {"b_versus", playVersus},
       {"b_receive2dailyRew", dailyTriple},
   };
 

@@ -580,8 +580,64 @@ def multiplayer(n, variant):
                  a.build(MULTI_TITLE[variant]), fighters, pieces)
 
 
+VERSUS_ARENA = 5     # the cage: narrow enough for the camera to keep both fighters in view
+VERSUS_ROUNDS = 3    # rounds to win a versus match
+VERSUS_WEAPON = "weaponSword"  # the same free weapon beside each player
+
+
+def versus_canvas():
+    """The fight overlay with two sets of controls: the first player's stick on the left half
+    (W A S D, the gamepad) and drop button in the lower left corner, the second's stick on the
+    right half (the arrows) and drop button in the lower right corner."""
+    canvas = json.loads(json.dumps(screen()["canvas"]))
+    kids = {k["name"]: k for k in canvas["children"]}
+    first = kids["Joystick"]
+    first["components"][1]["keySet"] = 1
+    second = json.loads(json.dumps(first))
+    second["name"] = "Joystick2"
+    second["components"][0].update({"anchorMin": [0.5, 0], "anchorMax": [1, 0.75]})
+    second["components"][1]["keySet"] = 2
+    drop2 = json.loads(json.dumps(kids["ButtonReleaseWeap"]))
+    drop2["name"] = "ButtonReleaseWeap2"
+    button2 = drop2["children"][0]
+    button2["name"] = "releaseButton2"
+    next(c for c in button2["components"] if c["type"] == "Button")["target"] = "/HERO2/_BodyMain"
+    drop1 = kids["ButtonReleaseWeap"]
+    drop1["components"][0].update({"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0]})
+    drop1["position"] = [40, 40]
+    canvas["children"] = [first, second] + [k for k in canvas["children"] if k["name"] != "Joystick"] + [drop2]
+    return canvas
+
+
+def versus():
+    a = Arena(VERSUS_ARENA, MULTI_WIDTH[VERSUS_ARENA])
+    x1, x2 = a.c - a.width * 0.22, a.c + a.width * 0.22
+    players = {"profileStats": False}
+    fighters = [
+        {"template": "Fighter", "name": "HERO", "position": a.stand(x1),
+         "overrides": {"_BodyMain": {"Controll": dict(players)}}},
+        {"template": "Fighter", "name": "HERO2", "position": a.stand(x2),
+         "overrides": {"_BodyMain": {"Controll": dict(players, joystickName="Joystick2",
+                                                       releaseButtonName="ButtonReleaseWeap2"),
+                                     "SpriteRenderer": {"sprite": "body_red"}},
+                       "HEAD/head": {"SpriteRenderer": {"sprite": "head_red"}}}}]
+    pieces = [weapon(VERSUS_WEAPON, a.lie(x1 + 1.5)), weapon(VERSUS_WEAPON, a.lie(x2 - 1.5))]
+    cam = camera(a, [a.c, a.camera_bounds()[2]])
+    cam["children"] += [text("versusScore", [0, 5.6, 10], "0 : 0", 0.9, "#ffffff", 60, True),
+                        text("versusWinner", [0, 1.5, 10], "", 1.4, "#ffd166", 60, True)]
+    # no end screens: a round restarts the arena, the match ends on the winner's name
+    config = main_config(["HERO", "HERO2"], "versusMode")
+    mc = config["components"][0]
+    del mc["victoryMainPrefab"], mc["defeatMainPrefab"]
+    mc.update({"roundsToWin": VERSUS_ROUNDS, "scoreText": "/Main Camera/versusScore",
+               "winnerText": "/Main Camera/versusWinner"})
+    out = scene(cam, config, a.build("双人对战"), fighters, pieces)
+    out["objects"] = [versus_canvas() if o is screen()["canvas"] else o for o in out["objects"]]
+    return out
+
+
 def all_scenes():
-    out = {"TrainingRoom": training_room(), "StoryQueueTest": story_queue_test()}
+    out = {"TrainingRoom": training_room(), "StoryQueueTest": story_queue_test(), "Versus": versus()}
     for n in range(1, 6):
         out["%dSurvival" % n] = survival(n)
         for v in ("multiplayer1v1", "multiplayer5", "multiplayer5nw"):

@@ -108,6 +108,52 @@ TEST_F(JoystickTest, KeysAndTheGamepadStickDriveItWhenNotDragged) {
   expectAxes({1, 0}, "the key again");
 }
 
+// Two players on one device: the first stick takes W A S D and the gamepad, the second the
+// arrows, and a press drags the stick of the half of the screen it lands in.
+TEST_F(JoystickTest, TwoSticksSplitTheKeysAndTheScreen) {
+  joy->keySet = Joystick::kWasdKeys;
+  Joystick* second = engine.createObject("Joystick2")->addComponent<Joystick>();
+  second->keySet = Joystick::kArrowKeys;
+  struct Case { std::vector<Key> keys; Vec2 stick, first, second; const char* what; };
+  const Case cases[] = {
+      {{Key::D}, {}, {1, 0}, {0, 0}, "D drives only the first"},
+      {{Key::Left}, {}, {0, 0}, {-1, 0}, "an arrow drives only the second"},
+      {{Key::W, Key::Down}, {}, {0, 1}, {0, -1}, "both at once, each its own"},
+      {{Key::A, Key::Up, Key::Right}, {}, {-1, 0}, {0.70711f, 0.70711f}, "a diagonal of the second"},
+      {{}, {0.3f, -0.4f}, {0.3f, -0.4f}, {0, 0}, "the gamepad drives the first"},
+      {{Key::Up}, {0.5f, 0}, {0.5f, 0}, {0, 1}, "the second's arrow leaves the gamepad to the first"},
+  };
+  for (const Case& c : cases) {
+    for (Key k : c.keys) input->setKey(k, true);
+    input->setStick(c.stick);
+    frame();
+    expectAxes(c.first, c.what);
+    EXPECT_NEAR(second->horizontal(), c.second.x, 1e-4) << c.what;
+    EXPECT_NEAR(second->vertical(), c.second.y, 1e-4) << c.what;
+    for (Key k : c.keys) input->setKey(k, false);
+    input->setStick({});
+    frame();
+  }
+  press({1000, 500});
+  moveTo({1000, 390});
+  EXPECT_TRUE(second->dragging()) << "a press on the right half";
+  EXPECT_FALSE(joy->dragging());
+  EXPECT_NEAR(second->vertical(), 1, 1e-4);
+  release();
+  press({300, 500});
+  EXPECT_TRUE(joy->dragging()) << "a press on the left half";
+  EXPECT_FALSE(second->dragging());
+  release();
+  // The one stick of a fight still takes both sets of keys.
+  joy->keySet = Joystick::kAllKeys;
+  for (Key k : {Key::Left, Key::D}) {
+    input->setKey(k, true);
+    frame();
+    EXPECT_NE(joy->horizontal(), 0) << "the one stick";
+    input->setKey(k, false);
+  }
+}
+
 TEST_F(JoystickTest, HideOnReleaseDrawsItOnlyWhileDragged) {
   EXPECT_TRUE(joy->drawn());
   joy->hideOnRelease = true;

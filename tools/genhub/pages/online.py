@@ -1,5 +1,6 @@
 """The online page: the three bot-match variants with their selection marker, the player's
-standing (rank, wins, losses, best survival run) and the match button."""
+standing (rank, wins, losses, best survival run), the match button and the button of a versus
+match of two players on this device (it pays nothing and changes no standing)."""
 from style import (CARD2, BACK2, GOLD, GREEN, TEAL, DIM, TEXT, INK, L_CARD, L_ITEM, L_LABEL, L_MARK, obj, sprite,
                    label, left_label, right_label, button, panel, frame)
 
@@ -38,4 +39,7 @@ def build(ctx):
     out.append(button(ctx, "b_playMultiplayer", (-1.35, -2.65), (4.2, 1.15), "开始对战", GREEN, text_size=0.46, rus="В бой",
                       components=[{"type": "ButtonZfix", "speed": 0.12, "scale": 1.06}]))
     out.append(label("hint", (-1.35, -1.45), "对手的强弱随你的排名变化", 0.26, DIM))
+    out.append(button(ctx, "b_versus", (STATS_X, -2.65), (2.9, 1.15), "双人对战", TEAL, text_size=0.4,
+                      rus="Вдвоём"))
+    out.append(label("versusHint", (STATS_X, -1.6), "同一台设备, 两人对战", 0.24, DIM))
     return out
