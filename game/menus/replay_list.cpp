@@ -17,12 +17,45 @@ void setText(GameObject* o, const std::string& s) {
   if (auto* t = o->getComponent<TextMesh>()) t->text = s;
 }
 
-std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+// "0002-1multiplayer5-2026-12-23T10-00-03.flailreplay" -> "0002-1multiplayer5": the serial and
+// the scene, short enough for a row.
+std::string shortName(const std::string& path) {
+  std::string stem = std::filesystem::path(path).stem().string();
+  size_t first = stem.find('-');
+  size_t second = first == std::string::npos ? first : stem.find('-', first + 1);
+  return second == std::string::npos ? stem : stem.substr(0, second);
+}
+
+// The reader's message without the path it starts with (the row names the file).
+std::string reason(const KeptFight& k) {
+  const std::string prefix = k.file + ": ";
+  return k.error.rfind(prefix, 0) == 0 ? k.error.substr(prefix.size()) : k.error;
+}
+
+// Breaks a reader's message (ASCII) at spaces into lines of at most `width` characters: the
+// list's last line is narrower than most messages.
+std::string wrap(const std::string& text, size_t width) {
+  std::string out;
+  size_t lineStart = 0;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t space = text.find(' ', pos);
+    size_t end = space == std::string::npos ? text.size() : space;
+    if (end - lineStart > width && pos > lineStart) {
+      out.back() = '\n';
+      lineStart = out.size();
+    }
+    out += text.substr(pos, end - pos);
+    if (space != std::string::npos) out += ' ';
+    pos = end + 1;
+  }
+  return out;
+}
 
 }  // namespace
 
 std::string ReplayList::rowText(const KeptFight& k) {
-  if (!k.error.empty()) return "无法播放: " + fileName(k.file);
+  if (!k.error.empty()) return "无法播放 (文件已损坏): " + shortName(k.file);
   // "2026-12-24T10:15:00" shown as "2026-12-24 10:15"
   std::string when = k.recordedAt.substr(0, 16);
   if (when.size() > 10 && when[10] == 'T') when[10] = ' ';
@@ -51,7 +84,9 @@ void ReplayList::Refresh() {
     damaged += !k.error.empty();
     GameObject* button = row->child("b_replay");
     if (button) {
-      button->setTag(k.error.empty() ? "Button" : "But_NoClick");
+      // A damaged row stays a "Button": its press tells what is wrong with the file (a
+      // "But_NoClick" press would answer with the hub's generic tip).
+      button->setTag("Button");
       setText(button->child("label"), rowText(k));
     }
   }
@@ -76,7 +111,8 @@ void ReplayList::press(GameObject* button) {
   if (n >= fights_.size()) return;
   const KeptFight& k = fights_[n];
   if (!k.error.empty()) {
-    ChannelUiShowTip(engine(), "回放已损坏: " + k.error);
+    ChannelUiShowTip(engine(), "回放文件已损坏, 无法播放");  // what is wrong goes on the list's line
+    setText(gameObject().child("t_replayTip"), wrap(shortName(k.file) + ": " + reason(k), 54));
     log::warn("ReplayList: " + k.error);
     return;
   }

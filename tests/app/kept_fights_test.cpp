@@ -55,7 +55,14 @@ class KeptFightsHub : public ::testing::Test {
     return row(i)->findPath("b_replay/label")->getComponent<TextMesh>()->text;
   }
   std::string tip() { return e().find("Menu")->findPath("300.Info/replayList/t_replayTip")->getComponent<TextMesh>()->text; }
-  void press(int i) { e().findObjectOfType<Menu>()->HitButton(row(i)->child("b_replay")); }
+  // A tap where the row shows on the info page, through the hub's own dispatch by tag.
+  void press(int i) {
+    Menu* menu = e().findObjectOfType<Menu>();
+    menu->HitButton(e().find("b_info"));
+    game_->frame(1.0f / 60);
+    Vec3 at = row(i)->child("b_replay")->transform().position();
+    menu->pressAt(game_->worldToScreen({at.x, at.y}));
+  }
 
   fs::path dir_;
   std::unique_ptr<Game> game_;
@@ -76,11 +83,10 @@ TEST_F(KeptFightsHub, TheListShowsTheKeptFightsNewestFirstAndNamesADamagedFile) 
   EXPECT_NE(rowText(0).find("1multiplayer5"), std::string::npos) << rowText(0);
   EXPECT_NE(rowText(0).find("2026-12-23 10:00"), std::string::npos) << rowText(0);
   EXPECT_NE(rowText(0).find("0.8 s"), std::string::npos) << rowText(0);  // 50 frames
-  EXPECT_NE(rowText(1).find(fs::path(damaged).filename().string()), std::string::npos) << rowText(1);
+  EXPECT_NE(rowText(1).find("0002-TrainingRoom"), std::string::npos) << rowText(1);  // serial and scene
   EXPECT_NE(rowText(1).find("无法播放"), std::string::npos) << rowText(1);
   EXPECT_NE(rowText(2).find("1multiplayer1v1"), std::string::npos) << rowText(2);
   EXPECT_NE(rowText(2).find("0.5 s"), std::string::npos) << rowText(2);
-  EXPECT_EQ(row(1)->child("b_replay")->tag(), "But_NoClick");
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(row(i)->activeSelf()) << i;
   for (int i = 3; i < 10; ++i) EXPECT_FALSE(row(i)->activeSelf()) << i;
   EXPECT_NE(tip().find("1 个回放文件已损坏"), std::string::npos) << tip();
@@ -96,6 +102,7 @@ TEST_F(KeptFightsHub, TheListShowsTheKeptFightsNewestFirstAndNamesADamagedFile) 
   game_->frame(1.0f / 60);
   EXPECT_EQ(e().sceneName(), "MainMenu");
   EXPECT_EQ(e().service<KeptFights>()->lastPlayed(), "");
+  EXPECT_NE(tip().find("0002-TrainingRoom: truncated"), std::string::npos) << tip();
 }
 
 TEST_F(KeptFightsHub, APressPlaysTheFightAndComesBackToTheHubWithTheProfileUntouched) {

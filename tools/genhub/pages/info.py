@@ -25,7 +25,7 @@ def fight_list(ctx):
     return panel(ctx, "replayList", (LIST_X, -0.05), (LIST_W, 6.0), CARD, L_CARD, header=TEAL,
                  components=[{"type": "ReplayList"}], children=[
         label("title", (0, 2.72, -0.02), "战斗回放", 0.3, INK, L_LABEL, True)] + rows + [
-        label("t_replayTip", (0, -2.6, -0.02), "", 0.2, DIM, L_LABEL)])
+        label("t_replayTip", (0, -2.22, -0.02), "", 0.2, DIM, L_LABEL, anchor="UpperCenter")])
 
 
 def build(ctx):
