@@ -95,10 +95,10 @@ void ReplayList::Refresh() {
     tip = "回放不可用";
   else if (fights_.empty())
     tip = "还没有保存的战斗: 打一场, 它就会出现在这里";
+  else if (!service->lastPlayed().empty())  // just back from a fight: how it played
+    tip = "上次回放: " + service->lastPlayed();
   else if (damaged)
     tip = "有 " + std::to_string(damaged) + " 个回放文件已损坏, 无法播放; 点击它查看原因";
-  else if (!service->lastPlayed().empty())
-    tip = "上次回放: " + service->lastPlayed();
   else
     tip = "点击一场战斗观看回放";
   setText(gameObject().child("t_replayTip"), tip);
