@@ -42,25 +42,10 @@ import outputs as outputs_cli  # noqa: E402  the generators' shared command line
 import rewards_art as art  # noqa: E402
 from rewards_art import (KINDS, KIND_BY_KEY, RUNES, CRAFTS, TEXT, DIM, GOLD, GREEN, RED, PURPLE, BACK, BACK2, CARD,  # noqa: E402
                          INK, r2, rect, ol)
+from style import obj, vec  # noqa: E402  scene objects as the hub writes them (tools/genhub/style.py)
 
 # Drawing layers: over the hub's popups (70) and the fight's end screens (28..40).
 L_SHADE, L_RAYS, L_CHEST, L_PANEL, L_ITEM, L_TEXT = 80, 81, 82, 84, 86, 88
-
-
-def vec(p):
-    return [r2(c) for c in p]
-
-
-def obj(name, position=None, components=None, children=None, **extra):
-    o = {"name": name}
-    o.update(extra)
-    if position is not None:
-        o["position"] = vec(position)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
 
 
 def spr(sprite, order, color="#ffffff"):

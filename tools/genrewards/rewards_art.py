@@ -9,10 +9,13 @@ Shapes are in world units here and written with 100 file units per world unit.""
 import math
 import os
 import re
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 PRIZES_HEADER = os.path.join(ROOT, "game", "rewards", "wheel_prizes.h")
+sys.path.insert(0, os.path.join(HERE, "..", "genhub"))
+from style import r2  # noqa: E402  the hub's rounding of written numbers
 ACHIEVEMENTS_HEADER = os.path.join(ROOT, "game", "rewards", "achievements.h")
 
 INK = "#11151f"
@@ -45,11 +48,6 @@ KINDS = [
 KIND_BY_KEY = {k[0]: k for k in KINDS}
 RUNES = ["fireRune", "starRune", "sunRune", "lightningRune", "waterRune"]
 CRAFTS = ["wood", "rock", "iron", "powder", "lava", "diamond"]
-
-
-def r2(v):
-    v = round(float(v), 3)
-    return int(v) if v == int(v) else v
 
 
 def P(x, y):
