@@ -71,7 +71,10 @@ class Reader {
     need(1);
     return uint8_t(in_[pos_++]);
   }
-  uint16_t u16() { return uint16_t(u8() | (u8() << 8)); }
+  uint16_t u16() {
+    uint16_t lo = u8();  // two statements: the order of the bytes is the order of the reads
+    return uint16_t(lo | u8() << 8);
+  }
   uint32_t u32() {
     uint32_t v = 0;
     need(4);
@@ -104,27 +107,55 @@ class Reader {
   std::string what_ = "the header";
 };
 
+constexpr uint32_t kMaxTouches = 64;  // no screen reports more fingers than this
+
+uint8_t pointerFlags(const InputState& s) {
+  return uint8_t(s.down | s.held << 1 | s.up << 2 | s.secondary << 3 | s.secondaryDown << 4 | s.backDown << 5);
+}
+
+// Version 2: the primary pointer, every touch, every key, both gamepads, typed text.
 void writeInput(Writer& w, const InputState& s) {
-  uint8_t flags = uint8_t(s.down | s.held << 1 | s.up << 2 | s.secondary << 3 | s.secondaryDown << 4 | s.backDown << 5);
-  w.u8(flags);
-  uint16_t keys = 0, keysDown = 0;
-  static_assert(int(Key::Count) <= 16);
+  w.u8(pointerFlags(s));
+  uint32_t keys = 0, keysDown = 0;
+  static_assert(int(Key::Count) <= 32);
   for (int k = 0; k < int(Key::Count); ++k) {
-    keys |= uint16_t(s.keys[k]) << k;
-    keysDown |= uint16_t(s.keysDown[k]) << k;
+    keys |= uint32_t(s.keys[k]) << k;
+    keysDown |= uint32_t(s.keysDown[k]) << k;
   }
-  w.u16(keys);
-  w.u16(keysDown);
+  w.u32(keys);
+  w.u32(keysDown);
   w.f32(s.pos.x);
   w.f32(s.pos.y);
   w.u8(uint8_t(s.phase));
-  w.f32(s.stick.x);
-  w.f32(s.stick.y);
+  w.u64(uint64_t(s.pointerId));
+  w.u16(uint16_t(std::min<size_t>(s.touches.size(), kMaxTouches)));
+  for (size_t i = 0; i < s.touches.size() && i < kMaxTouches; ++i) {
+    const Touch& t = s.touches[i];
+    w.u64(uint64_t(t.id));
+    w.f32(t.pos.x);
+    w.f32(t.pos.y);
+    w.u8(uint8_t(t.phase));
+  }
+  for (const PadState& p : s.pads) {
+    w.f32(p.stick.x);
+    w.f32(p.stick.y);
+    w.u8(p.held);
+    w.u8(p.down);
+  }
   w.u32(uint32_t(s.backspaces));
   w.str(s.typed);
 }
 
-InputState readInput(Reader& r) {
+TouchPhase readPhase(Reader& r, const char* what) {
+  uint8_t phase = r.u8();
+  if (phase > uint8_t(TouchPhase::Ended))
+    r.fail("damaged: touch phase " + std::to_string(phase) + " of " + what + " in a frame");
+  return TouchPhase(phase);
+}
+
+// `version` 1 held one pointer, eleven keys and one gamepad stick: its pointer is read as the one
+// touch (the mouse's) it was, so the controls see what they saw when it was recorded.
+InputState readInput(Reader& r, uint32_t version) {
   InputState s;
   uint8_t flags = r.u8();
   if (flags >> 6) r.fail("damaged: unknown input flags in " + std::string("a frame"));
@@ -134,18 +165,43 @@ InputState readInput(Reader& r) {
   s.secondary = flags & 8;
   s.secondaryDown = flags & 16;
   s.backDown = flags & 32;
-  uint16_t keys = r.u16(), keysDown = r.u16();
-  for (int k = 0; k < int(Key::Count); ++k) {
+  const int keyCount = version == 1 ? int(Key::Drop1) : int(Key::Count);
+  uint32_t keys = version == 1 ? r.u16() : r.u32(), keysDown = version == 1 ? r.u16() : r.u32();
+  if ((keys | keysDown) >> keyCount) r.fail("damaged: unknown keys in a frame");
+  for (int k = 0; k < keyCount; ++k) {
     s.keys[k] = (keys >> k) & 1;
     s.keysDown[k] = (keysDown >> k) & 1;
   }
   s.pos.x = r.f32();
   s.pos.y = r.f32();
-  uint8_t phase = r.u8();
-  if (phase > uint8_t(TouchPhase::Ended)) r.fail("damaged: touch phase " + std::to_string(phase) + " in a frame");
-  s.phase = TouchPhase(phase);
-  s.stick.x = r.f32();
-  s.stick.y = r.f32();
+  s.phase = readPhase(r, "the pointer");
+  if (version == 1) {
+    s.pointerId = Input::kMouseTouch;
+    if (s.held || s.up) s.touches.push_back({Input::kMouseTouch, s.pos, s.phase});
+    s.pads[0].stick.x = r.f32();
+    s.pads[0].stick.y = r.f32();
+  } else {
+    s.pointerId = int64_t(r.u64());
+    uint32_t touches = r.u16();
+    if (touches > kMaxTouches) r.fail("damaged: " + std::to_string(touches) + " touches in a frame");
+    for (uint32_t i = 0; i < touches; ++i) {
+      Touch t;
+      t.id = int64_t(r.u64());
+      t.pos.x = r.f32();
+      t.pos.y = r.f32();
+      t.phase = readPhase(r, "a touch");
+      if (t.phase == TouchPhase::None) r.fail("damaged: a touch with no phase in a frame");
+      s.touches.push_back(t);
+    }
+    constexpr uint8_t kButtons = uint8_t((1u << int(PadButton::Count)) - 1);
+    for (PadState& p : s.pads) {
+      p.stick.x = r.f32();
+      p.stick.y = r.f32();
+      p.held = r.u8();
+      p.down = r.u8();
+      if ((p.held | p.down) & ~kButtons) r.fail("damaged: unknown gamepad buttons in a frame");
+    }
+  }
   s.backspaces = int(r.u32());
   s.typed = r.str();
   return s;
@@ -195,7 +251,7 @@ void writeSegment(Writer& w, const ReplaySegment& r) {
 }
 
 // `what` names the segment in messages: "the fight" or "scene 1 before the fight".
-ReplaySegment readSegment(Reader& r, const std::string& what) {
+ReplaySegment readSegment(Reader& r, const std::string& what, uint32_t version) {
   ReplaySegment out;
   r.at("the header of " + what);
   out.scene = r.str();
@@ -243,7 +299,7 @@ ReplaySegment readSegment(Reader& r, const std::string& what) {
     ReplayFrame f;
     f.dt = r.f32();
     if (!(f.dt >= 0 && f.dt <= 10)) r.fail("damaged: " + frame + " lasts " + std::to_string(f.dt) + " s");
-    f.input = readInput(r);
+    f.input = readInput(r, version);
     f.bodies = r.u64();
     out.frames.push_back(std::move(f));
   }
@@ -261,6 +317,7 @@ std::string encodeReplay(const Replay& r) {
   w.u32(uint32_t(r.prologue.size()));
   for (const auto& seg : r.prologue) writeSegment(w, seg);
   writeSegment(w, r.fight);
+  w.str(r.outcome);
   w.raw(kEnd, sizeof kEnd);
   w.u64(fnv(w.bytes()));
   return std::move(w.bytes());
@@ -285,8 +342,13 @@ Replay decodeReplay(std::string_view bytes, const std::string& name) {
   uint32_t scenes = r.u32();
   if (scenes > r.left()) r.fail("damaged: it claims " + std::to_string(scenes) + " scenes before the fight");
   for (uint32_t i = 0; i < scenes; ++i)
-    out.prologue.push_back(readSegment(r, "scene " + std::to_string(i + 1) + " before the fight"));
-  out.fight = readSegment(r, "the fight");
+    out.prologue.push_back(readSegment(r, "scene " + std::to_string(i + 1) + " before the fight", version));
+  out.fight = readSegment(r, "the fight", version);
+  out.version = version;
+  if (version >= 2) {
+    r.at("the fight's outcome");
+    out.outcome = r.str();
+  }
   r.at("the end marker");
   size_t end = r.pos();
   r.need(sizeof kEnd + 8);
@@ -341,6 +403,15 @@ uint64_t bodyHash(Engine& engine) {
     mix(rb->angularVelocity());
   }
   return h;
+}
+
+std::string fightResult(Engine& e) {
+  MainConfig* mc = e.findObjectOfType<MainConfig>();
+  if (!mc) return "";
+  if (!mc->gameEnd) return "unfinished";
+  if (mc->versusMode) return mc->versusRoundWinner() == 1 ? "player 2" : "player 1";
+  Prefs* p = e.service<Prefs>();
+  return p && p->getInt(keys::kLastWin) ? "victory" : "defeat";
 }
 
 // ---- recording ----
@@ -410,6 +481,7 @@ void ReplayRecorder::beforeFrame() {
   if (rec_ && !checkedFight_) {
     checkedFight_ = true;
     isFight_ = engine_.find("_MainConfig") != nullptr;
+    outcome_ = isFight_ ? "unfinished" : "";
   }
 }
 
@@ -421,6 +493,9 @@ void ReplayRecorder::afterFrame(float dt) {
   if (Input* in = Input::of(engine_)) f.input = in->state();
   f.bodies = bodyHash(engine_);
   rec_->frames.push_back(std::move(f));
+  // The outcome as the fight's last frame in its own scene left it (a frame that loads another
+  // scene has no fight to read any more).
+  if (isFight_ && !next_ && engine_.sceneName() == rec_->scene) outcome_ = fightResult(engine_);
   if (next_) {  // this frame ended by loading another scene
     end();
     rec_ = std::move(next_);
@@ -437,6 +512,7 @@ Replay ReplayRecorder::assemble() const {
   Replay r;
   r.prologue = origins_;
   r.fight = *rec_;
+  r.outcome = outcome_;
   for (GameObject* o : persistentAtBegin_) r.persistent.push_back(o->name());
   return r;
 }
@@ -480,6 +556,7 @@ void ReplayRecorder::end() {
     known_ = now;
   }
   rec_.reset();
+  outcome_.clear();
   isFight_ = checkedFight_ = false;
   taint_.clear();
 }
@@ -564,7 +641,6 @@ ReplayOutcome playReplay(Game& game, const Replay& replay, const std::function<b
   std::vector<const ReplaySegment*> segments;
   for (const auto& p : replay.prologue) segments.push_back(&p);
   segments.push_back(&replay.fight);
-  Prefs& prefs = game.prefs();
   for (size_t k = 0; k < segments.size(); ++k) {
     const ReplaySegment& seg = *segments[k];
     const bool isFight = k + 1 == segments.size();
@@ -589,8 +665,8 @@ ReplayOutcome playReplay(Game& game, const Replay& replay, const std::function<b
       o.seconds += f.dt;
       if (o.firstMismatch < 0 && !same) o.firstMismatch = int(i);
       if (e.sceneName() == seg.scene) {  // the fight's state until the scene is left
-        if (MainConfig* mc = e.findObjectOfType<MainConfig>()) {
-          o.result = mc->gameEnd ? (prefs.getInt(keys::kLastWin) ? "victory" : "defeat") : "unfinished";
+        if (std::string result = fightResult(e); !result.empty()) {
+          o.result = result;
           o.health.clear();
           for (Stats* s : e.findObjectsOfType<Stats>()) o.health.emplace_back(s->gameObject().name(), s->hp);
         }

@@ -51,10 +51,16 @@ struct ReplaySegment {
 // A fight, and before it the scenes that made the objects kept across scene loads that were
 // alive when it began (the first scene's dispatcher and channel UI: a fight reads them).
 struct Replay {
-  static constexpr uint32_t kVersion = 1;
+  // 1: one pointer, eleven keys, one gamepad stick. 2: every touch, the drop keys, two gamepads
+  // with their buttons, and the fight's outcome.
+  static constexpr uint32_t kVersion = 2;
+  uint32_t version = kVersion;  // of the file it was read from
   std::vector<ReplaySegment> prologue;
   ReplaySegment fight;
   std::vector<std::string> persistent;  // the names of those objects, for the report
+  // How the fight stood at its last frame: "victory", "defeat", "unfinished", and for a round of
+  // a versus match the round's winner, "player 1" or "player 2"; "" for a version-1 file.
+  std::string outcome;
 
   const std::string& scene() const { return fight.scene; }
 };
@@ -70,6 +76,10 @@ Replay decodeReplay(std::string_view bytes, const std::string& name);
 Replay readReplay(const std::string& file);
 // Writes through a temporary file and a rename, so a kept replay is whole or absent.
 void writeReplay(const Replay& r, const std::string& file);
+
+// The outcome of the fight in the engine's scene now, as Replay::outcome names it; "" when the
+// scene has no match controller.
+std::string fightResult(Engine& engine);
 
 // Every body's position, angle and velocities, in creation order, folded into 64 bits.
 uint64_t bodyHash(Engine& engine);
@@ -116,6 +126,7 @@ class ReplayRecorder : public Subsystem {
   bool paused_ = false;
   bool framing_ = false;  // inside Game::frame: a scene load now is that frame's last act
   std::string taint_;
+  std::string outcome_;  // the current fight's, as fightResult gives it
   std::string lastKept_;
 };
 
@@ -130,7 +141,7 @@ struct ReplayOutcome {
   std::string scene;
   int frames = 0;
   double seconds = 0;
-  std::string result;  // "victory", "defeat" or "unfinished"; "" when the scene has no match
+  std::string result;  // as Replay::outcome; "" when the scene has no match
   std::vector<std::pair<std::string, float>> health;  // each fighter's health at the end
   int firstMismatch = -1;  // the first frame whose bodies differ from the recording, or -1
   bool prologueMatched = true;  // the scenes before the fight played as recorded

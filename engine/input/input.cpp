@@ -1,5 +1,6 @@
 #include "engine/input/input.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace flail {
@@ -14,55 +15,92 @@ Input& Input::install(Engine& engine) {
 
 Input* Input::of(Engine& engine) { return engine.service<Input>(); }
 
-void Input::pressPointer(Vec2 p) { queue_.push_back({Ev::Press, p, Key::Count, {}}); }
-void Input::movePointer(Vec2 p) { queue_.push_back({Ev::Move, p, Key::Count, {}}); }
-void Input::releasePointer() { queue_.push_back({Ev::Release, {}, Key::Count, {}}); }
-void Input::setSecondary(bool held) { queue_.push_back({held ? Ev::SecondaryOn : Ev::SecondaryOff, {}, Key::Count, {}}); }
-void Input::pressBack() { queue_.push_back({Ev::Back, {}, Key::Count, {}}); }
-void Input::setKey(Key k, bool held) { queue_.push_back({held ? Ev::KeyOn : Ev::KeyOff, {}, k, {}}); }
-void Input::typeText(const std::string& utf8) { queue_.push_back({Ev::Text, {}, Key::Count, utf8}); }
-void Input::pressBackspace() { queue_.push_back({Ev::Backspace, {}, Key::Count, {}}); }
+const Touch* Input::touch(int64_t id) const {
+  for (const Touch& t : st_.touches)
+    if (t.id == id) return &t;
+  return nullptr;
+}
 
-void Input::beginFrame(Engine& engine) {
-  if (playing_) {
-    st_ = played_;
-    if (st_.secondaryDown) secondarySinceStep_ = true;
-    if (engine.time().timeScale <= 0) secondarySinceStep_ = false;
-    playing_ = false;
-    queue_.clear();
-    return;
-  }
-  bool wasHeld = st_.held;
-  st_.down = st_.up = false;
-  st_.secondaryDown = st_.backDown = false;
-  moved_ = false;
-  st_.typed.clear();
-  st_.backspaces = 0;
-  for (bool& k : st_.keysDown) k = false;
+Touch* Input::findTouch(int64_t id) { return const_cast<Touch*>(touch(id)); }
 
-  bool pointerChanged = false;  // one press or release per frame
+void Input::pressTouch(int64_t id, Vec2 p) {
+  Event e(Ev::Press, p);
+  e.id = id;
+  queue_.push_back(std::move(e));
+}
+void Input::moveTouch(int64_t id, Vec2 p) {
+  Event e(Ev::Move, p);
+  e.id = id;
+  queue_.push_back(std::move(e));
+}
+void Input::releaseTouch(int64_t id) {
+  Event e(Ev::Release);
+  e.id = id;
+  queue_.push_back(std::move(e));
+}
+void Input::setSecondary(bool held) { queue_.push_back(Event(held ? Ev::SecondaryOn : Ev::SecondaryOff)); }
+void Input::pressBack() { queue_.push_back(Event(Ev::Back)); }
+void Input::setKey(Key k, bool held) {
+  Event e(held ? Ev::KeyOn : Ev::KeyOff);
+  e.key = k;
+  queue_.push_back(std::move(e));
+}
+void Input::typeText(const std::string& utf8) {
+  Event e(Ev::Text);
+  e.text = utf8;
+  queue_.push_back(std::move(e));
+}
+void Input::pressBackspace() { queue_.push_back(Event(Ev::Backspace)); }
+void Input::setPadButton(int pad, PadButton b, bool held) {
+  if (!validPad(pad) || b == PadButton::Count) return;
+  Event e(held ? Ev::PadOn : Ev::PadOff);
+  e.pad = pad;
+  e.button = b;
+  queue_.push_back(std::move(e));
+}
+
+void Input::applyEvents() {
+  // The touches that ended last frame are gone; the others stand still until they move.
+  std::erase_if(st_.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
+  for (Touch& t : st_.touches) t.phase = TouchPhase::Stationary;
+  bool pointerActive = st_.held;  // the pointer's touch is still down from last frame
+  bool pointerChanged = false;    // one transition of the pointer per frame
+  std::vector<int64_t> changed;   // the touches pressed or released this frame
+
   while (!queue_.empty()) {
     Event& e = queue_.front();
-    // After a press or release, the pointer's later events (moves too) wait for the next frame:
-    // the frame of a press reads the position of the press.
-    if ((e.kind == Ev::Press || e.kind == Ev::Release || e.kind == Ev::Move) && pointerChanged) break;
+    const bool touchEvent = e.kind == Ev::Press || e.kind == Ev::Move || e.kind == Ev::Release;
+    if (touchEvent && std::find(changed.begin(), changed.end(), e.id) != changed.end()) break;
+    Touch* t = touchEvent ? findTouch(e.id) : nullptr;
+    if (e.kind == Ev::Press && !t && !pointerActive && pointerChanged) break;  // would be the pointer's second change
     switch (e.kind) {
       case Ev::Press:
-        st_.pos = e.pos;
-        if (!st_.held) {
-          st_.held = true;
-          st_.down = true;
-          pointerChanged = true;
+        if (t) {  // already down: a move
+          if (!(t->pos == e.pos)) t->phase = TouchPhase::Moved;
+          t->pos = e.pos;
+          break;
+        }
+        st_.touches.push_back({e.id, e.pos, TouchPhase::Began});
+        changed.push_back(e.id);
+        if (!pointerActive) {
+          pointerActive = pointerChanged = true;
+          st_.pointerId = e.id;
         }
         break;
       case Ev::Move:
-        if (!(e.pos == st_.pos)) moved_ = true;
-        st_.pos = e.pos;
+        if (t) {
+          if (!(t->pos == e.pos) && t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+          t->pos = e.pos;
+        } else if (e.id == kMouseTouch && !pointerActive) {
+          st_.pos = e.pos;  // the mouse hovering
+        }
         break;
       case Ev::Release:
-        if (st_.held) {
-          st_.held = false;
-          st_.up = true;
+        if (!t) break;
+        t->phase = TouchPhase::Ended;
+        changed.push_back(e.id);
+        if (pointerActive && st_.pointerId == e.id) {
+          pointerActive = false;
           pointerChanged = true;
         }
         break;
@@ -80,19 +118,62 @@ void Input::beginFrame(Engine& engine) {
       case Ev::KeyOff: st_.keys[int(e.key)] = false; break;
       case Ev::Text: st_.typed += e.text; break;
       case Ev::Backspace: ++st_.backspaces; break;
+      case Ev::PadOn: {
+        PadState& p = st_.pads[e.pad];
+        const uint8_t bit = uint8_t(1u << int(e.button));
+        if (!(p.held & bit)) p.down |= bit;
+        p.held |= bit;
+        break;
+      }
+      case Ev::PadOff: st_.pads[e.pad].held &= uint8_t(~(1u << int(e.button))); break;
     }
     queue_.pop_front();
   }
-  if (st_.down)
-    st_.phase = TouchPhase::Began;
-  else if (st_.up)
-    st_.phase = TouchPhase::Ended;
-  else if (st_.held && wasHeld)
-    st_.phase = moved_ ? TouchPhase::Moved : TouchPhase::Stationary;
-  else
+
+  const Touch* p = touch(st_.pointerId);
+  if (p && (pointerActive || p->phase == TouchPhase::Ended)) {
+    st_.pos = p->pos;
+    st_.phase = p->phase;
+    st_.down = p->phase == TouchPhase::Began;
+    st_.up = p->phase == TouchPhase::Ended;
+    st_.held = !st_.up;
+  } else {
     st_.phase = TouchPhase::None;
-  // A paused game runs no physics step: a click meant for one is not kept for the resume.
-  if (engine.time().timeScale <= 0) secondarySinceStep_ = false;
+    st_.held = false;
+  }
+}
+
+void Input::noteSinceStep(Engine& engine) {
+  if (st_.secondaryDown) secondarySinceStep_ = true;
+  for (int k = 0; k < int(Key::Count); ++k)
+    if (st_.keysDown[k]) keysSinceStep_ |= 1u << k;
+  for (int i = 0; i < kPads; ++i) padSinceStep_[i] |= st_.pads[i].down;
+  // A paused game runs no physics step: a press meant for one is not kept for the resume.
+  if (engine.time().timeScale <= 0) afterPhysicsStep(engine);
+}
+
+void Input::afterPhysicsStep(Engine&) {
+  secondarySinceStep_ = false;
+  keysSinceStep_ = 0;
+  for (uint8_t& b : padSinceStep_) b = 0;
+}
+
+void Input::beginFrame(Engine& engine) {
+  if (playing_) {
+    st_ = played_;
+    playing_ = false;
+    queue_.clear();
+    noteSinceStep(engine);
+    return;
+  }
+  st_.down = st_.up = false;
+  st_.secondaryDown = st_.backDown = false;
+  st_.typed.clear();
+  st_.backspaces = 0;
+  for (bool& k : st_.keysDown) k = false;
+  for (PadState& p : st_.pads) p.down = 0;
+  applyEvents();
+  noteSinceStep(engine);
 }
 
 }  // namespace flail

@@ -1,16 +1,25 @@
 #pragma once
-// Player input as the game reads it: the primary pointer (left mouse or first touch), the
-// secondary button (right mouse), the back key (Escape / Android back), movement keys, a
-// gamepad's left stick and typed text. The window feeds it from SDL events; `flail drive` and
-// tests feed it directly. Screen positions are pixels from the top-left corner.
+// Player input as the game reads it: the touches on the screen (the mouse's left button is one
+// of them), the primary pointer (the mouse or the first touch), the secondary button (right
+// mouse), the back key (Escape / Android back), movement and drop keys, two gamepads (left
+// stick and drop buttons) and typed text. The window feeds it from SDL events; `flail drive`
+// and tests feed it directly. Screen positions are pixels from the top-left corner.
 //
-// Events that arrive between two frames are applied at the start of the next frame, one
-// transition of the pointer per frame, so a press and a release sent together (a tap) read as
-// "pressed" in one frame and "released" in the next, as a real finger would. Pointer moves
-// queued after a press or release wait for the next frame too, so the frame of a press reads
-// where the press was.
+// Events that arrive between two frames are applied at the start of the next frame, in the
+// order they came, one transition (press or release) of each touch per frame, so a press and a
+// release sent together (a tap) read as "pressed" in one frame and "released" in the next, as a
+// real finger would. An event of a touch that has already changed this frame waits for the next
+// frame, and so does everything queued after it: the frame of a press reads where the press
+// was. The primary pointer changes at most once a frame too: a touch that would become it in
+// the frame the last one ended waits a frame.
+//
+// The primary pointer is the touch that began while no other was the pointer; it stays the
+// pointer until it ends, and touches that began meanwhile never become it (so a second thumb on
+// a button does not move the menus' pointer). Two fingers on two sticks: see touches().
+#include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
@@ -19,17 +28,41 @@ namespace flail {
 
 enum class TouchPhase { None, Began, Moved, Stationary, Ended };
 
-enum class Key { Left, Right, Up, Down, A, D, W, S, Back, Enter, Backspace, Count };
+// Movement keys by name, the back and edit keys, and the drop keys of the two players on one
+// keyboard (Drop1: E; Drop2: right Ctrl or "/"; the window's mapping is in sdl_events.h).
+enum class Key { Left, Right, Up, Down, A, D, W, S, Back, Enter, Backspace, Drop1, Drop2, Count };
+
+// The gamepad buttons the game reads: A (the lower face button) and the two shoulder buttons
+// drop the weapon.
+enum class PadButton { A, LeftShoulder, RightShoulder, Count };
+
+struct Touch {
+  int64_t id = 0;  // the finger's id; kMouseTouch for the mouse's left button
+  Vec2 pos{};
+  TouchPhase phase = TouchPhase::None;  // Began, Moved, Stationary or Ended; never None
+  bool operator==(const Touch&) const = default;
+};
+
+struct PadState {
+  Vec2 stick{};  // left stick, -1..1, y up
+  uint8_t held = 0, down = 0;  // PadButton bits: held now, pressed this frame
+  bool operator==(const PadState&) const = default;
+};
 
 // What the game reads from the input in one frame, once the frame's events are applied. A
 // replay records one of these per frame and plays it back in place of the events.
 struct InputState {
+  static constexpr int kPads = 2;
+  // The primary pointer.
   bool down = false, held = false, up = false;
   Vec2 pos{};
   TouchPhase phase = TouchPhase::None;
+  int64_t pointerId = 0;  // the touch that is the pointer (while held, and in the frame it ends)
+  // Every touch held now or ended this frame, in the order they began.
+  std::vector<Touch> touches;
   bool secondary = false, secondaryDown = false, backDown = false;
   bool keys[int(Key::Count)] = {}, keysDown[int(Key::Count)] = {};
-  Vec2 stick{};
+  PadState pads[kPads];  // the first gamepad connected, then the second
   std::string typed;
   int backspaces = 0;
   bool operator==(const InputState&) const = default;
@@ -37,6 +70,9 @@ struct InputState {
 
 class Input : public Subsystem {
  public:
+  static constexpr int64_t kMouseTouch = -1;
+  static constexpr int kPads = InputState::kPads;
+
   static Input& install(Engine& engine);
   static Input* of(Engine& engine);
 
@@ -45,8 +81,12 @@ class Input : public Subsystem {
   bool pointerHeld() const { return st_.held; }     // held now
   bool pointerUp() const { return st_.up; }         // released this frame
   Vec2 pointerPosition() const { return st_.pos; }  // screen pixels
-  int touchCount() const { return st_.held || st_.up ? 1 : 0; }
-  TouchPhase touchPhase() const { return st_.phase; }  // of the first touch
+  // The touch that is the pointer, while pointerHeld() or pointerUp().
+  int64_t pointerId() const { return st_.pointerId; }
+  int touchCount() const { return int(st_.touches.size()); }
+  TouchPhase touchPhase() const { return st_.phase; }  // of the pointer
+  const std::vector<Touch>& touches() const { return st_.touches; }
+  const Touch* touch(int64_t id) const;  // nullptr when that touch is not down
   bool secondaryHeld() const { return st_.secondary; }
   bool secondaryDown() const { return st_.secondaryDown; }
   // The secondary button went down since the last physics step: a click shorter than a frame, or
@@ -56,7 +96,13 @@ class Input : public Subsystem {
   bool backPressed() const { return st_.backDown; }
   bool keyHeld(Key k) const { return st_.keys[int(k)]; }
   bool keyDown(Key k) const { return st_.keysDown[int(k)]; }
-  Vec2 stick() const { return st_.stick; }  // gamepad left stick, -1..1
+  // The key went down since the last physics step (as secondarySinceStep()).
+  bool keySinceStep(Key k) const { return keysSinceStep_ >> int(k) & 1; }
+  // A gamepad's left stick, -1..1 (pad 0 the first connected, 1 the second).
+  Vec2 stick(int pad = 0) const { return validPad(pad) ? st_.pads[pad].stick : Vec2{}; }
+  bool padHeld(int pad, PadButton b) const { return validPad(pad) && (st_.pads[pad].held >> int(b) & 1); }
+  bool padDown(int pad, PadButton b) const { return validPad(pad) && (st_.pads[pad].down >> int(b) & 1); }
+  bool padSinceStep(int pad, PadButton b) const { return validPad(pad) && (padSinceStep_[pad] >> int(b) & 1); }
   // Text typed since the last frame (UTF-8), and edit keys of that frame.
   const std::string& typedText() const { return st_.typed; }
   int backspaces() const { return st_.backspaces; }
@@ -65,16 +111,27 @@ class Input : public Subsystem {
   const InputState& state() const { return st_; }
 
   // ---- feeding (window, drive, tests) ----
-  void pressPointer(Vec2 screen);
-  void movePointer(Vec2 screen);
-  void releasePointer();
+  // Touches by id. A press of a touch that is down moves it; a move of one that is not down
+  // (the mouse hovering) moves the pointer while no touch is the pointer.
+  void pressTouch(int64_t id, Vec2 screen);
+  void moveTouch(int64_t id, Vec2 screen);
+  void releaseTouch(int64_t id);
+  // The mouse's left button.
+  void pressPointer(Vec2 screen) { pressTouch(kMouseTouch, screen); }
+  void movePointer(Vec2 screen) { moveTouch(kMouseTouch, screen); }
+  void releasePointer() { releaseTouch(kMouseTouch); }
   void tap(Vec2 screen) { pressPointer(screen); releasePointer(); }
   void setSecondary(bool held);
   void pressBack();
   void setKey(Key k, bool held);
   void typeText(const std::string& utf8);
   void pressBackspace();
-  void setStick(Vec2 v) { st_.stick = v; }
+  // A stick reads its new value at once; a button's press and release wait for the frame.
+  void setStick(Vec2 v) { setStick(0, v); }
+  void setStick(int pad, Vec2 v) {
+    if (validPad(pad)) st_.pads[pad].stick = v;
+  }
+  void setPadButton(int pad, PadButton b, bool held);
   // Replays: the next frame reads exactly `s`; the events queued so far are dropped.
   void playState(const InputState& s) { played_ = s; playing_ = true; }
   // Text input is on while a text field has the focus (the window starts SDL's IME for it).
@@ -82,15 +139,30 @@ class Input : public Subsystem {
   bool textInputWanted() const { return textWanted_; }
 
   void beginFrame(Engine&) override;
-  void afterPhysicsStep(Engine&) override { secondarySinceStep_ = false; }
+  void afterPhysicsStep(Engine&) override;
 
  private:
-  enum class Ev { Press, Move, Release, SecondaryOn, SecondaryOff, Back, KeyOn, KeyOff, Text, Backspace };
-  struct Event { Ev kind; Vec2 pos; Key key = Key::Count; std::string text; };
+  static bool validPad(int pad) { return pad >= 0 && pad < kPads; }
+  enum class Ev { Press, Move, Release, SecondaryOn, SecondaryOff, Back, KeyOn, KeyOff, Text, Backspace, PadOn, PadOff };
+  struct Event {
+    explicit Event(Ev k, Vec2 p = {}) : kind(k), pos(p) {}
+    Ev kind;
+    Vec2 pos{};
+    int64_t id = 0;       // touch
+    Key key = Key::Count;
+    int pad = 0;
+    PadButton button = PadButton::Count;
+    std::string text;
+  };
+  void applyEvents();
+  void noteSinceStep(Engine& engine);
+  Touch* findTouch(int64_t id);
   std::deque<Event> queue_;
   InputState st_;
-  bool moved_ = false;
-  bool secondarySinceStep_ = false;  // follows from the frames' secondaryDown and the steps
+  // Since the last physics step: follow from the frames' presses and the steps.
+  bool secondarySinceStep_ = false;
+  uint32_t keysSinceStep_ = 0;
+  uint8_t padSinceStep_[kPads] = {};
   InputState played_;
   bool playing_ = false;
   bool textWanted_ = false;

@@ -32,7 +32,7 @@ void SdlInputPump::syncTextInput(Input& input) {
 
 namespace {
 
-// Movement keys by physical position (W A S D sit where they are on any layout).
+// Movement and drop keys by physical position (W A S D sit where they are on any layout).
 bool movementKey(SDL_Scancode sc, Key& out, bool letters) {
   switch (sc) {
     case SDL_SCANCODE_LEFT: out = Key::Left; return true;
@@ -43,6 +43,9 @@ bool movementKey(SDL_Scancode sc, Key& out, bool letters) {
     case SDL_SCANCODE_D: out = Key::D; return letters;
     case SDL_SCANCODE_W: out = Key::W; return letters;
     case SDL_SCANCODE_S: out = Key::S; return letters;
+    case SDL_SCANCODE_E: out = Key::Drop1; return letters;
+    case SDL_SCANCODE_SLASH: out = Key::Drop2; return letters;
+    case SDL_SCANCODE_RCTRL: out = Key::Drop2; return true;
     default: return false;
   }
 }
@@ -54,6 +57,25 @@ bool isBack(const SDL_Keysym& k) {
 bool isEnter(const SDL_Keysym& k) { return k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER || k.sym == SDLK_RETURN2; }
 
 }  // namespace
+
+int SdlInputPump::padOf(std::int32_t id, bool take) {
+  for (int i = 0; i < Input::kPads; ++i)
+    if (pads_[i].id == id) return i;
+  if (!take) return -1;
+  for (int i = 0; i < Input::kPads; ++i)
+    if (pads_[i].id < 0) {
+      pads_[i] = Pad{id};
+      return i;
+    }
+  return -1;
+}
+
+void SdlInputPump::freePad(int pad, Input& input) {
+  for (int b = 0; b < int(PadButton::Count); ++b)
+    if (pads_[pad].held >> b & 1) input.setPadButton(pad, PadButton(b), false);
+  input.setStick(pad, {});
+  pads_[pad] = Pad{};
+}
 
 bool SdlInputPump::handle(const SDL_Event& e, Input& input, int windowW, int windowH) {
   switch (e.type) {
@@ -81,25 +103,21 @@ bool SdlInputPump::handle(const SDL_Event& e, Input& input, int windowW, int win
       input.movePointer({float(e.motion.x), float(e.motion.y)});
       break;
 
-    // Only the first finger down is the pointer; others are ignored until it lifts.
+    // Every finger is a touch of its own; Input makes the first one the pointer.
     case SDL_FINGERDOWN:
-      if (!fingerDown_) {
-        fingerDown_ = true;
-        finger_ = e.tfinger.fingerId;
-        input.pressPointer({e.tfinger.x * float(windowW), e.tfinger.y * float(windowH)});
-      }
-      break;
     case SDL_FINGERMOTION:
-      if (fingerDown_ && e.tfinger.fingerId == finger_)
-        input.movePointer({e.tfinger.x * float(windowW), e.tfinger.y * float(windowH)});
-      break;
-    case SDL_FINGERUP:
-      if (fingerDown_ && e.tfinger.fingerId == finger_) {
-        fingerDown_ = false;
-        input.movePointer({e.tfinger.x * float(windowW), e.tfinger.y * float(windowH)});
-        input.releasePointer();
+    case SDL_FINGERUP: {
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // the mouse events carry it
+      const Vec2 p{e.tfinger.x * float(windowW), e.tfinger.y * float(windowH)};
+      const std::int64_t id = e.tfinger.fingerId;
+      if (e.type == SDL_FINGERDOWN) {
+        input.pressTouch(id, p);
+      } else {
+        input.moveTouch(id, p);
+        if (e.type == SDL_FINGERUP) input.releaseTouch(id);
       }
       break;
+    }
 
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -129,8 +147,17 @@ bool SdlInputPump::handle(const SDL_Event& e, Input& input, int windowW, int win
       if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
         if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
           SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+          if (controllers_.count(id)) {  // announced twice: the second open only counts a reference
+            SDL_GameControllerClose(c);
+            break;
+          }
           controllers_[id] = c;
-          log::infof("input: gamepad \"{}\"", SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?");
+          int pad = padOf(id, true);
+          const char* name = SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?";
+          if (pad >= 0)
+            log::infof("input: gamepad \"{}\" for player {}", name, pad + 1);
+          else
+            log::infof("input: gamepad \"{}\" waits: two gamepads are in use", name);
         }
       }
       break;
@@ -140,25 +167,42 @@ bool SdlInputPump::handle(const SDL_Event& e, Input& input, int windowW, int win
         SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
         controllers_.erase(it);
       }
-      if (stickOwner_ == e.cdevice.which) {
-        stickOwner_ = -1;
-        rawStick_ = {};
-        input.setStick({});
-      }
+      int pad = padOf(e.cdevice.which, false);
+      if (pad < 0) break;
+      freePad(pad, input);
+      for (auto& [id, c] : controllers_)  // a pad waiting for a place takes this one
+        if (padOf(id, false) < 0) {
+          padOf(id, true);
+          break;
+        }
       break;
     }
     case SDL_CONTROLLERAXISMOTION: {
       if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) break;
-      if (stickOwner_ != e.caxis.which) {
-        stickOwner_ = e.caxis.which;
-        rawStick_ = {};
-      }
+      int pad = padOf(e.caxis.which, true);
+      if (pad < 0) break;
+      Vec2& raw = pads_[pad].rawStick;
       float v = std::max(-1.0f, float(e.caxis.value) / 32767.0f);
       if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
-        rawStick_.x = v;
+        raw.x = v;
       else
-        rawStick_.y = -v;  // SDL's y grows downwards; the game's stick points up
-      input.setStick(applyDeadZone(rawStick_));
+        raw.y = -v;  // SDL's y grows downwards; the game's stick points up
+      input.setStick(pad, applyDeadZone(raw));
+      break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      PadButton b = e.cbutton.button == SDL_CONTROLLER_BUTTON_A              ? PadButton::A
+                    : e.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER  ? PadButton::LeftShoulder
+                    : e.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER ? PadButton::RightShoulder
+                                                                               : PadButton::Count;
+      if (b == PadButton::Count) break;
+      int pad = padOf(e.cbutton.which, true);
+      if (pad < 0) break;
+      const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      const std::uint8_t bit = std::uint8_t(1u << int(b));
+      pads_[pad].held = down ? pads_[pad].held | bit : pads_[pad].held & std::uint8_t(~bit);
+      input.setPadButton(pad, b, down);
       break;
     }
     default: break;

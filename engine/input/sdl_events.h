@@ -4,17 +4,25 @@
 //   while (running) { running = pumpSdlEvents(input, window.width(), window.height()); ... }
 //
 // What maps to what:
-//   left mouse button / first finger     primary pointer (press, move, release); a finger's
-//                                        normalized position is multiplied by the window size;
-//                                        mouse events SDL makes up from touches are skipped
+//   left mouse button                    the touch Input::kMouseTouch (press, move, release)
+//   fingers                              touches by finger id; a finger's normalized position
+//                                        is multiplied by the window size; mouse events SDL
+//                                        makes up from touches, and touches it makes up from
+//                                        the mouse, are skipped
 //   right mouse button                   secondary button
 //   Escape, Android back (AC_BACK)       back key
 //   arrows, W A S D                      movement keys (the letters only while no text field
 //                                        has the focus: then they are text)
+//   E                                    Drop1, the first player's drop key (a letter, as W)
+//   right Ctrl, "/"                      Drop2, the second player's drop key ("/" as a letter)
 //   Return / keypad Enter                Enter; Backspace (with key repeat) erases
 //   SDL_TEXTINPUT                        typed text: the IME's committed text (compositions in
 //                                        progress are not text yet)
-//   gamepad left stick                   stick, y up, with a radial dead zone
+//   gamepads                             the first connected is pad 0, the second pad 1 (a pad
+//                                        plugged in takes the lowest free one; one unplugged
+//                                        frees its place, its stick and buttons let go, and a
+//                                        third pad waiting takes it): left stick, y up, with a
+//                                        radial dead zone; A and the shoulder buttons
 //   SDL_QUIT                             the answer false
 // SDL's text input (and with it the on-screen keyboard and the IME) is started while
 // input.textInputWanted() and stopped otherwise.
@@ -49,10 +57,17 @@ class SdlInputPump {
  private:
   void syncTextInput(Input& input);
 
-  bool fingerDown_ = false;
-  std::int64_t finger_ = 0;
-  Vec2 rawStick_{};
-  std::int32_t stickOwner_ = -1;  // the gamepad whose stick is read
+  // The pad place of a gamepad (opened or not), taking a free one when it has none; -1 when both
+  // are taken.
+  int padOf(std::int32_t id, bool take);
+  void freePad(int pad, Input& input);
+
+  struct Pad {
+    std::int32_t id = -1;  // the joystick instance id in this place, -1 for none
+    Vec2 rawStick{};
+    std::uint8_t held = 0;  // PadButton bits as the pad reported them
+  };
+  Pad pads_[Input::kPads];
   std::map<std::int32_t, void*> controllers_;  // SDL_GameController* by joystick instance id
   int textActive_ = -1;  // -1 not yet set, else whether SDL's text input is on
   bool controllersStarted_ = false;

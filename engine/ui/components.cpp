@@ -229,10 +229,16 @@ Vec2 Joystick::keyAxes(const Input& in, int keySet) {
   auto held = [&](Key arrow, Key letter) { return (arrows && in.keyHeld(arrow)) || (wasd && in.keyHeld(letter)); };
   Vec2 v{float(held(Key::Right, Key::D)) - float(held(Key::Left, Key::A)),
          float(held(Key::Up, Key::W)) - float(held(Key::Down, Key::S))};
-  if (v == Vec2{} && wasd) v = in.stick();
+  if (v == Vec2{}) {
+    const int pad = padOf(keySet);
+    v = in.stick(pad < 0 ? 0 : pad);
+    if (v == Vec2{} && pad < 0) v = in.stick(1);
+  }
   if (v.length() > 1) v = v.normalized();
   return v;
 }
+
+int Joystick::padOf(int keySet) { return keySet == kWasdKeys ? 0 : keySet == kArrowKeys ? 1 : -1; }
 
 void Joystick::Show() { shown_ = true; }
 

@@ -15,11 +15,13 @@
 // depth-first in child order, so later siblings draw over earlier ones. Inactive objects and
 // disabled components draw nothing and take no input. Joysticks draw last, over every canvas.
 //
-// Input: a press goes to the topmost object under the pointer that is a raycast target (an
-// image or text with `raycastTarget`, a button, a toggle, a text field) and from there to the
-// first Button, Toggle or InputField up its parents. Buttons and toggles act on release over
-// themselves; text fields take the focus on press. A press that hits no control and starts in a
-// joystick's area drags the joystick.
+// Input: every touch (the mouse's left button is one) is a press of its own. A touch that begins
+// goes to the topmost object under it that is a raycast target (an image or text with
+// `raycastTarget`, a button, a toggle, a text field) and from there to the first Button, Toggle
+// or InputField up its parents. Buttons and toggles act when that touch lifts over them, while
+// other touches do what they do (a thumb on a stick, another on a button); text fields take the
+// focus on press. A touch that hits no control and begins in a joystick's area drags the
+// joystick.
 #include <string>
 
 #include "engine/core/engine.h"
@@ -200,16 +202,19 @@ class InputField : public Component {
 // The on-screen joystick: a round base and a knob drawn in screen space. Its axes run from -1 to
 // 1 (right and up positive) and read 0 while it is hidden, inactive or untouched.
 //
-// Pointer: a press that starts in its area (and on no other control) drags it; the knob follows
-// the pointer up to the base's edge, and the axes are the knob's offset divided by the radius.
+// Touch: a touch that begins in its area (and on no other control) drags it, and only that
+// touch: the knob follows it up to the base's edge until it lifts, the axes are the knob's
+// offset divided by the radius, and other fingers meanwhile press buttons or drag another stick.
 // The area is the object's rectangle when it sits below a canvas, else the lower-left region of
 // the screen (the left half, below the top quarter). A `floating` joystick moves its base to
-// where the press started; otherwise the base stays at its rest place (the rectangle's centre,
+// where the touch began; otherwise the base stays at its rest place (the rectangle's centre,
 // or `restPosition` as fractions of the screen from its lower-left corner).
-// Keys and gamepad: while not dragged, the keys of its `keySet` give the axes (diagonals have
-// length 1), and without keys the gamepad's left stick (not for the arrows' set). Two sticks on
-// one screen (two players on one device) split the keys: W A S D and the gamepad drive the first,
-// the arrows the second, and the second's area without a canvas is the right half.
+// Keys and gamepads: while not dragged, the keys of its `keySet` give the axes (diagonals have
+// length 1), and without keys a gamepad's left stick. Two sticks on one screen (two players on
+// one device) split the keys: W A S D and the first gamepad drive the first, the arrows and the
+// second gamepad the second, and the second's area without a canvas is the right half. The one
+// stick of an ordinary fight takes every key and the first gamepad (the second while the first
+// rests).
 // `hideOnRelease`: the joystick is drawn only while it is dragged. Hide() / Show() take it off
 // the screen (and out of play) and back.
 class Joystick : public Component {
@@ -223,16 +228,20 @@ class Joystick : public Component {
   Color baseColor{1, 1, 1, 0.22f};
   Color knobColor{1, 1, 1, 0.55f};
   // Which keys steer it: kAllKeys (the one stick of a fight), kWasdKeys (the first of two, with
-  // the gamepad), kArrowKeys (the second of two).
+  // the first gamepad), kArrowKeys (the second of two, with the second gamepad).
   int keySet = 0;
   static constexpr int kAllKeys = 0, kWasdKeys = 1, kArrowKeys = 2;
-  // The axes the keys (and the gamepad) of `keySet` give in this frame's input.
+  // The axes the keys (and the gamepads) of `keySet` give in this frame's input.
   static Vec2 keyAxes(const Input& in, int keySet);
+  // The gamepad of `keySet` (0 or 1), or -1 for the one stick of a fight (either pad).
+  static int padOf(int keySet);
 
   float horizontal() const { return axes_.x; }
   float vertical() const { return axes_.y; }
   Vec2 direction() const { return axes_; }
   bool dragging() const { return dragging_; }
+  // The touch dragging it (while dragging()).
+  int64_t touchId() const { return touch_; }
   // Shown (not hidden by Hide()) and active.
   bool shown() const { return shown_ && isActiveAndEnabled(); }
   // Drawn this frame: shown, and dragged or not hiding on release.
@@ -250,6 +259,7 @@ class Joystick : public Component {
   void release();
   bool shown_ = true;
   bool dragging_ = false;
+  int64_t touch_ = 0;  // the touch dragging it
   Vec2 origin_{};  // screen pixels: the base's centre while dragged
   Vec2 knob_{};    // the knob's offset from the base centre, in radii, y up
   Vec2 axes_{};

@@ -274,10 +274,12 @@ bool UiSystem::overUi(Vec2 p) const {
 }
 
 bool UiSystem::pointerOverUi() const {
-  for (const Ref<Joystick>& r : joysticks_)
-    if (r && r->dragging()) return true;
   const Input* in = Input::of(engine_);
-  return in && overUi(in->pointerPosition());
+  if (!in) return false;
+  const bool pointerDown = in->pointerHeld() || in->pointerUp();
+  for (const Ref<Joystick>& r : joysticks_)
+    if (r && r->dragging() && pointerDown && r->touchId() == in->pointerId()) return true;
+  return overUi(in->pointerPosition());
 }
 
 // ---- focus ----
@@ -323,19 +325,28 @@ UiSystem::JoyGeometry UiSystem::geometry(const Joystick& j, const UiNode* n) con
   return g;
 }
 
-void UiSystem::updateJoystick(Joystick& j, const Input& in, bool pressTaken, const JoyGeometry& g) {
+void UiSystem::updateJoystick(Joystick& j, const Input& in, std::vector<int64_t>& taken, const JoyGeometry& g) {
   if (!j.shown()) {
     j.release();
     return;
   }
-  Vec2 p = in.pointerPosition();
-  if (in.pointerDown() && !pressTaken && g.area.contains(p)) {
-    j.dragging_ = true;
-    j.origin_ = j.floating ? p : g.rest;
-  }
-  if (j.dragging_ && !in.pointerHeld()) j.release();
   if (j.dragging_) {
-    Vec2 d = (p - j.origin_) / g.radius;
+    const Touch* t = in.touch(j.touch_);
+    if (!t || t->phase == TouchPhase::Ended) j.release();
+  }
+  if (!j.dragging_) {
+    for (const Touch& t : in.touches()) {
+      if (t.phase != TouchPhase::Began || !g.area.contains(t.pos)) continue;
+      if (std::find(taken.begin(), taken.end(), t.id) != taken.end()) continue;
+      j.dragging_ = true;
+      j.touch_ = t.id;
+      j.origin_ = j.floating ? t.pos : g.rest;
+      taken.push_back(t.id);  // one joystick per touch
+      break;
+    }
+  }
+  if (j.dragging_) {
+    Vec2 d = (in.touch(j.touch_)->pos - j.origin_) / g.radius;
     d.y = -d.y;  // screen y grows down; the axis points up
     float len = d.length();
     if (len > 1) d = d / len;
@@ -360,7 +371,7 @@ void UiSystem::beginFrame(Engine& engine) {
     const Joystick* j = r.get();
     joyGeometry_.push_back(j ? geometry(*j, place(&j->gameObject(), n) ? &n : nullptr) : JoyGeometry{});
   }
-  // The whole layout only when the pointer asks a control (a press, a release over a pressed
+  // The whole layout only when a touch asks a control (a press, a release over a pressed
   // control, a button held down); it is worked out before any message of the frame is sent.
   bool laidOut = false;
   auto nodes = [&]() -> const std::vector<UiNode>& {
@@ -370,41 +381,53 @@ void UiSystem::beginFrame(Engine& engine) {
     }
     return nodes_;
   };
-  Vec2 p = in->pointerPosition();
 
-  if (auto* b = dynamic_cast<Button*>(pressed_.get())) b->pressed_ = false;
+  for (const Press& p : pressed_)
+    if (auto* b = dynamic_cast<Button*>(p.control.get())) b->pressed_ = false;
   if (InputField* f = focused_.get(); f && !f->isActiveAndEnabled()) endEdit(*f, false);
 
-  // The control under the pointer and the canvas it is on.
+  // The control under a point and the canvas it is on.
   auto controlAt = [&](Vec2 at) -> Component* {
     const std::vector<UiNode>& all = nodes();
     for (auto it = all.rbegin(); it != all.rend(); ++it)
       if (it->screenRect.contains(at) && isRaycastTarget(it->object)) return controlOf(it->object, &it->canvas->gameObject());
     return nullptr;
   };
+  auto pressOf = [&](int64_t touch) {
+    return std::find_if(pressed_.begin(), pressed_.end(), [&](const Press& p) { return p.touch == touch; });
+  };
 
-  bool pressTaken = false;
-  if (in->pointerDown()) {
-    pressTaken = targetAt(nodes(), p) != nullptr;
-    Component* ctl = pressTaken ? controlAt(p) : nullptr;
-    auto* field = dynamic_cast<InputField*>(ctl);
-    focus(field && field->interactable ? field : nullptr);
-    pressed_.reset();
-    if (auto* b = dynamic_cast<Button*>(ctl); b && b->interactable) pressed_ = b;
-    if (auto* t = dynamic_cast<Toggle*>(ctl); t && t->interactable) pressed_ = t;
-  } else if (in->pointerUp()) {
-    Component* c = pressed_.get();
-    pressed_.reset();
-    if (c && c->isActiveAndEnabled() && controlAt(p) == c) {
-      if (auto* b = dynamic_cast<Button*>(c))
-        b->click();
-      else if (auto* t = dynamic_cast<Toggle*>(c); t && t->interactable)
-        t->setIsOn(!t->isOn);
+  // A press whose touch is gone without ending here (input played back from a replay) is over.
+  std::erase_if(pressed_, [&](const Press& p) { return !in->touch(p.touch); });
+  taken_.clear();
+  for (const Touch& t : in->touches()) {
+    if (t.phase == TouchPhase::Began) {
+      const bool hit = targetAt(nodes(), t.pos) != nullptr;
+      if (hit) taken_.push_back(t.id);
+      Component* ctl = hit ? controlAt(t.pos) : nullptr;
+      auto* field = dynamic_cast<InputField*>(ctl);
+      focus(field && field->interactable ? field : nullptr);
+      if (auto it = pressOf(t.id); it != pressed_.end()) pressed_.erase(it);
+      auto* b = dynamic_cast<Button*>(ctl);
+      auto* tg = dynamic_cast<Toggle*>(ctl);
+      if ((b && b->interactable) || (tg && tg->interactable)) pressed_.push_back({t.id, Ref<Component>(ctl)});
+    } else if (t.phase == TouchPhase::Ended) {
+      auto it = pressOf(t.id);
+      if (it == pressed_.end()) continue;
+      Component* c = it->control.get();
+      pressed_.erase(it);
+      if (c && c->isActiveAndEnabled() && controlAt(t.pos) == c) {
+        if (auto* b = dynamic_cast<Button*>(c))
+          b->click();
+        else if (auto* tg = dynamic_cast<Toggle*>(c); tg && tg->interactable)
+          tg->setIsOn(!tg->isOn);
+      }
     }
-  } else if (!in->pointerHeld()) {
-    pressed_.reset();
   }
-  if (auto* b = dynamic_cast<Button*>(pressed_.get())) b->pressed_ = b->isActiveAndEnabled() && controlAt(p) == b;
+  // A button is drawn pressed while a touch that began on it is over it.
+  for (const Press& p : pressed_)
+    if (auto* b = dynamic_cast<Button*>(p.control.get()); b && b->isActiveAndEnabled())
+      if (const Touch* t = in->touch(p.touch); t && controlAt(t->pos) == b) b->pressed_ = true;
 
   if (InputField* f = focused_.get()) {
     f->type(in->typedText());
@@ -417,9 +440,7 @@ void UiSystem::beginFrame(Engine& engine) {
   for (size_t i = 0; i < joysticks_.size(); ++i) {
     Joystick* j = joysticks_[i].get();
     if (!j) continue;
-    bool wasDragging = j->dragging();
-    updateJoystick(*j, *in, pressTaken, i < joyGeometry_.size() ? joyGeometry_[i] : geometry(*j, nullptr));
-    if (!wasDragging && j->dragging()) pressTaken = true;  // one joystick per press
+    updateJoystick(*j, *in, taken_, i < joyGeometry_.size() ? joyGeometry_[i] : geometry(*j, nullptr));
   }
 }
 

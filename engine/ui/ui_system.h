@@ -55,7 +55,7 @@ class UiSystem : public Subsystem, public ScreenLayer {
   GameObject* targetAt(Vec2 screen) const;
   // Whether a screen point is over a control: a raycast target or a drawn joystick's base.
   bool overUi(Vec2 screen) const;
-  // overUi at the pointer's position, or a joystick being dragged.
+  // overUi at the pointer's position, or a joystick dragged by the pointer.
   bool pointerOverUi() const;
 
   InputField* focused() const { return focused_.get(); }
@@ -90,7 +90,8 @@ class UiSystem : public Subsystem, public ScreenLayer {
   JoyGeometry geometry(const Joystick& j, const std::vector<UiNode>& nodes) const;
   // The same from the joystick's node (nullptr: it is not laid out).
   JoyGeometry geometry(const Joystick& j, const UiNode* node) const;
-  void updateJoystick(Joystick& j, const Input& in, bool pressTaken, const JoyGeometry& g);
+  // `taken`: the touches that began this frame and went to a control or a joystick already.
+  void updateJoystick(Joystick& j, const Input& in, std::vector<int64_t>& taken, const JoyGeometry& g);
   void attachToRenderer();
 
   void drawNode(Renderer& r, const UiNode& n);
@@ -100,7 +101,12 @@ class UiSystem : public Subsystem, public ScreenLayer {
   Vec2 fallbackScreen_{1280, 720};
   std::vector<Ref<Canvas>> canvases_;
   std::vector<Ref<Joystick>> joysticks_;
-  Ref<Component> pressed_;  // the Button or Toggle a press started on
+  struct Press {
+    int64_t touch;
+    Ref<Component> control;  // the Button or Toggle the touch began on
+  };
+  std::vector<Press> pressed_;
+  std::vector<int64_t> taken_;
   Ref<InputField> focused_;
   RenderSystem* attached_ = nullptr;
   // Kept between frames so that laying out does not allocate.

@@ -37,6 +37,19 @@ void setSprite(GameObject* o, const json& name) {
 
 }  // namespace
 
+bool Controll::dropAsked(const Input& in, int keySet) {
+  auto pressed = [](bool held, bool sinceStep) { return held || sinceStep; };
+  auto key = [&](Key k) { return pressed(in.keyHeld(k), in.keySinceStep(k)); };
+  auto pad = [&](int p) {
+    for (PadButton b : {PadButton::A, PadButton::LeftShoulder, PadButton::RightShoulder})
+      if (pressed(in.padHeld(p, b), in.padSinceStep(p, b))) return true;
+    return false;
+  };
+  const bool first = keySet != Joystick::kArrowKeys, second = keySet != Joystick::kWasdKeys;
+  return (first && (pressed(in.secondaryHeld(), in.secondarySinceStep()) || key(Key::Drop1) || pad(0))) ||
+         (second && (key(Key::Drop2) || pad(1)));
+}
+
 GameObject* Controll::fighterRoot() const {
   GameObject* p = gameObject().parent();
   return p ? p : &gameObject();
@@ -177,8 +190,7 @@ void Controll::FixedUpdate() {
     Input* in = Input::of(engine());
     GameObject* joyObj = engine().find(joystickName);
     auto* joy = joyObj ? joyObj->getComponent<Joystick>() : nullptr;
-    const bool mouseDrops = !joy || joy->keySet != Joystick::kArrowKeys;
-    if (mouseDrops && in && (in->secondaryHeld() || in->secondarySinceStep())) ReleaseWeapon();
+    if (in && dropAsked(*in, joy ? joy->keySet : Joystick::kAllKeys)) ReleaseWeapon();
     Vec2 axes = joy ? joy->direction() : Vec2{};
     if (axes.x != 0 || axes.y != 0) {
       MovePlayer(axes);

@@ -15,6 +15,7 @@
 
 namespace flail {
 
+class Input;
 class Rigidbody2D;
 
 class Controll : public Component {
@@ -55,6 +56,12 @@ class Controll : public Component {
   // Drops the held weapon; harmless without one.
   void ReleaseWeapon();
   void StartFight() { startFight = true; }
+
+  // Whether the player of a stick's key set asks to drop the weapon in this physics step: the
+  // first player (W A S D) with the right mouse button, E or the first gamepad's A or shoulder
+  // buttons, the second (the arrows) with right Ctrl, "/" or the second gamepad's; the one
+  // stick of an ordinary fight with any of them. A press shorter than a frame still counts.
+  static bool dropAsked(const Input& in, int keySet);
 
   // The speed cap applied to one velocity: each axis beyond ±limit scales the whole vector, x
   // first, then y on the result, so the direction is kept.

@@ -102,6 +102,8 @@ class MainConfig : public Component {
   // A versus round won by player `side` (0 the first, 1 the second); later calls of the same
   // round do nothing.
   void versusRoundWon(int side);
+  // The side that won this versus round, -1 while it is being fought.
+  int versusRoundWinner() const { return versusWinner_; }
 
   // Seconds of the start countdown left (0 once the fight may begin or when there is none).
   float countdownLeft() const { return countdownLeft_; }
@@ -136,6 +138,7 @@ class MainConfig : public Component {
   void versusUpdate();
   void showVersusScore();
   float versusPause_ = 0;  // above 0: seconds left before the next round or the hub
+  int versusWinner_ = -1;  // the side that won this round (0 the first player), -1 before
   bool versusOver_ = false;
 
   float countdownLeft_ = 0;

@@ -48,6 +48,7 @@ void MainConfig::showVersusScore() {
 void MainConfig::versusRoundWon(int side) {
   if (gameEnd || side < 0 || side > 1) return;
   gameEnd = true;
+  versusWinner_ = side;
   VersusScore& s = scoreOf(engine());
   s.wins[side] += 1;
   showVersusScore();

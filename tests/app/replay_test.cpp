@@ -152,7 +152,7 @@ TEST(Replay, ChangedInputIsCaughtAtTheFrameItChanges) {
   Recorded rec = record("TrainingRoom", "TrainingRoom", 0, 300);
   Replay changed = rec.replay;
   // Between frames 265 and 300 nothing else steers: the gamepad's stick is at rest.
-  changed.fight.frames[280].input.stick = {1, 1};
+  changed.fight.frames[280].input.pads[0].stick = {1, 1};
   Game game(headless(false));
   ReplayOutcome o = playReplay(game, changed);
   EXPECT_GE(o.firstMismatch, 280);
@@ -181,6 +181,7 @@ TEST_F(ReplayFiles, BadFilesAreRefusedByNameAndReason) {
   static const std::string good = encodeReplay(record("TrainingRoom", "TrainingRoom", 0, 40).replay);
   std::string newer = good;
   newer[8] = char(Replay::kVersion + 1);
+  const std::string newerWhy = "replay version " + std::to_string(Replay::kVersion + 1) + " is newer than this build reads";
   std::string flipped = good;
   flipped[good.size() / 2] ^= 0x40;
   struct Case {
@@ -191,7 +192,7 @@ TEST_F(ReplayFiles, BadFilesAreRefusedByNameAndReason) {
   const Case cases[] = {
       {"empty", "", "not a flail replay"},
       {"foreign", "\x89PNG\r\n\x1a\n0000000000000000", "not a flail replay"},
-      {"newer", newer, "replay version 2 is newer than this build reads"},
+      {"newer", newer, newerWhy.c_str()},
       {"cut-in-header", good.substr(0, 20), "truncated: the file ends inside"},
       {"cut-in-profile", good.substr(0, good.find("StoryLevel") + 4), "truncated: the file ends inside the profile"},
       {"cut-in-frames", good.substr(0, good.size() - 300), "truncated: the file ends inside frame"},
