@@ -1,5 +1,6 @@
 #include "app/drive.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "engine/core/utf8_check.h"
 #include "engine/input/input.h"
 #include "engine/store/prefs.h"
+#include "engine/ui/ui_system.h"
 
 namespace flail {
 
@@ -293,6 +295,23 @@ json Driver::handle(const json& cmd) {
   }
 }
 
+// The screen point of a pointer or touch command: "path" (the centre of an on-screen control's
+// rectangle, or where an object's world position shows on the screen) or "x", "y" in "space"
+// "screen" (default) or "world".
+Vec2 Driver::screenPoint(const json& cmd) {
+  if (cmd.contains("path")) {
+    GameObject* o = objectAt(game_.engine(), cmd);
+    if (UiSystem* ui = UiSystem::of(game_.engine()))
+      if (auto node = ui->nodeOf(o)) return node->screenRect.center();
+    return game_.worldToScreen(o->transform().position().xy());
+  }
+  Vec2 p{needFloat(cmd, "x"), needFloat(cmd, "y")};
+  std::string space = cmd.contains("space") ? needString(cmd, "space") : "screen";
+  if (space == "world") return game_.worldToScreen(p);
+  if (space != "screen") throw CommandError("\"space\" must be \"world\" or \"screen\"");
+  return p;
+}
+
 json Driver::dispatch(const json& cmd) {
   Engine& engine = game_.engine();
   const std::string name = needString(cmd, "cmd");
@@ -349,27 +368,48 @@ json Driver::dispatch(const json& cmd) {
     return {{"exists", true}, {"active", o->activeInHierarchy()}, {"position", vec(o->transform().position())},
             {"path", o->path()}};
   }
-  if (name == "pointer") {
+  if (name == "pointer" || name == "touch") {
     Input& in = game_.input();
-    Vec2 p;
-    if (cmd.contains("path")) {
-      // At an object: where its world position shows on the screen (a world-space button).
-      p = game_.worldToScreen(objectAt(engine, cmd)->transform().position().xy());
-    } else {
-      p = {needFloat(cmd, "x"), needFloat(cmd, "y")};
-      std::string space = cmd.contains("space") ? needString(cmd, "space") : "screen";
-      if (space == "world")
-        p = game_.worldToScreen(p);
-      else if (space != "screen")
-        throw CommandError("\"space\" must be \"world\" or \"screen\"");
-    }
+    const int64_t id = name == "touch" ? needWhole(cmd, "id", 0, INT32_MAX) : Input::kMouseTouch;
     std::string action = cmd.contains("action") ? needString(cmd, "action") : "tap";
-    if (action == "press") in.pressPointer(p);
-    else if (action == "release") { in.movePointer(p); in.releasePointer(); }
-    else if (action == "tap") in.tap(p);
-    else if (action == "move") in.movePointer(p);
+    if (action == "release" && name == "touch" && !cmd.contains("x") && !cmd.contains("path")) {
+      in.releaseTouch(id);  // where it is
+      return json::object();
+    }
+    Vec2 p = screenPoint(cmd);
+    if (action == "press") in.pressTouch(id, p);
+    else if (action == "release") { in.moveTouch(id, p); in.releaseTouch(id); }
+    else if (action == "tap") { in.pressTouch(id, p); in.releaseTouch(id); }
+    else if (action == "move") in.moveTouch(id, p);
     else throw CommandError("\"action\" must be press, release, tap or move");
     return {{"screen", json::array({p.x, p.y})}};
+  }
+  if (name == "touches") {
+    static const char* const phases[] = {"none", "began", "moved", "stationary", "ended"};
+    json list = json::array();
+    for (const Touch& t : game_.input().touches())
+      list.push_back({{"id", t.id}, {"screen", json::array({t.pos.x, t.pos.y})}, {"phase", phases[int(t.phase)]}});
+    return {{"touches", list}};
+  }
+  if (name == "pad") {
+    const int pad = int(needWhole(cmd, "pad", 1, Input::kPads)) - 1;
+    Input& in = game_.input();
+    const bool axes = cmd.contains("x") || cmd.contains("y"), button = cmd.contains("button");
+    if (!axes && !button) throw CommandError("give the stick (\"x\", \"y\") or a \"button\" with \"held\"");
+    if (axes) {
+      double x = needNumber(cmd, "x"), y = needNumber(cmd, "y");
+      if (!(std::fabs(x) <= 1 && std::fabs(y) <= 1)) throw CommandError("stick axes go from -1 to 1");
+      in.setStick(pad, {float(x), float(y)});
+    }
+    if (button) {
+      static const std::pair<const char*, PadButton> buttons[] = {
+          {"a", PadButton::A}, {"leftshoulder", PadButton::LeftShoulder}, {"rightshoulder", PadButton::RightShoulder}};
+      std::string b = needString(cmd, "button");
+      auto it = std::find_if(std::begin(buttons), std::end(buttons), [&](const auto& e) { return b == e.first; });
+      if (it == std::end(buttons)) throw CommandError("unknown button \"" + b + "\" (a, leftshoulder, rightshoulder)");
+      in.setPadButton(pad, it->second, cmd.contains("held") ? needBool(cmd, "held") : true);
+    }
+    return json::object();
   }
   if (name == "secondary") {
     const json& held = need(cmd, "held");
@@ -387,7 +427,8 @@ json Driver::dispatch(const json& cmd) {
     std::string k = needString(cmd, "key");
     static const std::pair<const char*, Key> keys[] = {
         {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up}, {"down", Key::Down}, {"a", Key::A},
-        {"d", Key::D}, {"w", Key::W}, {"s", Key::S}, {"enter", Key::Enter}, {"backspace", Key::Backspace}};
+        {"d", Key::D}, {"w", Key::W}, {"s", Key::S}, {"enter", Key::Enter}, {"backspace", Key::Backspace},
+        {"drop1", Key::Drop1}, {"drop2", Key::Drop2}};
     if (k == "back") {
       game_.input().pressBack();
       return json::object();
@@ -399,7 +440,7 @@ json Driver::dispatch(const json& cmd) {
         if (key == Key::Backspace && held) game_.input().pressBackspace();
         return json::object();
       }
-    throw CommandError("unknown key \"" + k + "\" (back, left, right, up, down, a, d, w, s, enter, backspace)");
+    throw CommandError("unknown key \"" + k + "\" (back, left, right, up, down, a, d, w, s, enter, backspace, drop1, drop2)");
   }
   if (name == "text") {
     GameObject* o = objectAt(engine, cmd);
@@ -454,7 +495,7 @@ json Driver::dispatch(const json& cmd) {
     return {{"file", file}};
   }
   throw CommandError("unknown command \"" + name +
-                     "\" (load, frames, get, set, call, find, pointer, secondary, joystick, key, text, "
+                     "\" (load, frames, get, set, call, find, pointer, touch, touches, secondary, joystick, pad, key, text, "
                      "prefs.get, prefs.set, clock, seed, log, screenshot, replay.save)");
 }
 

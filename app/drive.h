@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/math.h"
+
 namespace flail {
 
 class Game;
@@ -20,6 +22,7 @@ class Driver {
 
  private:
   nlohmann::json dispatch(const nlohmann::json& cmd);
+  Vec2 screenPoint(const nlohmann::json& cmd);
   Game& game_;
 };
 

@@ -74,6 +74,12 @@ const std::vector<Step>& fightScript() {
       {270, [](Input& in) { in.setSecondary(true); }},  // drops the weapon
       {272, [](Input& in) { in.setSecondary(false); }},
       {300, [](Input& in) { in.setKey(Key::Left, true); }},
+      // Two fingers at once (the stick's and one beside it), the second gamepad, the drop keys.
+      {305, [](Input& in) { in.pressTouch(7, {160, 560}); in.pressTouch(8, {1000, 300}); }},
+      {308, [](Input& in) { in.moveTouch(7, {100, 600}); in.moveTouch(8, {1040, 280}); }},
+      {312, [](Input& in) { in.setStick(1, {0.5f, -0.5f}); in.setPadButton(1, PadButton::A, true); }},
+      {315, [](Input& in) { in.releaseTouch(7); in.setKey(Key::Drop1, true); }},
+      {318, [](Input& in) { in.releaseTouch(8); in.setKey(Key::Drop1, false); in.setPadButton(1, PadButton::A, false); }},
   };
   return steps;
 }
@@ -137,6 +143,7 @@ TEST_P(ReplayMatches, EveryBodyAtEveryFrame) {
   EXPECT_TRUE(o.prologueMatched);
   EXPECT_EQ(o.firstMismatch, -1);
   EXPECT_EQ(o.result, "unfinished");
+  EXPECT_EQ(rec.replay.outcome, o.result) << "the file says how the fight stood";
   EXPECT_EQ(o.frames, 330);
 }
 
@@ -258,17 +265,70 @@ TEST(Replay, ChangesOtherThanInputSpoilTheRecording) {
   EXPECT_NO_THROW(game.recorder()->current());
 }
 
-// A replay recorded by an earlier run of this build, kept in the test data: the ragdolls of
-// the sandbox fall and tumble through the same 400 frames.
-TEST(Replay, AFileFromAnEarlierRunPlaysTheSame) {
-  Replay r = readReplay(std::string(FLAIL_TEST_DIR) + "/app/data/sandbox.flailreplay");
-  EXPECT_EQ(r.scene(), "Sandbox");
-  ASSERT_EQ(r.fight.frames.size(), 400u);
-  Game game(headless(false));
-  ReplayOutcome o = playReplay(game, r);
-  EXPECT_EQ(o.firstMismatch, -1);
-  EXPECT_EQ(o.frames, 400);
-  EXPECT_GT(o.bodies, 10u);
+// Replays recorded by earlier runs of this build, kept in the test data: the ragdolls of the
+// sandbox fall and tumble through the same frames. The first is of version 1 (one pointer, one
+// gamepad stick), the second of version 2 with two fingers down at once, the second gamepad's
+// stick and the drop keys in its input.
+TEST(Replay, FilesFromEarlierRunsPlayTheSame) {
+  struct Case {
+    const char* file;
+    uint32_t version;
+    size_t frames;
+    int mostTouches;  // the most touches down in one frame
+  };
+  const Case cases[] = {{"sandbox.flailreplay", 1, 400, 1}, {"sandbox-v2.flailreplay", 2, 302, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Replay r = readReplay(std::string(FLAIL_TEST_DIR) + "/app/data/" + c.file);
+    EXPECT_EQ(r.version, c.version);
+    EXPECT_EQ(r.scene(), "Sandbox");
+    EXPECT_EQ(r.outcome, "") << "not a fight";
+    ASSERT_EQ(r.fight.frames.size(), c.frames);
+    size_t most = 0;
+    for (const ReplayFrame& f : r.fight.frames) most = std::max(most, f.input.touches.size());
+    EXPECT_EQ(most, size_t(c.mostTouches));
+    Game game(headless(false));
+    ReplayOutcome o = playReplay(game, r);
+    EXPECT_EQ(o.firstMismatch, -1);
+    EXPECT_EQ(o.frames, int(c.frames));
+    EXPECT_GT(o.bodies, 10u);
+  }
+}
+
+// Every field of a frame's input and the outcome survive the file; a version-1 frame's pointer
+// reads as the one touch it was.
+TEST(Replay, TheFileKeepsEveryTouchPadKeyAndTheOutcome) {
+  Replay r;
+  r.fight.scene = "Versus";
+  r.outcome = "player 2";
+  ReplayFrame f;
+  f.dt = 0.0167f;
+  InputState& s = f.input;
+  s.down = s.held = true;
+  s.pos = {320, 420};
+  s.phase = TouchPhase::Began;
+  s.pointerId = 11;
+  s.touches = {{11, {320, 420}, TouchPhase::Began}, {12, {960.5f, 400}, TouchPhase::Moved}, {Input::kMouseTouch, {5, 6}, TouchPhase::Ended}};
+  s.secondary = true;
+  s.keys[int(Key::Drop1)] = s.keysDown[int(Key::Drop2)] = s.keys[int(Key::Left)] = true;
+  s.pads[0] = {{0.25f, -1}, 0b011, 0b001};
+  s.pads[1] = {{-0.5f, 0.75f}, 0b100, 0b100};
+  s.typed = "你好";
+  s.backspaces = 2;
+  f.bodies = 0x1234567890abcdefull;
+  r.fight.frames = {f, ReplayFrame{}};
+  Replay back = decodeReplay(encodeReplay(r), "round trip");
+  EXPECT_EQ(back.version, Replay::kVersion);
+  EXPECT_EQ(back.outcome, "player 2");
+  EXPECT_EQ(back.fight.frames, r.fight.frames);
+  // The same pointer in a version-1 file: no touch list, no pads but the first stick.
+  Replay v1 = readReplay(std::string(FLAIL_TEST_DIR) + "/app/data/sandbox.flailreplay");
+  for (const ReplayFrame& fr : v1.fight.frames) {
+    const InputState& in = fr.input;
+    ASSERT_EQ(in.touches.size(), in.held || in.up ? 1u : 0u);
+    if (!in.touches.empty()) EXPECT_EQ(in.touches[0], (Touch{Input::kMouseTouch, in.pos, in.phase}));
+    EXPECT_EQ(in.pads[1], PadState{});
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // SDL's events through the pump into Input: every mapping, the one-transition-per-frame rule,
-// text input on demand and the gamepad stick's dead zone. Events go through SDL's own queue
+// text input on demand, two gamepads' places and the gamepad stick's dead zone. Events go through SDL's own queue
 // (SDL_PushEvent), which needs only the events subsystem, no window.
 #include "engine/input/sdl_events.h"
 
@@ -33,9 +33,10 @@ SDL_Event mouseMove(int x, int y, Uint32 which = 0) {
   e.motion.which = which;
   return e;
 }
-SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y, SDL_TouchID device = 1) {
   SDL_Event e{};
   e.type = type;
+  e.tfinger.touchId = device;
   e.tfinger.fingerId = id;
   e.tfinger.x = x;
   e.tfinger.y = y;
@@ -62,6 +63,21 @@ SDL_Event axis(SDL_JoystickID which, Uint8 ax, Sint16 value) {
   e.caxis.which = which;
   e.caxis.axis = ax;
   e.caxis.value = value;
+  return e;
+}
+
+SDL_Event padButton(SDL_JoystickID which, Uint8 button, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+  e.cbutton.which = which;
+  e.cbutton.button = button;
+  e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+  return e;
+}
+SDL_Event padRemoved(SDL_JoystickID which) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERDEVICEREMOVED;
+  e.cdevice.which = which;
   return e;
 }
 
@@ -111,6 +127,25 @@ TEST_F(SdlPump, EventsMapToInput) {
        {finger(SDL_FINGERDOWN, 3, 0.5f, 0.25f), finger(SDL_FINGERDOWN, 4, 0.9f, 0.9f), finger(SDL_FINGERMOTION, 4, 0.8f, 0.8f),
         finger(SDL_FINGERUP, 4, 0.8f, 0.8f)},
        [](const Input& in) { return in.pointerHeld() && in.pointerPosition() == Vec2(400, 150); }},
+      {"every finger is a touch of its own",
+       {finger(SDL_FINGERDOWN, 3, 0.25f, 0.5f), finger(SDL_FINGERDOWN, 4, 0.75f, 0.5f)},
+       [](const Input& in) {
+         return in.touchCount() == 2 && in.touch(3) && in.touch(3)->pos == Vec2(200, 300) && in.touch(4) &&
+                in.touch(4)->pos == Vec2(600, 300) && in.touch(4)->phase == TouchPhase::Began && in.pointerId() == 3;
+       }},
+      {"touches SDL makes up from the mouse are skipped", {finger(SDL_FINGERDOWN, 0, 0.5f, 0.5f, SDL_MOUSE_TOUCHID)},
+       [](const Input& in) { return in.touchCount() == 0 && !in.pointerHeld(); }},
+      {"E is the first player's drop key, right Ctrl and / the second's",
+       {key(true, SDLK_e, SDL_SCANCODE_E), key(true, SDLK_RCTRL, SDL_SCANCODE_RCTRL)},
+       [](const Input& in) { return in.keyDown(Key::Drop1) && in.keyHeld(Key::Drop2); }},
+      {"/ by position", {key(true, SDLK_MINUS, SDL_SCANCODE_SLASH)}, [](const Input& in) { return in.keyHeld(Key::Drop2); }},
+      {"A and the shoulder buttons; other buttons are not read",
+       {padButton(0, SDL_CONTROLLER_BUTTON_A, true), padButton(0, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true),
+        padButton(0, SDL_CONTROLLER_BUTTON_B, true)},
+       [](const Input& in) {
+         return in.padDown(0, PadButton::A) && in.padHeld(0, PadButton::RightShoulder) &&
+                !in.padHeld(0, PadButton::LeftShoulder) && in.state().pads[0].held == 0b101;
+       }},
       {"Escape is the back key", {key(true, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE)},
        [](const Input& in) { return in.backPressed() && in.keyHeld(Key::Back); }},
       {"Android back is the back key", {key(true, SDLK_AC_BACK, SDL_SCANCODE_AC_BACK)}, [](const Input& in) { return in.backPressed(); }},
@@ -185,6 +220,27 @@ TEST_F(SdlPump, FingerDragMovesThePointerWhileHeld) {
   // The next finger is the pointer now.
   feed({finger(SDL_FINGERDOWN, 10, 0.5f, 0.5f)});
   EXPECT_TRUE(input.pointerDown());
+}
+
+// Two gamepads: each takes the first free place (player 1's, then player 2's) when it first
+// reports; a third waits; one unplugged lets go of its stick and buttons, and its place goes to
+// the next pad that reports.
+TEST_F(SdlPump, TwoGamepadsTakeTheirPlacesAndGiveThemUpWhenUnplugged) {
+  feed({axis(10, SDL_CONTROLLER_AXIS_LEFTX, 32767), axis(11, SDL_CONTROLLER_AXIS_LEFTY, 32767),
+        axis(12, SDL_CONTROLLER_AXIS_LEFTX, -32768), padButton(11, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true)});
+  EXPECT_EQ(input.stick(0), Vec2(1, 0));
+  EXPECT_EQ(input.stick(1), Vec2(0, -1));
+  EXPECT_TRUE(input.padHeld(1, PadButton::LeftShoulder));
+  EXPECT_FALSE(input.padHeld(0, PadButton::LeftShoulder));
+  feed({padRemoved(11)});
+  EXPECT_EQ(input.stick(1), Vec2());
+  EXPECT_FALSE(input.padHeld(1, PadButton::LeftShoulder)) << "an unplugged pad holds nothing";
+  EXPECT_EQ(input.stick(0), Vec2(1, 0)) << "the other pad keeps its place";
+  feed({axis(12, SDL_CONTROLLER_AXIS_LEFTX, -32768)});
+  EXPECT_EQ(input.stick(1), Vec2(-1, 0)) << "the waiting pad has the free place now";
+  feed({padRemoved(10), axis(11, SDL_CONTROLLER_AXIS_LEFTY, -32768)});
+  EXPECT_EQ(input.stick(0), Vec2(0, 1)) << "plugged in again, it takes the first free place";
+  EXPECT_EQ(input.stick(1), Vec2(-1, 0));
 }
 
 TEST_F(SdlPump, QuitAnswersFalseAndStillReadsTheRest) {

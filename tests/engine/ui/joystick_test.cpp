@@ -1,5 +1,6 @@
-// The on-screen joystick: dragging it, its dead zone and clamping, keys and the gamepad stick,
-// hiding on release, Show/Hide, its area, and that physics steps of the same frame see its axes.
+// The on-screen joystick: dragging it, its dead zone and clamping, keys and the gamepad sticks,
+// two fingers on two sticks and on a button, hiding on release, Show/Hide, its area, and that
+// physics steps of the same frame see its axes.
 #include <gtest/gtest.h>
 
 #include "ui_fixture.h"
@@ -151,6 +152,121 @@ TEST_F(JoystickTest, TwoSticksSplitTheKeysAndTheScreen) {
     frame();
     EXPECT_NE(joy->horizontal(), 0) << "the one stick";
     input->setKey(k, false);
+  }
+}
+
+// Two thumbs on one screen: each stick follows the finger that began on it, whatever the other
+// finger does, and a finger that begins on a stick already held leaves it to its own finger.
+TEST_F(JoystickTest, TwoFingersSteerTwoSticksAtOnce) {
+  joy->keySet = Joystick::kWasdKeys;
+  Joystick* second = engine.createObject("Joystick2")->addComponent<Joystick>();
+  second->keySet = Joystick::kArrowKeys;
+  auto axesOf = [](const Joystick* j) { return Vec2(j->horizontal(), j->vertical()); };
+  input->pressTouch(1, {300, 500});
+  input->pressTouch(2, {1000, 500});
+  frame();
+  ASSERT_TRUE(joy->dragging() && second->dragging());
+  EXPECT_EQ(joy->touchId(), 1);
+  EXPECT_EQ(second->touchId(), 2);
+  struct Case { Vec2 first, second, axes1, axes2; const char* what; };
+  const Case cases[] = {
+      {{355, 500}, {1000, 390}, {0.5f, 0}, {0, 1}, "both move in one frame"},
+      {{300, 610}, {1000, 390}, {0, -1}, {0, 1}, "only the first moves"},
+      {{300, 610}, {890, 500}, {0, -1}, {-1, 0}, "only the second moves"},
+      {{900, 500}, {200, 500}, {1, 0}, {-1, 0}, "the fingers cross the middle: each keeps its stick"},
+  };
+  for (const Case& c : cases) {
+    input->moveTouch(1, c.first);
+    input->moveTouch(2, c.second);
+    frame();
+    EXPECT_EQ(axesOf(joy), c.axes1) << c.what;
+    EXPECT_EQ(axesOf(second), c.axes2) << c.what;
+  }
+  input->releaseTouch(1);
+  frame();
+  EXPECT_FALSE(joy->dragging());
+  EXPECT_EQ(axesOf(joy), Vec2());
+  EXPECT_TRUE(second->dragging()) << "the other thumb still holds its stick";
+  EXPECT_EQ(axesOf(second), Vec2(-1, 0));
+  input->pressTouch(3, {250, 500});  // the first player's thumb back on the left half
+  frame();
+  EXPECT_EQ(joy->touchId(), 3);
+  input->pressTouch(4, {1100, 500});  // a third finger on the right half, where a thumb is
+  input->moveTouch(3, {250, 390});
+  frame();
+  EXPECT_EQ(second->touchId(), 2) << "a held stick is not taken over";
+  EXPECT_EQ(axesOf(joy), Vec2(0, 1));
+  EXPECT_EQ(axesOf(second), Vec2(-1, 0));
+}
+
+// A thumb holds the stick while the other presses a button: the button acts on the lift of the
+// finger that began on it, and the stick is steered all the while. A finger that began on the
+// stick and lifts over the button does not press it.
+TEST_F(JoystickTest, AButtonTakesASecondFingerWhileAThumbHoldsTheStick) {
+  GameObject* c = canvas();
+  test::Receiver* r = receiver();
+  GameObject* drop = rect(c, "Drop", {0, 0}, {120, 120}, {40, 40}, {0, 0});  // (40..160, 560..680) px
+  auto* b = drop->addComponent<Button>();
+  b->target = &r->gameObject();
+  b->message = "Hit";
+  drop->addComponent<UiImage>();
+  input->pressTouch(1, {300, 400});
+  frame();
+  ASSERT_TRUE(joy->dragging());
+  input->pressTouch(2, {100, 620});
+  input->moveTouch(1, {355, 400});
+  frame();
+  EXPECT_TRUE(b->pressed()) << "drawn pressed under the second finger";
+  EXPECT_NEAR(joy->horizontal(), 0.5f, 1e-4);
+  input->releaseTouch(2);
+  frame();
+  EXPECT_EQ(r->calls, std::vector<std::string>{"Hit"});
+  EXPECT_TRUE(joy->dragging());
+  EXPECT_NEAR(joy->horizontal(), 0.5f, 1e-4);
+  input->moveTouch(1, {100, 620});
+  frame();
+  EXPECT_FALSE(b->pressed()) << "the stick's finger over the button";
+  input->releaseTouch(1);
+  frame();
+  EXPECT_EQ(r->calls.size(), 1u) << "the stick's finger lifted over the button";
+  // Two buttons pressed by two fingers at once: each acts on its own finger's lift.
+  GameObject* other = rect(c, "Drop2", {1, 0}, {120, 120}, {-40, 40}, {1, 0});  // (1120..1240, 560..680) px
+  auto* b2 = other->addComponent<Button>();
+  b2->target = &r->gameObject();
+  b2->message = "Pick";
+  b2->argType = UiArgType::String;
+  b2->argument = "two";
+  input->pressTouch(5, {100, 620});
+  input->pressTouch(6, {1180, 620});
+  frame();
+  EXPECT_TRUE(b->pressed() && b2->pressed());
+  input->releaseTouch(6);
+  frame();
+  EXPECT_EQ(r->calls, (std::vector<std::string>{"Hit", "Pick:two"}));
+  EXPECT_TRUE(b->pressed());
+  input->releaseTouch(5);
+  frame();
+  EXPECT_EQ(r->calls, (std::vector<std::string>{"Hit", "Pick:two", "Hit"}));
+}
+
+// The first gamepad steers the first player's stick, the second the second's; the one stick of
+// an ordinary fight takes the first, and the second while the first rests.
+TEST_F(JoystickTest, TwoGamepadsGoToTheirSticks) {
+  struct Case { int keySet; Vec2 pad1, pad2, axes; const char* what; };
+  const Case cases[] = {
+      {Joystick::kWasdKeys, {0.5f, 0}, {0, 0.5f}, {0.5f, 0}, "the first player: the first pad"},
+      {Joystick::kArrowKeys, {0.5f, 0}, {0, 0.5f}, {0, 0.5f}, "the second player: the second pad"},
+      {Joystick::kArrowKeys, {0.5f, 0}, {}, {}, "the second player ignores the first pad"},
+      {Joystick::kWasdKeys, {}, {0, 0.5f}, {}, "the first player ignores the second pad"},
+      {Joystick::kAllKeys, {0.5f, 0}, {0, 0.5f}, {0.5f, 0}, "the one stick: the first pad"},
+      {Joystick::kAllKeys, {}, {0, 0.5f}, {0, 0.5f}, "the one stick: the second while the first rests"},
+  };
+  for (const Case& c : cases) {
+    joy->keySet = c.keySet;
+    input->setStick(0, c.pad1);
+    input->setStick(1, c.pad2);
+    frame();
+    expectAxes(c.axes, c.what);
   }
 }
 
