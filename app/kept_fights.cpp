@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/store/prefs.h"
+#include "game/menus/replay_list.h"
 
 namespace flail {
 
@@ -24,6 +25,7 @@ std::vector<KeptFight> AppKeptFights::list() {
       k.recordedAt = r.fight.recordedAt;
       k.seconds = r.fight.seconds();
       k.frames = int(r.fight.frames.size());
+      k.outcome = r.outcome;
     } catch (const std::exception& e) {
       k.error = e.what();
     }
@@ -33,7 +35,8 @@ std::vector<KeptFight> AppKeptFights::list() {
 }
 
 std::string AppKeptFights::shortOutcome(const ReplayOutcome& o, bool stopped) {
-  const std::string result = o.result == "victory" ? "胜利" : o.result == "defeat" ? "失败" : "未结束";
+  std::string result = ReplayList::outcomeText(o.result);
+  if (result.empty()) result = ReplayList::outcomeText("unfinished");
   char len[32];
   std::snprintf(len, sizeof len, "%.1f s", o.seconds);
   std::string s = o.scene + ": " + result + " · " + len + " · ";

@@ -13,6 +13,9 @@ struct KeptFight {
   std::string recordedAt;  // "yyyy-MM-ddTHH:mm:ss", when the fight began
   double seconds = 0;      // the fight's length
   int frames = 0;
+  // How the fight stood at its end, as the file says: "victory", "defeat", "unfinished", or a
+  // versus round's winner "player 1" / "player 2"; "" when the file does not say (version 1).
+  std::string outcome;
   std::string error;       // what is wrong with the file, "" when it reads
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -61,7 +62,16 @@ std::string ReplayList::rowText(const KeptFight& k) {
   if (when.size() > 10 && when[10] == 'T') when[10] = ' ';
   char len[32];
   std::snprintf(len, sizeof len, "%.1f s", k.seconds);
-  return k.scene + "   " + when + "   " + len;
+  std::string outcome = outcomeText(k.outcome);
+  return k.scene + "   " + when + "   " + len + (outcome.empty() ? "" : "   " + outcome);
+}
+
+std::string ReplayList::outcomeText(const std::string& outcome) {
+  static const std::pair<const char*, const char*> words[] = {
+      {"victory", "胜利"}, {"defeat", "失败"}, {"unfinished", "未结束"}, {"player 1", "玩家1胜"}, {"player 2", "玩家2胜"}};
+  for (const auto& [name, word] : words)
+    if (outcome == name) return word;
+  return "";
 }
 
 void ReplayList::Start() { Refresh(); }

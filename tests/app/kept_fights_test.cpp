@@ -7,12 +7,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/game.h"
 #include "app/replay.h"
 #include "engine/core/kept_fights.h"
 #include "engine/render/components.h"
 #include "engine/store/prefs.h"
+#include "game/fight/stats.h"
+#include "game/match/main_config.h"
 #include "game/menus/menu.h"
 
 namespace flail {
@@ -103,6 +106,47 @@ TEST_F(KeptFightsHub, TheListShowsTheKeptFightsNewestFirstAndNamesADamagedFile) 
   EXPECT_EQ(e().sceneName(), "MainMenu");
   EXPECT_EQ(e().service<KeptFights>()->lastPlayed(), "");
   EXPECT_NE(tip().find("0002-TrainingRoom: truncated"), std::string::npos) << tip();
+}
+
+// Each row tells how its fight ended, as the file recorded it; a file of the first version,
+// which does not say, shows none.
+TEST_F(KeptFightsHub, EachRowShowsHowItsFightEnded) {
+  struct Case {
+    const char* scene;
+    std::function<void(Engine&)> end;  // what ends the fight, if anything
+    const char* word;                  // on the row
+    const char* outcome;               // in the file
+  };
+  auto fall = [](const char* fighter) {
+    return [fighter](Engine& e) { e.findPath(fighter)->getComponent<Stats>()->DoDamage(1000, 0); };
+  };
+  const Case cases[] = {
+      {"1multiplayer1v1", [](Engine& e) { e.findObjectOfType<MainConfig>()->Victory(); }, "胜利", "victory"},
+      {"TrainingRoom", [](Engine& e) { e.findObjectOfType<MainConfig>()->Defeat(); }, "失败", "defeat"},
+      {"1multiplayer5", nullptr, "未结束", "unfinished"},
+      {"Versus", fall("HERO2"), "玩家1胜", "player 1"},
+      {"Versus", fall("HERO"), "玩家2胜", "player 2"},
+  };
+  for (const Case& c : cases) {
+    fight(c.scene, 160);  // past the countdown
+    if (c.end) c.end(e());
+    for (int i = 0; i < 30; ++i) game_->frame(1.0f / 60);
+  }
+  openHub();
+  // A version-1 file kept from an earlier build, the oldest of all.
+  fs::copy_file(std::string(FLAIL_TEST_DIR) + "/app/data/sandbox.flailreplay",
+                dir_ / "replays" / "0000-Sandbox-2026-12-20T10-00-00.flailreplay");
+  openHub();
+  const int n = int(std::size(cases));
+  ASSERT_EQ(kept().size(), size_t(n + 1));
+  for (int i = 0; i < n; ++i) {
+    const Case& c = cases[n - 1 - i];  // newest first
+    SCOPED_TRACE(std::string(c.scene) + " " + c.outcome);
+    EXPECT_NE(rowText(i).find(c.scene), std::string::npos) << rowText(i);
+    EXPECT_EQ(rowText(i).substr(rowText(i).rfind(' ') + 1), c.word) << rowText(i);
+    EXPECT_EQ(readReplay(kept()[size_t(i)]).outcome, c.outcome);
+  }
+  EXPECT_EQ(rowText(n), "Sandbox   2026-12-24 13:26   6.7 s") << "no outcome in a version-1 file";
 }
 
 TEST_F(KeptFightsHub, APressPlaysTheFightAndComesBackToTheHubWithTheProfileUntouched) {
