@@ -587,8 +587,9 @@ VERSUS_WEAPON = "weaponSword"  # the same free weapon beside each player
 
 def versus_canvas():
     """The fight overlay with two sets of controls: the first player's stick on the left half
-    (W A S D, the gamepad) and drop button in the lower left corner, the second's stick on the
-    right half (the arrows) and drop button in the lower right corner."""
+    (W A S D, the first gamepad) and drop button in the lower left corner, the second's stick on
+    the right half (the arrows, the second gamepad) and drop button in the lower right corner;
+    each drop button names its player's drop key above it."""
     canvas = json.loads(json.dumps(screen()["canvas"]))
     kids = {k["name"]: k for k in canvas["children"]}
     first = kids["Joystick"]
@@ -606,6 +607,12 @@ def versus_canvas():
     drop1["components"][0].update({"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0]})
     drop1["position"] = [40, 40]
     canvas["children"] = [first, second] + [k for k in canvas["children"] if k["name"] != "Joystick"] + [drop2]
+    for drop, keys in ((drop1, "E"), (drop2, "右Ctrl 或 /")):  # each player's drop key, over the button
+        drop["children"][0]["children"].append(
+            {"name": "t_dropKey", "position": [0, 6],
+             "components": [{"type": "UiRect", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 0],
+                             "size": [240, 36]},
+                            {"type": "UiText", "text": keys, "fontSize": 28, "bold": True, "color": "#ffffff"}]})
     return canvas
 
 
