@@ -1,5 +1,11 @@
 #include "game/match/camera_movement.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/components.h"
+#include "engine/render/render_system.h"
+
 namespace flail {
 
 void CameraMovement::reflect(TypeBuilder<CameraMovement>& t) {
@@ -8,30 +14,89 @@ void CameraMovement::reflect(TypeBuilder<CameraMovement>& t) {
   t.field("maxY", &CameraMovement::maxY);
   t.field("minX", &CameraMovement::minX);
   t.field("maxX", &CameraMovement::maxX);
+  t.field("hero2", &CameraMovement::hero2);
+  t.field("maxSize", &CameraMovement::maxSize);
+  t.field("frameMargin", &CameraMovement::frameMargin);
   t.property("speed", &CameraMovement::getSpeed);
   t.property("posCorrection", &CameraMovement::getPosCorrection, &CameraMovement::setPosCorrection);
+  t.property("baseSize", &CameraMovement::getBaseSize);
+}
+
+std::optional<Vec3> CameraMovement::followed() const {
+  GameObject* a = hero.get();
+  GameObject* b = hero2.get();
+  if (a && b) return (a->transform().position() + b->transform().position()) * 0.5f;
+  if (a) return a->transform().position();
+  if (b) return b->transform().position();
+  return std::nullopt;
 }
 
 void CameraMovement::Start() {
-  if (GameObject* h = hero.get()) posCorrection = transform().position() - h->transform().position();
+  if (auto* cam = getComponent<Camera>()) baseSize = cam->orthographicSize;
+  startScale_ = transform().localScale();
+  if (std::optional<Vec3> f = followed()) posCorrection = transform().position() - *f;
 }
 
-Vec3 CameraMovement::clampToBounds(Vec3 p) const {
-  if (p.x < minX) p.x = minX;
-  if (p.x > maxX) p.x = maxX;
-  if (p.y < minY) p.y = minY;
-  if (p.y > maxY) p.y = maxY;
+float CameraMovement::size() const {
+  auto* cam = getComponent<Camera>();
+  return cam ? cam->orthographicSize : baseSize;
+}
+
+float CameraMovement::aspect() const {
+  RenderSystem* rs = RenderSystem::of(engine());
+  Vec2 s = rs ? rs->screenSize() : Vec2{1280, 720};
+  return s.y > 0 ? s.x / s.y : 16.0f / 9.0f;
+}
+
+Vec3 CameraMovement::clampAt(Vec3 p, float sz) const {
+  float x0 = minX, x1 = maxX, y0 = minY, y1 = maxY;
+  const float grow = zooms() ? sz - baseSize : 0;
+  if (grow > 0) {
+    const float gx = grow * aspect();
+    x0 += gx, x1 -= gx, y0 += grow, y1 -= grow;
+    if (x0 > x1) x0 = x1 = (x0 + x1) / 2;
+    if (y0 > y1) y0 = y1 = (y0 + y1) / 2;
+  }
+  if (p.x < x0) p.x = x0;
+  if (p.x > x1) p.x = x1;
+  if (p.y < y0) p.y = y0;
+  if (p.y > y1) p.y = y1;
   return p;
 }
 
+Vec3 CameraMovement::clampToBounds(Vec3 p) const { return clampAt(p, size()); }
+
+float CameraMovement::framingSize(Vec3 at) const {
+  const float a = aspect();
+  float need = baseSize;
+  for (const Ref<GameObject>* r : {&hero, &hero2}) {
+    GameObject* o = r->get();
+    if (!o) continue;
+    Vec3 p = o->transform().position();
+    need = std::max({need, std::fabs(p.y - at.y) + frameMargin, (std::fabs(p.x - at.x) + frameMargin) / a});
+  }
+  return std::min(need, maxSize);
+}
+
 void CameraMovement::LateUpdate() {
-  GameObject* h = hero.get();
-  if (!h) return;  // the fighter is gone: the camera stays where it is
+  std::optional<Vec3> f = followed();
+  if (!f) return;  // the fighter is gone: the camera stays where it is
+  const float dt = engine().time().deltaTime;
   Vec3 here = transform().position();
-  Vec3 target = h->transform().position() + posCorrection;
+  Vec3 target = *f + posCorrection;
   speed = Vec3::distance(target, here) / 1.5f;
-  float k = clampf(engine().time().deltaTime * speed, 0, 1);
+  float k = clampf(dt * speed, 0, 1);
   Vec3 p = here + (target - here) * k;
+  auto* cam = getComponent<Camera>();
+  if (zooms() && cam) {
+    const float now = cam->orthographicSize;
+    const float want = framingSize(clampAt(target, now));
+    const float d = want - now;
+    const float kz = clampf(dt * (kZoomRate + std::fabs(d) / 1.5f), 0, 1);
+    cam->orthographicSize = now + d * kz;
+    const float s = cam->orthographicSize / baseSize;
+    transform().setLocalScale(Vec3{startScale_.x * s, startScale_.y * s, startScale_.z});
+  }
   transform().setPosition(clampToBounds(p));
 }
 

@@ -2,33 +2,67 @@
 // The fight camera's follow: the camera keeps the offset it had from the followed fighter when
 // the scene started, easing toward it with a speed that grows with the remaining distance, and
 // stays inside a rectangle of allowed positions.
+//
+// With a second fighter (`hero2`, a versus match of two players) the camera follows the middle of
+// the two and zooms out, up to `maxSize`, until both are at least `frameMargin` inside the frame.
+// The rectangle of allowed positions is the one for the camera's start size; zoomed out, it
+// narrows by what the view grew on each side, so the view never shows more beyond the arena's
+// walls than at the start size (when it narrows to nothing, the camera holds its middle). The
+// camera's own object is scaled with the zoom, so the texts and panels hung from it keep their
+// size and place on the screen.
+#include <optional>
+
 #include "engine/core/engine.h"
 #include "engine/core/reflect.h"
 
 namespace flail {
 
+class Camera;
+
 class CameraMovement : public Component {
  public:
   float speed = 0;        // run-time: this frame's follow speed (distance to the target / 1.5)
-  Vec3 posCorrection{};   // run-time: camera position - hero position, taken at start
+  Vec3 posCorrection{};   // run-time: camera position - followed position, taken at start
   Ref<GameObject> hero;   // the object followed (the player's main body)
   float minY = 0, maxY = 0;
   float minX = 0, maxX = 0;
+  Ref<GameObject> hero2;     // a second fighter kept in view with `hero`; none: `hero` alone
+  float maxSize = 0;         // the largest orthographic size the zoom reaches; at or below the
+                             // start size the camera never zooms
+  float frameMargin = 3;     // world units kept between each fighter and the frame's edge
+  float baseSize = 0;        // run-time: the camera's orthographic size at start
+
+  // How fast the size eases toward the one that frames both: per second, this rate plus the
+  // remaining difference / 1.5 (the follow's own law) of the difference is covered.
+  static constexpr float kZoomRate = 2;
 
   void Start() override;
   // Follows on scaled time, then clamps. The clamp runs even while the game is paused, so it
   // also holds camera moves made by other components.
   void LateUpdate() override;
 
-  // The camera position limited to the rectangle: min first, then max (max wins when the
-  // bounds cross); z is left alone.
+  // The camera position limited to the rectangle for the current size: min first, then max (max
+  // wins when the bounds cross at the start size); z is left alone.
   Vec3 clampToBounds(Vec3 p) const;
 
   float getSpeed() const { return speed; }
   Vec3 getPosCorrection() const { return posCorrection; }
   void setPosCorrection(Vec3 v) { posCorrection = v; }
+  float getBaseSize() const { return baseSize; }
 
   static void reflect(TypeBuilder<CameraMovement>& t);
+
+ private:
+  // The point followed: `hero`, or the middle of `hero` and `hero2` while both exist, or the one
+  // of them left; none when neither exists.
+  std::optional<Vec3> followed() const;
+  bool zooms() const { return hero2 && maxSize > baseSize && baseSize > 0; }
+  float size() const;
+  Vec3 clampAt(Vec3 p, float size) const;
+  // The size that shows both fighters, `frameMargin` inside, with the camera at `at`.
+  float framingSize(Vec3 at) const;
+  float aspect() const;
+  Vec3 startScale_{1, 1, 1};
 };
 
 }  // namespace flail

@@ -18,4 +18,6 @@ std::string multiplayerScene(int digit, const std::string& multiplayerMode) {
   return std::to_string(digit) + multiplayerMode;
 }
 
+std::string versusScene(int digit) { return std::to_string(digit) + "Versus"; }
+
 }  // namespace flail::scenes

@@ -36,8 +36,6 @@ namespace scenes {
 
 inline constexpr const char* kMainMenu = "MainMenu";
 inline constexpr const char* kTrainingRoom = "TrainingRoom";
-// Two players on one device (the online page's versus button).
-inline constexpr const char* kVersus = "Versus";
 // From this story level on the story scene is drawn among the late levels.
 inline constexpr int kFirstLateLevel = 18;
 inline constexpr int kLastLateLevel = 22;
@@ -55,6 +53,8 @@ std::optional<std::string> storySceneFor(const std::string& storyLevel, Random& 
 // "3Survival" for digit 3; "2multiplayer5" for digit 2 and "multiplayer5".
 std::string survivalScene(int digit);
 std::string multiplayerScene(int digit, const std::string& multiplayerMode);
+// "3Versus" for digit 3: two players on one device in that arena (game/match/versus_arenas.h).
+std::string versusScene(int digit);
 
 }  // namespace scenes
 }  // namespace flail

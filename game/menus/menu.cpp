@@ -13,6 +13,7 @@
 #include "engine/ui/components.h"
 #include "engine/ui/ui.h"
 #include "game/match/mode_keys.h"
+#include "game/match/versus_arenas.h"
 #include "game/menus/hub_codes.h"
 #include "game/presentation/scene_text.h"
 #include "game/profile/keys.h"
@@ -101,6 +102,7 @@ void Menu::enterHub() {
   setText(findOrReport("t_wins"), std::to_string(p.getInt(keys::kWins)));
   setText(findOrReport("t_lose"), std::to_string(p.getInt(keys::kLose)));
   setText(findOrReport("t_survDeath"), std::to_string(p.getInt(keys::kSurvDeath)));
+  VersusArena(0);
   pickItem = Ref<GameObject>(findOrReport("pickItem"));
   bg_buttonMain = Ref<GameObject>(findOrReport("bg_buttonMain"));
   if (GameObject* equip = findOrReport("b_equip")) equip->transform().translate(Vec3{-10000, 0, 0});
@@ -323,6 +325,13 @@ void Menu::MultiplayerSelectMode(GameObject* button) {
   if (n == "b_5noweapon") p.setString(keys::kMultiplayerMode, modekeys::kMultiplayer5NoWeapons);
 }
 
+void Menu::VersusArena(int step) {
+  Prefs& p = profile::store(engine());
+  const versus::Arena& a = versus::arenaStep(p.getInt(keys::kVersusArena), step);
+  if (step != 0) p.setInt(keys::kVersusArena, a.digit);
+  setText(findOrReport("t_versusArena"), a.name);
+}
+
 // ---- disabled buttons ----
 
 std::string Menu::noClickTip(const std::string& n) {
@@ -413,13 +422,14 @@ void Menu::reflect(TypeBuilder<Menu>& t) {
   t.message("ItemMenu", &Menu::ItemMenu);
   t.message("MultiplayerSelectMode", &Menu::MultiplayerSelectMode);
   t.message("StoryModeType", &Menu::StoryModeType);
+  t.message("VersusArena", &Menu::VersusArena);
   t.message("AddWeaponItem", &Menu::AddWeaponItem);
   t.message("CreateWeaponItem", &Menu::CreateWeaponItem);
   t.message("DeleteWeaponItem", &Menu::DeleteWeaponItem);
   t.message("UpdateItemsView", &Menu::UpdateItemsView);
   for (const char* name : {"weapSelect", "pickItem", "bg_buttonMain", "itemsView", "itemsCharacteristics", "b_equip",
                            "b_delete", "redMarkerItems", "0.weapon", "t_gold", "t_gem", "t_numChapter", "t_rankPlace",
-                           "t_wins", "t_lose", "t_survDeath", "InputField", "InputField2", "multiplayerSelect",
+                           "t_wins", "t_lose", "t_survDeath", "t_versusArena", "InputField", "InputField2", "multiplayerSelect",
                            "b_online", "b_shop", "b_resources", "ShopMenu", "ItemMenus", "storyView",
                            "shopButtonSelect", "itemButtonSelect", "s_click", "s_skillUpgrade",
                            WeaponCollector::kObjectName})

@@ -6,6 +6,7 @@
 #include "engine/render/components.h"
 #include "engine/store/prefs.h"
 #include "game/match/mode_keys.h"
+#include "game/match/versus_arenas.h"
 #include "game/menus/menu.h"
 #include "game/menus/replay_list.h"
 #include "game/profile/get_resources.h"
@@ -136,12 +137,14 @@ struct MenuButtons {
     }
     m.loadScene(scenes::multiplayerScene(m.engine().random().range(1, 6), mode));
   }
-  // Two players on one device: the hub comes back on the online page, and nothing of the
-  // player's standing is touched.
+  // Two players on one device, in the arena chosen with the arrows beside the button: the hub
+  // comes back on the online page, and nothing of the player's standing is touched.
   static void playVersus(Menu& m, GameObject*) {
     prefs(m).setInt(keys::kGameModes, modekeys::kGameModesMultiplayer);
-    m.loadScene(scenes::kVersus);
+    m.loadScene(scenes::versusScene(versus::arenaOf(prefs(m).getInt(keys::kVersusArena)).digit));
   }
+  static void versusArenaLeft(Menu& m, GameObject*) { m.VersusArena(-1); }
+  static void versusArenaRight(Menu& m, GameObject*) { m.VersusArena(+1); }
   static void addItem(Menu& m, GameObject*) { m.AddWeaponItem(m.engine().random().range(10, 25)); }
   static void deleteItem(Menu& m, GameObject*) {
     if (m.selectedItem.empty()) return;
@@ -247,6 +250,8 @@ struct MenuButtons {
       {"b_5players", multiplayerVariant},
       {"b_5noweapon", multiplayerVariant},
       {"b_versus", playVersus},
+      {"b_versusLeft", versusArenaLeft},
+      {"b_versusRight", versusArenaRight},
       {"b_receive2dailyRew", dailyTriple},
   };
 

@@ -61,6 +61,7 @@
   X(kWins, "wins", Int, "", "multiplayer victories")                                                  \
   X(kLose, "lose", Int, "", "multiplayer defeats")                                                    \
   X(kSurvDeath, "SurvDeath", Int, "", "best survival kill count")                                     \
+  X(kVersusArena, "versusArena", Int, "", "arena digit of the versus match; absent: the cage")        \
   X(kWinCoef, "winCoef", Int, "6", "multiplayer bot difficulty 0..15")                                \
   X(kShowOnline, "showOnline", Int, "", "1 = the online tab shows its marker")                        \
   X(kInstag, "instag", Int, "", "1 = the social button was used (then hidden)")                      \

@@ -7,6 +7,8 @@ Output (under the content folder, default: the repository's content/):
   scenes/TrainingRoom.json, scenes/StoryQueueTest.json
   scenes/1Survival.json ... scenes/5Survival.json
   scenes/1multiplayer1v1.json, 1multiplayer5.json, 1multiplayer5nw.json ... 5multiplayer5nw.json
+  scenes/1Versus.json ... 5Versus.json    two players on one device, one scene for each row of the
+                                          versus arena table game/match/versus_arenas.h
   sprites/arenas.json                     the arenas' scenery pieces
   templates/opponents/SurvivalBot.json    the survival stream's bot, built like the scenes' bots
   the story campaign (tools/genscenes/story.py): scenes/Intro.json, scenes/1.json ... scenes/24.json,
@@ -33,6 +35,7 @@ units per world unit.
 import json
 import math
 import os
+import re
 import sys
 
 # the sprite file writer is shared with the catalogue generator
@@ -318,7 +321,8 @@ class Arena:
         span = self.width - 2 * margin
         return [self.left + margin + span * (i + 0.5) / n for i in range(n)]
 
-    def build(self, title):
+    def build(self, title, title_y=None):
+        """The arena's objects; its title near the ceiling unless `title_y` says where."""
         L, R, c, top, pal = self.left, self.right, self.c, self.ceiling, self.pal
         mid, height = (FLOOR + top) / 2, top - FLOOR
         kids = [box("outerFrame", (c, mid), (self.width + 40, height + 30), pal["outer"], -20, 6),
@@ -346,7 +350,8 @@ class Arena:
                  edge("WallRight", [(R, FLOOR + cut), (R, top - cut)], 0.16, pal["line"]),
                  edge("Ceiling", [(R, top - cut)] + ([(R - cut, top), (L + cut, top)] if cut else []) +
                       [(L, top - cut)], 0.1, pal["dim"])]
-        kids.append(text("title", [r2(c), r2(top - 1.4), 4], title, 0.6, pal["title"], -2))
+        kids.append(text("title", [r2(c), r2(top - 1.4 if title_y is None else title_y), 4], title, 0.6,
+                         pal["title"], -2))
         return obj("Arena", None, None, kids)
 
     def scenery(self):
@@ -580,9 +585,31 @@ def multiplayer(n, variant):
                  a.build(MULTI_TITLE[variant]), fighters, pieces)
 
 
-VERSUS_ARENA = 5     # the cage: narrow enough for the camera to keep both fighters in view
+VERSUS_ARENAS_HEADER = os.path.join(ROOT, "game", "match", "versus_arenas.h")
 VERSUS_ROUNDS = 3    # rounds to win a versus match
 VERSUS_WEAPON = "weaponSword"  # the same free weapon beside each player
+VERSUS_SCORE_Y = 5.6  # the score's height over the camera's centre, at the start size
+VERSUS_MARGIN = 3    # world units the versus camera keeps between each fighter and the frame's edge
+
+
+def versus_arenas():
+    """The rows of the versus arena table, (digit, name), in the table's order: the game's hub
+    steps through the same rows."""
+    rows = []
+    with open(VERSUS_ARENAS_HEADER, encoding="utf-8") as f:
+        for line in f:
+            if "// versus-arena" not in line:
+                continue
+            m = re.match(r'\s*\{\s*(\d+)\s*,\s*"([^"]*)"\s*\}\s*,', line)
+            if not m:
+                raise SystemExit("%s: a versus-arena row is not {digit, \"name\"},: %s" % (VERSUS_ARENAS_HEADER, line.strip()))
+            rows.append((int(m.group(1)), m.group(2)))
+    if not rows:
+        raise SystemExit("%s: no versus-arena rows" % VERSUS_ARENAS_HEADER)
+    for digit, _ in rows:
+        if digit not in PALETTES:
+            raise SystemExit("%s: versus arena %d is not an arena (1 to %d)" % (VERSUS_ARENAS_HEADER, digit, len(PALETTES)))
+    return rows
 
 
 def versus_canvas():
@@ -616,8 +643,22 @@ def versus_canvas():
     return canvas
 
 
-def versus():
-    a = Arena(VERSUS_ARENA, MULTI_WIDTH[VERSUS_ARENA])
+def versus_camera(a):
+    """The fight camera following both players: it frames the two, zooming out until the view
+    spans the arena from wall to wall (at 16:9, with the usual edge beyond each wall) and no
+    further."""
+    min_x, max_x, min_y, _ = a.camera_bounds()
+    cam = camera(a, [a.c, min_y])
+    follow = next(c for c in cam["components"] if c["type"] == "CameraMovement")
+    widest = (a.width / 2 + CAMERA_EDGE) * CAMERA_SIZE / CAMERA_HALF_WIDTH
+    follow.update({"hero2": "/HERO2/_BodyMain", "maxSize": r2(max(CAMERA_SIZE, widest)),
+                   "frameMargin": VERSUS_MARGIN})
+    return cam
+
+
+def versus(n, name):
+    """Two players on one device in arena n, the 1v1 arena's width."""
+    a = Arena(n, MULTI_WIDTH[n])
     x1, x2 = a.c - a.width * 0.22, a.c + a.width * 0.22
     players = {"profileStats": False}
     fighters = [
@@ -629,8 +670,8 @@ def versus():
                                      "SpriteRenderer": {"sprite": "body_red"}},
                        "HEAD/head": {"SpriteRenderer": {"sprite": "head_red"}}}}]
     pieces = [weapon(VERSUS_WEAPON, a.lie(x1 + 1.5)), weapon(VERSUS_WEAPON, a.lie(x2 - 1.5))]
-    cam = camera(a, [a.c, a.camera_bounds()[2]])
-    cam["children"] += [text("versusScore", [0, 5.6, 10], "0 : 0", 0.9, "#ffffff", 60, True),
+    cam = versus_camera(a)
+    cam["children"] += [text("versusScore", [0, VERSUS_SCORE_Y, 10], "0 : 0", 0.9, "#ffffff", 60, True),
                         text("versusWinner", [0, 1.5, 10], "", 1.4, "#ffd166", 60, True)]
     # no end screens: a round restarts the arena, the match ends on the winner's name
     config = main_config(["HERO", "HERO2"], "versusMode")
@@ -638,13 +679,17 @@ def versus():
     del mc["victoryMainPrefab"], mc["defeatMainPrefab"]
     mc.update({"roundsToWin": VERSUS_ROUNDS, "scoreText": "/Main Camera/versusScore",
                "winnerText": "/Main Camera/versusWinner"})
-    out = scene(cam, config, a.build("双人对战"), fighters, pieces)
+    # the arena's title stays under the score, which is lowest in the world at the start size
+    title_y = min(a.ceiling - 1.4, a.camera_bounds()[2] + VERSUS_SCORE_Y - 1)
+    out = scene(cam, config, a.build("双人对战 · " + name, title_y), fighters, pieces)
     out["objects"] = [versus_canvas() if o is screen()["canvas"] else o for o in out["objects"]]
     return out
 
 
 def all_scenes():
-    out = {"TrainingRoom": training_room(), "StoryQueueTest": story_queue_test(), "Versus": versus()}
+    out = {"TrainingRoom": training_room(), "StoryQueueTest": story_queue_test()}
+    for n, name in versus_arenas():
+        out["%dVersus" % n] = versus(n, name)
     for n in range(1, 6):
         out["%dSurvival" % n] = survival(n)
         for v in ("multiplayer1v1", "multiplayer5", "multiplayer5nw"):

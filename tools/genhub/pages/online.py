@@ -1,6 +1,8 @@
 """The online page: the three bot-match variants with their selection marker, the player's
 standing (rank, wins, losses, best survival run), the match button and the button of a versus
-match of two players on this device (it pays nothing and changes no standing)."""
+match of two players on this device (it pays nothing and changes no standing), with the arrows
+that choose its arena above it. The hub writes the chosen arena's name into "t_versusArena" from
+the arena table (game/match/versus_arenas.h)."""
 from style import (CARD2, BACK2, GOLD, GREEN, TEAL, DIM, TEXT, INK, L_CARD, L_ITEM, L_LABEL, L_MARK, obj, sprite,
                    label, left_label, right_label, button, panel, frame)
 
@@ -12,6 +14,10 @@ VARIANTS = [  # (button, title, line, x, picture)
 CARD_Y = 1.2
 CARD_SIZE = (2.6, 3.1)
 STATS_X = 4.75
+BUTTON_Y = -2.65             # the two match buttons
+ARENA_Y = -1.66              # the versus arena's name and arrows, between the standing and the button
+ARENA_ARROW_X = 1.1
+ARENA_ARROW = (0.6, 0.5)
 STATS = [  # (label, text object, y)
     ("排名", "t_rankPlace", 2.2),
     ("胜利", "t_wins", 1.45),
@@ -36,10 +42,15 @@ def build(ctx):
         rows += [left_label("l_" + name[2:], (-1.25, y - 0.35, -0.02), text, 0.28, DIM),
                  right_label(name, (1.25, y - 0.35, -0.02), "0", 0.34, GOLD, L_LABEL, True)]
     out.append(obj("stats", (STATS_X, 0.0), None, rows))
-    out.append(button(ctx, "b_playMultiplayer", (-1.35, -2.65), (4.2, 1.15), "开始对战", GREEN, text_size=0.46, rus="В бой",
-                      components=[{"type": "ButtonZfix", "speed": 0.12, "scale": 1.06}]))
+    out.append(button(ctx, "b_playMultiplayer", (-1.35, BUTTON_Y), (4.2, 1.15), "开始对战", GREEN, text_size=0.46,
+                      rus="В бой", components=[{"type": "ButtonZfix", "speed": 0.12, "scale": 1.06}]))
     out.append(label("hint", (-1.35, -1.45), "对手的强弱随你的排名变化", 0.26, DIM))
-    out.append(button(ctx, "b_versus", (STATS_X, -2.65), (2.9, 1.15), "双人对战", TEAL, text_size=0.4,
+    out.append(label("versusHint", (STATS_X, -1.13), "同一台设备, 两人对战", 0.24, DIM))
+    # the arena of the versus match: an arrow on each side of its name
+    for name, icon, side in (("b_versusLeft", "ico_arrow_left", -1), ("b_versusRight", "ico_arrow", 1)):
+        out.append(button(ctx, name, (STATS_X + side * ARENA_ARROW_X, ARENA_Y), ARENA_ARROW, None, CARD2,
+                          icon=icon))
+    out.append(label("t_versusArena", (STATS_X, ARENA_Y), "", 0.32, TEXT, L_LABEL, True))
+    out.append(button(ctx, "b_versus", (STATS_X, BUTTON_Y), (2.9, 1.15), "双人对战", TEAL, text_size=0.4,
                       rus="Вдвоём"))
-    out.append(label("versusHint", (STATS_X, -1.6), "同一台设备, 两人对战", 0.24, DIM))
     return out
