@@ -34,6 +34,7 @@ std::optional<Vec3> CameraMovement::followed() const {
 void CameraMovement::Start() {
   if (auto* cam = getComponent<Camera>()) baseSize = cam->orthographicSize;
   startScale_ = transform().localScale();
+  pair_ = bool(hero2);
   if (std::optional<Vec3> f = followed()) posCorrection = transform().position() - *f;
 }
 
@@ -68,12 +69,18 @@ Vec3 CameraMovement::clampToBounds(Vec3 p) const { return clampAt(p, size()); }
 
 float CameraMovement::framingSize(Vec3 at) const {
   const float a = aspect();
+  // The farthest the view ever reaches: the rectangle's edges plus the view at the start size. A
+  // fighter nearer to that than frameMargin (against a wall) is framed with the room there is.
+  const float reachX0 = minX - baseSize * a, reachX1 = maxX + baseSize * a;
+  const float reachY0 = minY - baseSize, reachY1 = maxY + baseSize;
   float need = baseSize;
   for (const Ref<GameObject>* r : {&hero, &hero2}) {
     GameObject* o = r->get();
     if (!o) continue;
     Vec3 p = o->transform().position();
-    need = std::max({need, std::fabs(p.y - at.y) + frameMargin, (std::fabs(p.x - at.x) + frameMargin) / a});
+    const float mx = std::max(0.0f, std::min({frameMargin, p.x - reachX0, reachX1 - p.x}));
+    const float my = std::max(0.0f, std::min({frameMargin, p.y - reachY0, reachY1 - p.y}));
+    need = std::max({need, std::fabs(p.y - at.y) + my, (std::fabs(p.x - at.x) + mx) / a});
   }
   return std::min(need, maxSize);
 }

@@ -4,7 +4,8 @@
 // stays inside a rectangle of allowed positions.
 //
 // With a second fighter (`hero2`, a versus match of two players) the camera follows the middle of
-// the two and zooms out, up to `maxSize`, until both are at least `frameMargin` inside the frame.
+// the two and zooms out, up to `maxSize`, until both are at least `frameMargin` inside the frame
+// (a fighter at a wall as far inside as the view can reach there).
 // The rectangle of allowed positions is the one for the camera's start size; zoomed out, it
 // narrows by what the view grew on each side, so the view never shows more beyond the arena's
 // walls than at the start size (when it narrows to nothing, the camera holds its middle). The
@@ -56,13 +57,17 @@ class CameraMovement : public Component {
   // The point followed: `hero`, or the middle of `hero` and `hero2` while both exist, or the one
   // of them left; none when neither exists.
   std::optional<Vec3> followed() const;
-  bool zooms() const { return hero2 && maxSize > baseSize && baseSize > 0; }
+  // A camera of two fighters zooms, and keeps easing its size (back to the start size once one
+  // of them is gone).
+  bool zooms() const { return pair_ && maxSize > baseSize && baseSize > 0; }
   float size() const;
   Vec3 clampAt(Vec3 p, float size) const;
-  // The size that shows both fighters, `frameMargin` inside, with the camera at `at`.
+  // The size that shows both fighters, `frameMargin` inside (or as far inside as the view can
+  // reach: a fighter at a wall is framed up to the wall's edge), with the camera at `at`.
   float framingSize(Vec3 at) const;
   float aspect() const;
   Vec3 startScale_{1, 1, 1};
+  bool pair_ = false;  // `hero2` was set at start
 };
 
 }  // namespace flail

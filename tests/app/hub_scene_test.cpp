@@ -27,7 +27,8 @@ const char* const kLookedUp[] = {
     "Menu", "Main Camera", "bg_buttonMain", "weapSelect", "pickItem", "itemsView", "itemsView/empty",
     "itemsCharacteristics", "b_equip", "b_delete", "b_upgrade", "redMarkerItems", "redMarkerOnline",
     "redMarkerAchi", "redMarkerSpin", "0.weapon", "t_numChapter", "t_rankPlace", "t_wins", "t_lose", "t_survDeath",
-    "multiplayerSelect", "b_1v1", "b_5players", "b_5noweapon", "b_playMultiplayer", "b_play", "b_arrowRight",
+    "multiplayerSelect", "b_1v1", "b_5players", "b_5noweapon", "b_playMultiplayer", "t_versusArena", "b_play",
+    "b_arrowRight",
     "b_arrowLeft", "shopButtonSelect", "itemButtonSelect", "ShopMenu", "ItemMenus", "storyView", "tutorial_Hand",
     "WeekReward", "b_insta", "b_rateIt", "b_notNow", "InputField", "InputField2", "400.Ruletka", "100.Character",
     "200.Craft", "b_spin", "b_freeSpin", "b_skillLevelUp", "b_user", "b_yinsi", "b_fankui", "moreBtn", "s_click",
@@ -42,7 +43,8 @@ const char* const kButtons[] = {
     "moreBtn", "b_freeSpin", "b_info", "b_sound", "b_shop", "b_story", "b_online", "b_items", "b_shopRew",
     "b_play", "b_rateIt", "b_notNow", "b_insta", "b_playMultiplayer", "b_delete", "b_buyMoney", "b_shopItem",
     "b_equip", "b_upgrade", "b_weapons", "b_character", "b_craft", "b_skin", "b_offerDay", "b_chests",
-    "b_resources", "b_other", "b_skillLevelUp", "b_1v1", "b_5players", "b_5noweapon", "b_replay"};
+    "b_resources", "b_other", "b_skillLevelUp", "b_1v1", "b_5players", "b_5noweapon", "b_replay", "b_versus",
+    "b_versusLeft", "b_versusRight"};
 
 struct PageCase {
   const char* root;

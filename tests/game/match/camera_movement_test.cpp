@@ -1,5 +1,7 @@
 // The fight camera's follow: the offset taken at start, the easing by remaining distance, the
-// clamp to the allowed rectangle, a removed fighter, and the clamp while paused.
+// clamp to the allowed rectangle, a removed fighter, and the clamp while paused; with two
+// fighters (a versus match) the follow of their middle, the zoom that frames both and the
+// rectangle that narrows as the camera zooms out.
 #include "camera_test_support.h"
 
 namespace flail::test {
@@ -108,6 +110,154 @@ TEST_F(CameraTest, PausedCameraDoesNotFollowButStillClamps) {
   camera->transform().setPosition(Vec3{-25, 0, -10});  // a lesson moves the camera while paused
   frames(1);
   EXPECT_FLOAT_EQ(cameraPos().x, -10);
+}
+
+// Two fighters in view: a camera of size 5 at 16:9 (half width 8.89), zooming up to size 10.
+class PairCameraTest : public CameraTest {
+ protected:
+  static constexpr float kAspect = 16.0f / 9.0f;
+  void SetUp() override {
+    CameraTest::SetUp();
+    camera->getComponent<Camera>()->orthographicSize = 5;
+    hero2 = engine->createObject("_BodyMain2");
+  }
+  CameraMovement* addPairFollow() {
+    CameraMovement* m = addFollow();
+    m->hero2 = hero2;
+    m->maxSize = 10;
+    m->frameMargin = 2;
+    return m;
+  }
+  float size() const { return camera->getComponent<Camera>()->orthographicSize; }
+  GameObject* hero2 = nullptr;
+};
+
+TEST_F(PairCameraTest, FollowsTheMiddleOfTheTwoAndTheOneLeft) {
+  hero->transform().setPosition(Vec3{-2, 0, 0});
+  hero2->transform().setPosition(Vec3{2, 0, 0});
+  camera->transform().setPosition(Vec3{0, 3, -10});
+  CameraMovement* m = addPairFollow();
+  frames(1);
+  EXPECT_EQ(m->posCorrection, (Vec3{0, 3, -10})) << "the offset from the middle of the two";
+  hero->transform().setPosition(Vec3{0, 0, 0});
+  hero2->transform().setPosition(Vec3{30, 0, 0});
+  frames(3000);  // the follow settles slowly when near
+  EXPECT_NEAR(cameraPos().x, 15, 0.05f);
+  EXPECT_NEAR(size(), 17 / kAspect, 1e-3f);
+  // One of them gone (taken apart): the camera follows the other and zooms back in.
+  engine->destroy(hero2);
+  frames(3000);
+  EXPECT_NEAR(cameraPos().x, 0, 0.05f);
+  EXPECT_NEAR(size(), 5, 1e-3f) << "back to its own size";
+  EXPECT_NEAR(camera->transform().localScale().x, 1, 1e-3f);
+  engine->destroy(hero);
+  camera->transform().setPosition(Vec3{30, 0, -10});
+  frames(5);
+  EXPECT_EQ(cameraPos(), (Vec3{30, 0, -10})) << "neither left: it stays";
+}
+
+// The size settles where both fighters are frameMargin inside the frame, no smaller than the
+// start size and no larger than maxSize, and the camera's object scales with it.
+TEST_F(PairCameraTest, ZoomsOutToFrameBothWithinItsLimits) {
+  struct Case {
+    const char* what;
+    Vec3 first, second;
+    float expectedSize;
+  };
+  const Case cases[] = {
+      {"close: the start size", {-1, 0, 0}, {1, 0, 0}, 5},
+      {"apart: their half distance and the margin, across", {-10, 0, 0}, {10, 0, 0}, 12 / kAspect},
+      {"one above the other", {0, -4, 0}, {0, 4, 0}, 6},
+      {"too far: maxSize", {-40, 0, 0}, {40, 0, 0}, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    CameraMovement* m = addPairFollow();
+    frames(1);
+    hero->transform().setPosition(c.first);
+    hero2->transform().setPosition(c.second);
+    frames(600);
+    EXPECT_NEAR(size(), c.expectedSize, 1e-3f);
+    EXPECT_NEAR(camera->transform().localScale().x, c.expectedSize / 5, 1e-3f);
+    EXPECT_NEAR(camera->transform().localScale().y, c.expectedSize / 5, 1e-3f);
+    EXPECT_FLOAT_EQ(m->baseSize, 5);
+  }
+}
+
+TEST_F(PairCameraTest, ZoomEasesWithoutJumps) {
+  addPairFollow();
+  frames(1);
+  hero->transform().setPosition(Vec3{-10, 0, 0});
+  hero2->transform().setPosition(Vec3{10, 0, 0});  // wants 6.75
+  float last = size();
+  for (int i = 0; i < 120; ++i) {
+    frames(1);
+    ASSERT_GE(size(), last) << "frame " << i;
+    ASSERT_LE(size() - last, 0.1f) << "frame " << i;
+    last = size();
+  }
+  frames(300);
+  EXPECT_NEAR(size(), 12 / kAspect, 1e-3f);
+}
+
+// Zoomed out by g, the rectangle narrows by g across (times the aspect) and up and down, so the
+// view reaches no farther beyond the bounds than at the start size; narrowed to nothing, the
+// camera holds its middle. A fighter near the view's farthest reach is framed with the room there
+// is, so standing at a wall does not zoom the camera out.
+TEST_F(PairCameraTest, TheRectangleNarrowsAsTheCameraZoomsOut) {
+  struct Case {
+    const char* what;
+    float minX, maxX, minY, maxY;
+    Vec3 first, second;
+    float expectedSize;
+    Vec2 expected;
+  };
+  const float g = 12 / kAspect - 5;  // the zoom two fighters 20 apart need
+  const float sEdge = (15 + 5 * kAspect) / (2 * kAspect);
+  const Case cases[] = {
+      // held at the narrowed edge -10 + (s - 5) x aspect, the camera is nearer the one at 3, who
+      // then needs s x aspect = 13 - (s - 5) x aspect + 2
+      {"pushed against the left edge", -10, 10, -5, 5, {-17, 0, 0}, {3, 0, 0}, sEdge, {-10 + (sEdge - 5) * kAspect, 0}},
+      {"against the top", -10, 10, -5, 5, {-10, 8, 0}, {10, 8, 0}, 5 + g, {0, 5 - g}},
+      {"narrowed to nothing: the middle", -1, 3, -5, 5, {-10, 0, 0}, {10, 0, 0}, 11 / kAspect, {1, 0}},
+      {"one at the wall, both in view: no zoom", -10, 10, -5, 5, {-18.5f, 0, 0}, {-6, 0, 0}, 5, {-10, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    CameraMovement* m = addPairFollow();
+    m->minX = c.minX, m->maxX = c.maxX, m->minY = c.minY, m->maxY = c.maxY;
+    frames(1);
+    hero->transform().setPosition(c.first);
+    hero2->transform().setPosition(c.second);
+    frames(3000);
+    EXPECT_NEAR(size(), c.expectedSize, 1e-3f);
+    EXPECT_NEAR(cameraPos().x, c.expected.x, 0.02f);
+    EXPECT_NEAR(cameraPos().y, c.expected.y, 0.02f);
+  }
+}
+
+// A fight of one fighter, or a pair with no room to zoom, keeps the camera's own size and scale.
+TEST_F(PairCameraTest, NoZoomWithoutASecondFighterOrRoom) {
+  struct Case {
+    const char* what;
+    bool second;
+    float maxSize;
+  };
+  for (const Case& c : {Case{"one fighter", false, 10}, Case{"maxSize at the start size", true, 5}}) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    CameraMovement* m = addPairFollow();
+    if (!c.second) m->hero2.reset();
+    m->maxSize = c.maxSize;
+    frames(1);
+    hero->transform().setPosition(Vec3{-30, 0, 0});
+    hero2->transform().setPosition(Vec3{30, 0, 0});
+    frames(300);
+    EXPECT_FLOAT_EQ(size(), 5);
+    EXPECT_FLOAT_EQ(camera->transform().localScale().x, 1);
+  }
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
-// Two players on one device, in the shipped scene "Versus": each fallen fighter gives the other
-// the round, the arena restarts with the score kept, the first to three rounds is named and the
-// hub follows; a match left early starts again at 0 : 0; nothing of the profile's standing moves.
+// Two players on one device. Every arena of the versus table has its scene, wired for two players
+// and with a camera that keeps both in view. In the cage's scene: each fallen fighter gives the
+// other the round, the arena restarts with the score kept, the first to three rounds is named and
+// the hub follows; a match left early starts again at 0 : 0; nothing of the profile's standing
+// moves.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/core/content_root.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
@@ -13,13 +18,17 @@
 #include "engine/ui/components.h"
 #include "game/fight/controll.h"
 #include "game/fight/stats.h"
+#include "game/match/camera_movement.h"
 #include "game/match/main_config.h"
+#include "game/match/mode_keys.h"
+#include "game/match/versus_arenas.h"
 #include "support/fixture.h"
 
 namespace flail {
 namespace {
 
 constexpr float kDt = 0.02f;
+const std::string kCage = scenes::versusScene(5);
 
 class VersusTest : public ::testing::Test {
  protected:
@@ -27,7 +36,7 @@ class VersusTest : public ::testing::Test {
     // From the hub, as a player gets there (its first start writes the new profile).
     f.load("MainMenu");
     f.frames(2, kDt);
-    f.load("Versus");
+    f.load(kCage);
     f.frames(160, kDt);  // past the start countdown
   }
   MainConfig* mc() { return f.at("_MainConfig")->getComponent<MainConfig>(); }
@@ -88,15 +97,15 @@ TEST_F(VersusTest, TheFirstToThreeRoundsWinsAndTheStandingIsUnchanged) {
   };
   for (const Match& m : matches) {
     SCOPED_TRACE(m.winner);
-    if (f.engine().sceneName() != "Versus") {
-      f.load("Versus");  // from the hub the last match went back to
+    if (f.engine().sceneName() != kCage) {
+      f.load(kCage);  // from the hub the last match went back to
       f.frames(160, kDt);
     }
     const std::vector<int> before = standing();
     EXPECT_EQ(score(), "0 : 0");
     for (size_t i = 0; i < m.falls.size(); ++i) {
       SCOPED_TRACE(i);
-      ASSERT_EQ(f.engine().sceneName(), "Versus");
+      ASSERT_EQ(f.engine().sceneName(), kCage);
       fell(m.falls[i]);
       f.frames(1, kDt);
       EXPECT_TRUE(mc()->gameEnd);
@@ -109,7 +118,7 @@ TEST_F(VersusTest, TheFirstToThreeRoundsWinsAndTheStandingIsUnchanged) {
       if (last) break;
       // The arena restarts: both fighters back at their places, the score kept.
       f.frames(int(MainConfig::kRoundPause / kDt) + 2, kDt);
-      ASSERT_EQ(f.engine().sceneName(), "Versus");
+      ASSERT_EQ(f.engine().sceneName(), kCage);
       EXPECT_FALSE(mc()->gameEnd);
       EXPECT_NE(f.engine().find("HERO"), nullptr);
       EXPECT_NE(f.engine().find("HERO2"), nullptr);
@@ -134,10 +143,108 @@ TEST_F(VersusTest, OneRoundPerFallAndANewMatchStartsAtNil) {
   mc()->exitGame();
   f.frames(2, kDt);
   ASSERT_EQ(f.engine().sceneName(), "MainMenu");
-  f.load("Versus");
+  f.load(kCage);
   f.frames(1, kDt);
   EXPECT_EQ(score(), "0 : 0");
   log::drain();
+}
+
+// Every arena of the versus table, entered as a player gets there (after the first scene): its
+// scene fights quietly with two steered fighters, each with its own stick, keys and drop button,
+// the score at 0 : 0 and the camera following both. Held against the two walls, both fighters
+// show on the 16:9 screen, the view reaches no farther past a wall than at the start size, and
+// the score keeps its place on the screen while the camera zooms.
+TEST(VersusArenas, EachArenaPlaysForTwoWithBothFightersInView) {
+  std::set<std::string> tabled;
+  for (const versus::Arena& a : versus::kArenas) {
+    const std::string scene = scenes::versusScene(a.digit);
+    tabled.insert(scene);
+    SCOPED_TRACE(scene);
+    test::GameFixture f;
+    f.load("Loading");
+    f.frames(1);
+    (void)log::drain();
+    f.load(scene);
+    f.frames(160, kDt);  // past the start countdown
+    for (const log::Line& l : log::drain()) {
+      EXPECT_NE(l.level, log::Level::Error) << l.text;
+      EXPECT_NE(l.level, log::Level::Warning) << l.text;
+    }
+    GameObject* bodies[2] = {f.at("HERO/_BodyMain"), f.at("HERO2/_BodyMain")};
+    auto* mc = f.at("_MainConfig")->getComponent<MainConfig>();
+    ASSERT_NE(mc, nullptr);
+    EXPECT_TRUE(mc->versusMode);
+    ASSERT_EQ(mc->players.size(), 2u);
+    EXPECT_EQ(mc->players[0].get(), bodies[0]);
+    EXPECT_EQ(mc->players[1].get(), bodies[1]);
+    EXPECT_EQ(f.at("Main Camera/versusScore")->getComponent<TextMesh>()->text, "0 : 0");
+    EXPECT_FALSE(f.at("Main Camera/versusWinner")->activeSelf());
+
+    struct Side { const char* stick; int keySet; const char* drop; };
+    const Side sides[2] = {{"Joystick", Joystick::kWasdKeys, "Canvas/ButtonReleaseWeap/releaseButton"},
+                           {"Joystick2", Joystick::kArrowKeys, "Canvas/ButtonReleaseWeap2/releaseButton2"}};
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(bodies[i]->path());
+      auto* c = bodies[i]->getComponent<Controll>();
+      ASSERT_NE(c, nullptr);
+      EXPECT_FALSE(c->bot);
+      EXPECT_FALSE(c->profileStats);
+      EXPECT_TRUE(c->startFight);
+      EXPECT_EQ(c->joystickName, sides[i].stick);
+      auto* stick = f.engine().find(sides[i].stick)->getComponent<Joystick>();
+      EXPECT_EQ(stick->keySet, sides[i].keySet);
+      EXPECT_TRUE(stick->shown());
+      auto* drop = f.at(sides[i].drop)->getComponent<Button>();
+      ASSERT_NE(drop, nullptr);
+      EXPECT_EQ(drop->target.get(), bodies[i]) << "each drop button drops its own fighter's weapon";
+      EXPECT_EQ(drop->message, "ReleaseWeapon");
+    }
+
+    GameObject* camObj = f.at("Main Camera");
+    auto* cam = camObj->getComponent<Camera>();
+    auto* follow = camObj->getComponent<CameraMovement>();
+    ASSERT_NE(follow, nullptr);
+    EXPECT_EQ(follow->hero.get(), bodies[0]);
+    EXPECT_EQ(follow->hero2.get(), bodies[1]);
+    const float base = follow->baseSize;
+    const Vec2 scoreOnScreen = cam->worldToScreen(f.at("Main Camera/versusScore")->transform().position().xy());
+
+    // The fighters held for three seconds at each pair of places: a step from each wall, then
+    // the first a step from its wall and the second in the middle.
+    const float left = f.at("Arena/WallLeft")->getComponent<EdgeCollider2D>()->points[0].x;
+    const float right = f.at("Arena/WallRight")->getComponent<EdgeCollider2D>()->points[0].x;
+    const float y[2] = {bodies[0]->transform().position().y, bodies[1]->transform().position().y};
+    const float places[][2] = {{left + 1, right - 1}, {left + 1, (left + right) / 2}};
+    for (const auto& at : places) {
+      SCOPED_TRACE(at[1]);
+      for (int n = 0; n < 150; ++n) {
+        for (int i = 0; i < 2; ++i) {
+          bodies[i]->transform().setPosition(Vec3{at[i], y[i], 0});
+          bodies[i]->getComponent<Rigidbody2D>()->setVelocity({0, 0});
+        }
+        f.frames(1, kDt);
+      }
+      const float aspect = 1280.0f / 720.0f;
+      const Vec3 c = camObj->transform().position();
+      const float size = cam->orthographicSize;
+      EXPECT_GT(size, base) << "zoomed out";
+      EXPECT_LE(size, follow->maxSize + 1e-4f);
+      for (GameObject* b : bodies) {
+        const Vec2 p = cam->worldToScreen(b->transform().position().xy());
+        EXPECT_TRUE(p.x > 0 && p.x < 1280 && p.y > 0 && p.y < 720) << b->path() << " shows at " << p.x << ", " << p.y;
+      }
+      EXPECT_GE(c.x - size * aspect, follow->minX - base * aspect - 0.01f) << "the view's left edge";
+      EXPECT_LE(c.x + size * aspect, follow->maxX + base * aspect + 0.01f) << "the view's right edge";
+      const Vec2 scoreNow = cam->worldToScreen(f.at("Main Camera/versusScore")->transform().position().xy());
+      EXPECT_NEAR(scoreNow.x, scoreOnScreen.x, 1);
+      EXPECT_NEAR(scoreNow.y, scoreOnScreen.y, 1);
+    }
+  }
+  // No versus scene beyond the table's (a row removed, its scene left behind).
+  for (const auto& entry : std::filesystem::directory_iterator(contentRoot() + "/scenes")) {
+    const std::string name = entry.path().stem().string();
+    if (name.size() > 6 && name.ends_with("Versus")) EXPECT_TRUE(tabled.count(name)) << name << " is in no row";
+  }
 }
 
 }  // namespace

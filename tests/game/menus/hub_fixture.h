@@ -93,6 +93,10 @@ class HubTest : public ::testing::Test {
     button("b_5noweapon", online, {4, 0, 0});
     make("multiplayerSelect", online, {-4, 0, 0});
     button("b_playMultiplayer", online, {0, -3, 0});
+    button("b_versusLeft", online, {3, -2, 0});
+    button("b_versusRight", online, {5, -2, 0});
+    text("t_versusArena", online);
+    button("b_versus", online, {4, -3, 0});
     // items page
     GameObject* itemsPage = make("itemsPage", root, {-200, 0, 0});
     make("ItemMenus", itemsPage);

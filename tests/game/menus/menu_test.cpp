@@ -302,6 +302,42 @@ TEST_F(HubTest, FightButtonsWriteTheModeKeysAndPickScenes) {
   EXPECT_THAT(e.sceneName(), ::testing::MatchesRegex("[1-5]multiplayer5nw"));
 }
 
+// The arena arrows step round the versus arena table from the saved arena (a profile without
+// one, or with a digit no row has, starts on the cage), save the new one and name it; the versus
+// button plays there. The choice outlives the hub.
+TEST_F(HubTest, VersusArenaArrowsStepRoundTheTableAndTheButtonPlaysThere) {
+  struct Case {
+    int saved;
+    std::vector<const char*> presses;
+    int expectedSaved;
+    const char* expectedName;
+    const char* expectedScene;
+  };
+  const Case cases[] = {
+      {0, {}, 0, "铁笼", "5Versus"},  // nothing saved, nothing written
+      {0, {"b_versusRight"}, 1, "大厅", "1Versus"},
+      {0, {"b_versusLeft"}, 4, "冰洞", "4Versus"},
+      {2, {"b_versusRight", "b_versusRight"}, 4, "冰洞", "4Versus"},
+      {1, {"b_versusLeft", "b_versusLeft", "b_versusRight"}, 5, "铁笼", "5Versus"},
+      {9, {"b_versusRight"}, 1, "大厅", "1Versus"},  // an unknown arena counts as the cage
+  };
+  open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.presses) + " from " + std::to_string(c.saved));
+    p.setInt("versusArena", c.saved);
+    reopen();
+    for (const char* b : c.presses) press(b);
+    EXPECT_EQ(p.getInt("versusArena"), c.expectedSaved);
+    EXPECT_EQ(shown("t_versusArena"), c.expectedName);
+    reopen();
+    EXPECT_EQ(shown("t_versusArena"), c.expectedName) << "the hub opened again";
+    press("b_versus");
+    EXPECT_EQ(p.getInt("gameModes"), 2) << "the hub comes back on the online page";
+    f.frames(1);
+    EXPECT_EQ(e.sceneName(), c.expectedScene);
+  }
+}
+
 TEST_F(HubTest, BackFromABotMatchOpensTheOnlinePage) {
   p.setInt("firstStart", 1);
   p.setInt("gameModes", 2);
