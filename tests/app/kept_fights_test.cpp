@@ -124,8 +124,8 @@ TEST_F(KeptFightsHub, EachRowShowsHowItsFightEnded) {
       {"1multiplayer1v1", [](Engine& e) { e.findObjectOfType<MainConfig>()->Victory(); }, "胜利", "victory"},
       {"TrainingRoom", [](Engine& e) { e.findObjectOfType<MainConfig>()->Defeat(); }, "失败", "defeat"},
       {"1multiplayer5", nullptr, "未结束", "unfinished"},
-      {"Versus", fall("HERO2"), "玩家1胜", "player 1"},
-      {"Versus", fall("HERO"), "玩家2胜", "player 2"},
+      {"5Versus", fall("HERO2"), "玩家1胜", "player 1"},
+      {"5Versus", fall("HERO"), "玩家2胜", "player 2"},
   };
   for (const Case& c : cases) {
     fight(c.scene, 160);  // past the countdown

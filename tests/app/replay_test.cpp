@@ -299,7 +299,7 @@ TEST(Replay, FilesFromEarlierRunsPlayTheSame) {
 // reads as the one touch it was.
 TEST(Replay, TheFileKeepsEveryTouchPadKeyAndTheOutcome) {
   Replay r;
-  r.fight.scene = "Versus";
+  r.fight.scene = "5Versus";
   r.outcome = "player 2";
   ReplayFrame f;
   f.dt = 0.0167f;

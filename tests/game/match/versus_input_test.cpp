@@ -1,4 +1,4 @@
-// Two players on one device, in the shipped scene "Versus", through the input they would use:
+// Two players on one device, in the cage scene "5Versus", through the input they would use:
 // two fingers steer both fighters in the same frames, and each player's drop key, gamepad
 // buttons and on-screen button drop only that player's weapon, also while the other thumb holds
 // a stick.
@@ -23,7 +23,7 @@ constexpr float kDt = 0.02f;
 class VersusInputTest : public ::testing::Test {
  public:
   VersusInputTest() {
-    f.load("Versus");
+    f.load("5Versus");
     f.frames(160, kDt);  // past the start countdown
   }
   Controll* fighter(int side) { return f.at(side ? "HERO2/_BodyMain" : "HERO/_BodyMain")->getComponent<Controll>(); }
