@@ -270,6 +270,29 @@ TEST_F(JoystickTest, TwoGamepadsGoToTheirSticks) {
   }
 }
 
+// The pointer is over the UI while its own touch drags a stick, not while another finger does:
+// the first player can press a world-space button while the second holds a stick.
+TEST_F(JoystickTest, OnlyTheStickThePointerDragsPutsThePointerOverTheUi) {
+  joy->keySet = Joystick::kWasdKeys;
+  Joystick* second = engine.createObject("Joystick2")->addComponent<Joystick>();
+  second->keySet = Joystick::kArrowKeys;
+  input->pressTouch(1, {1000, 100});  // the pointer, on the world (the top quarter is no stick's)
+  input->pressTouch(2, {1000, 500});  // a thumb on the second stick
+  frame();
+  ASSERT_TRUE(second->dragging());
+  EXPECT_EQ(input->pointerId(), 1);
+  EXPECT_FALSE(isPointerOverUi(engine));
+  input->releaseTouch(1);
+  input->releaseTouch(2);
+  frame();
+  frame();
+  input->pressTouch(3, {300, 500});  // now the pointer drags the first stick
+  frame();
+  EXPECT_TRUE(isPointerOverUi(engine));
+  input->releaseTouch(3);
+  frame();
+}
+
 TEST_F(JoystickTest, HideOnReleaseDrawsItOnlyWhileDragged) {
   EXPECT_TRUE(joy->drawn());
   joy->hideOnRelease = true;
