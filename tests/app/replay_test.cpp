@@ -152,7 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SceneCase{"TrainingRoom", "TrainingRoom", "TrainingRoom", 0},
                       // After the first scene and the hub: the objects they keep take part.
                       SceneCase{"AfterTheHub", "Loading", "TrainingRoom", 30},
-                      SceneCase{"FiveFighters", "1multiplayer5", "1multiplayer5", 0}),
+                      SceneCase{"FiveFighters", "1multiplayer5", "1multiplayer5", 0},
+                      // Two players: the script's two fingers drag both sticks at once.
+                      SceneCase{"Versus", "Versus", "Versus", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Replay, ChangedInputIsCaughtAtTheFrameItChanges) {
