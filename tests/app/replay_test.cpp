@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SceneCase{"AfterTheHub", "Loading", "TrainingRoom", 30},
                       SceneCase{"FiveFighters", "1multiplayer5", "1multiplayer5", 0},
                       // Two players: the script's two fingers drag both sticks at once.
-                      SceneCase{"Versus", "Versus", "Versus", 0}),
+                      SceneCase{"Versus", "5Versus", "5Versus", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Replay, ChangedInputIsCaughtAtTheFrameItChanges) {
