@@ -243,6 +243,55 @@ TEST_F(SdlPump, TwoGamepadsTakeTheirPlacesAndGiveThemUpWhenUnplugged) {
   EXPECT_EQ(input.stick(1), Vec2(-1, 0));
 }
 
+// The same with gamepads SDL itself announces: virtual controllers plugged in and out, each
+// opened on SDL_CONTROLLERDEVICEADDED and closed on SDL_CONTROLLERDEVICEREMOVED.
+TEST_F(SdlPump, PluggedGamepadsAreOpenedAndTheirPlacesFollowThePlugging) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+  auto plug = [] {
+    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                          SDL_CONTROLLER_BUTTON_MAX, 0);
+    EXPECT_GE(index, 0) << SDL_GetError();
+    return SDL_JoystickGetDeviceInstanceID(index);
+  };
+  auto unplug = [](SDL_JoystickID id) {
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+      if (SDL_JoystickGetDeviceInstanceID(i) == id) EXPECT_EQ(SDL_JoystickDetachVirtual(i), 0) << SDL_GetError();
+  };
+  // The pump opened them: set what their sticks and buttons report.
+  auto stick = [](SDL_JoystickID id, Sint16 x) {
+    SDL_Joystick* j = SDL_JoystickFromInstanceID(id);
+    ASSERT_NE(j, nullptr) << "the pump did not open the gamepad";
+    SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_LEFTX, x);
+  };
+  auto button = [](SDL_JoystickID id, bool down) {
+    SDL_Joystick* j = SDL_JoystickFromInstanceID(id);
+    ASSERT_NE(j, nullptr) << "the pump did not open the gamepad";
+    SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_A, down);
+  };
+  SDL_JoystickID first = plug(), second = plug(), third = plug();
+  nextFrame();
+  stick(first, 32767);
+  button(second, true);
+  stick(third, -32768);
+  nextFrame();
+  nextFrame();
+  EXPECT_EQ(input.stick(0), Vec2(1, 0)) << "the first plugged in plays first";
+  EXPECT_TRUE(input.padHeld(1, PadButton::A)) << "the second plays second";
+  EXPECT_EQ(input.stick(1), Vec2()) << "the third waits";
+  unplug(second);
+  nextFrame();
+  EXPECT_FALSE(input.padHeld(1, PadButton::A)) << "unplugged with A held: let go";
+  stick(third, -32767);
+  nextFrame();
+  EXPECT_EQ(input.stick(1), Vec2(-1, 0)) << "the waiting one has the second place";
+  EXPECT_EQ(input.stick(0), Vec2(1, 0));
+  unplug(first);
+  unplug(third);
+  nextFrame();
+  EXPECT_EQ(input.stick(0), Vec2());
+  EXPECT_EQ(input.stick(1), Vec2());
+}
+
 TEST_F(SdlPump, QuitAnswersFalseAndStillReadsTheRest) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
