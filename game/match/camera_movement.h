@@ -18,8 +18,6 @@
 
 namespace flail {
 
-class Camera;
-
 class CameraMovement : public Component {
  public:
   float speed = 0;        // run-time: this frame's follow speed (distance to the target / 1.5)

@@ -243,7 +243,7 @@ TEST(VersusArenas, EachArenaPlaysForTwoWithBothFightersInView) {
   // No versus scene beyond the table's (a row removed, its scene left behind).
   for (const auto& entry : std::filesystem::directory_iterator(contentRoot() + "/scenes")) {
     const std::string name = entry.path().stem().string();
-    if (name.size() > 6 && name.ends_with("Versus")) EXPECT_TRUE(tabled.count(name)) << name << " is in no row";
+    if (name.ends_with("Versus")) EXPECT_TRUE(tabled.count(name)) << name << " is in no row";
   }
 }
 
