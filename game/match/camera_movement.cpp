@@ -82,7 +82,14 @@ float CameraMovement::framingSize(Vec3 at) const {
     const float my = std::max(0.0f, std::min({frameMargin, p.y - reachY0, reachY1 - p.y}));
     need = std::max({need, std::fabs(p.y - at.y) + my, (std::fabs(p.x - at.x) + mx) / a});
   }
-  return std::min(need, maxSize);
+  return std::min(need, zoomLimit());
+}
+
+float CameraMovement::zoomLimit() const {
+  // Zoomed out by g the rectangle narrows by g x aspect on each side: it closes across at the
+  // size where the view spans it (the arena from wall to wall) on this screen.
+  const float room = std::max(0.0f, (maxX - minX) / (2 * aspect()));
+  return std::min(maxSize, baseSize + room);
 }
 
 void CameraMovement::LateUpdate() {

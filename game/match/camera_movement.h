@@ -4,8 +4,10 @@
 // stays inside a rectangle of allowed positions.
 //
 // With a second fighter (`hero2`, a versus match of two players) the camera follows the middle of
-// the two and zooms out, up to `maxSize`, until both are at least `frameMargin` inside the frame
-// (a fighter at a wall as far inside as the view can reach there).
+// the two and zooms out until both are at least `frameMargin` inside the frame (a fighter at a
+// wall as far inside as the view can reach there): up to `maxSize`, and no farther than the size
+// at which the view spans the rectangle's reach across on the screen it runs on (the arena from
+// wall to wall: a wider screen stops sooner).
 // The rectangle of allowed positions is the one for the camera's start size; zoomed out, it
 // narrows by what the view grew on each side, so the view never shows more beyond the arena's
 // walls than at the start size (when it narrows to nothing, the camera holds its middle). The
@@ -63,6 +65,9 @@ class CameraMovement : public Component {
   // The size that shows both fighters, `frameMargin` inside (or as far inside as the view can
   // reach: a fighter at a wall is framed up to the wall's edge), with the camera at `at`.
   float framingSize(Vec3 at) const;
+  // The largest size the zoom goes to on this screen: maxSize, or less where the rectangle
+  // narrows to nothing across.
+  float zoomLimit() const;
   float aspect() const;
   Vec3 startScale_{1, 1, 1};
   bool pair_ = false;  // `hero2` was set at start

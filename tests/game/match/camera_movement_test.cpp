@@ -4,6 +4,11 @@
 // rectangle that narrows as the camera zooms out.
 #include "camera_test_support.h"
 
+#include <memory>
+
+#include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
+
 namespace flail::test {
 namespace {
 
@@ -220,7 +225,8 @@ TEST_F(PairCameraTest, TheRectangleNarrowsAsTheCameraZoomsOut) {
       // then needs s x aspect = 13 - (s - 5) x aspect + 2
       {"pushed against the left edge", -10, 10, -5, 5, {-17, 0, 0}, {3, 0, 0}, sEdge, {-10 + (sEdge - 5) * kAspect, 0}},
       {"against the top", -10, 10, -5, 5, {-10, 8, 0}, {10, 8, 0}, 5 + g, {0, 5 - g}},
-      {"narrowed to nothing: the middle", -1, 3, -5, 5, {-10, 0, 0}, {10, 0, 0}, 11 / kAspect, {1, 0}},
+      // closed across at 5 + 4 / (2 x aspect): the zoom goes no farther
+      {"narrowed to nothing: the middle", -1, 3, -5, 5, {-10, 0, 0}, {10, 0, 0}, 5 + 2 / kAspect, {1, 0}},
       {"one at the wall, both in view: no zoom", -10, 10, -5, 5, {-18.5f, 0, 0}, {-6, 0, 0}, 5, {-10, 0}},
   };
   for (const Case& c : cases) {
@@ -235,6 +241,36 @@ TEST_F(PairCameraTest, TheRectangleNarrowsAsTheCameraZoomsOut) {
     EXPECT_NEAR(size(), c.expectedSize, 1e-3f);
     EXPECT_NEAR(cameraPos().x, c.expected.x, 0.02f);
     EXPECT_NEAR(cameraPos().y, c.expected.y, 0.02f);
+  }
+}
+
+// The zoom stops at maxSize, or sooner where the rectangle narrows to nothing across on the
+// screen the game runs on: the bounds -10 .. 10 close at size 5 + 10 / aspect.
+TEST_F(PairCameraTest, ZoomStopsWhereTheViewSpansTheRectangleOnThisScreen) {
+  struct Case {
+    const char* what;
+    int width, height;
+    float maxSize, expectedSize;
+  };
+  const Case cases[] = {
+      {"16:9, capped by maxSize", 1280, 720, 10, 10},
+      {"16:9, the rectangle closes first", 1280, 720, 12, 5 + 10 / kAspect},
+      {"19.5:9: sooner", 1560, 720, 12, 5 + 10 / (1560.0f / 720.0f)},
+      {"4:3: later, up to maxSize", 960, 720, 12, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    RenderSystem::install(*engine, std::make_unique<NullRenderer>()).setScreenSize(c.width, c.height);
+    CameraMovement* m = addPairFollow();
+    m->minX = -10, m->maxX = 10;
+    m->maxSize = c.maxSize;
+    frames(1);
+    hero->transform().setPosition(Vec3{-60, 0, 0});
+    hero2->transform().setPosition(Vec3{60, 0, 0});
+    frames(600);
+    EXPECT_NEAR(size(), c.expectedSize, 1e-3f);
+    EXPECT_NEAR(cameraPos().x, 0, 1e-3f);
   }
 }
 
