@@ -647,8 +647,7 @@ def versus_camera(a):
     """The fight camera following both players: it frames the two, zooming out until the view
     spans the arena from wall to wall (at 16:9, with the usual edge beyond each wall) and no
     further."""
-    min_x, max_x, min_y, _ = a.camera_bounds()
-    cam = camera(a, [a.c, min_y])
+    cam = camera(a, [a.c, a.camera_bounds()[2]])
     follow = next(c for c in cam["components"] if c["type"] == "CameraMovement")
     widest = (a.width / 2 + CAMERA_EDGE) * CAMERA_SIZE / CAMERA_HALF_WIDTH
     follow.update({"hero2": "/HERO2/_BodyMain", "maxSize": r2(max(CAMERA_SIZE, widest)),
