@@ -75,10 +75,13 @@ int exportReplayVideo(const Replay& replay, const ReplayCommand& c, std::ostream
     }
     // Picture k shows the fight at the end of its 1/fps: the last frame played by then.
     while ((video.framesWritten() + 1) * frameTime <= played + 1e-9) {
+      // Drawn here while the writer's thread encodes the pictures before it.
       rs->draw(game.engine(), false);
-      Image img = rs->renderer().readPixels();
+      std::vector<uint8_t> pixels = video.buffer();
+      bool drawn = rs->renderer().readPixelsBgrx(pixels);
       rs->renderer().endFrame();
-      video.addFrame(img);
+      if (!drawn) throw FatalError("video " + c.video + ": the offscreen renderer gave no picture");
+      video.addFrame(std::move(pixels), VideoWriter::Pixels::Bgrx);
     }
     int percent = total > 0 ? int(played / total * 100) : 100;
     if (percent != lastShown) {

@@ -1,8 +1,13 @@
 #include "app/video.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <exception>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -28,9 +33,21 @@ std::string avError(int code) {
   return buf;
 }
 
+// Pictures waiting for the writer's thread before addFrame waits: enough to ride out an encoder
+// that takes longer on some pictures, few enough to keep memory small (3.7 MB each at 720p).
+constexpr int kWaitingPictures = 3;
+
 }  // namespace
 
 struct VideoWriter::State {
+  // What the caller handed over, in order: a picture or a stretch of sound.
+  struct Job {
+    bool picture = false;
+    Pixels order = Pixels::Rgba;
+    std::vector<uint8_t> pixels;
+    std::vector<float> sound;
+  };
+
   std::string file, part;
   Options o;
   AVFormatContext* fmt = nullptr;
@@ -41,10 +58,102 @@ struct VideoWriter::State {
   AVFrame* vframe = nullptr;
   AVFrame* aframe = nullptr;
   AVPacket* pkt = nullptr;
-  SwsContext* sws = nullptr;
-  int64_t frames = 0, samples = 0;
+  SwsContext* swsRgba = nullptr;
+  SwsContext* swsBgrx = nullptr;
+  int64_t frames = 0, samples = 0;  // encoded, on the writer's thread
   std::vector<float> pending;  // interleaved sound not yet a whole encoder frame
   bool headerWritten = false, finished = false;
+
+  // Between the caller and the writer's thread.
+  std::thread worker;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<Job> jobs;
+  int waitingPictures = 0;
+  std::vector<std::vector<uint8_t>> spare;  // picture buffers done with
+  std::exception_ptr error;                 // what stopped the writer's thread
+  bool closing = false;                     // no more jobs: the thread ends once they are done
+  int64_t added = 0;                        // pictures handed over
+
+  void start() { worker = std::thread([this] { run(); }); }
+
+  void run() {
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return !jobs.empty() || closing; });
+        if (jobs.empty()) return;
+        job = std::move(jobs.front());
+        jobs.pop_front();
+      }
+      try {
+        if (job.picture) encodePicture(job);
+        else addSound(job.sound);
+      } catch (...) {
+        std::lock_guard lock(mutex);
+        error = std::current_exception();
+        jobs.clear();
+        waitingPictures = 0;
+        changed.notify_all();
+        return;
+      }
+      std::lock_guard lock(mutex);
+      if (job.picture) {
+        --waitingPictures;
+        spare.push_back(std::move(job.pixels));
+      }
+      changed.notify_all();
+    }
+  }
+
+  // Hands a job to the writer's thread, after waiting for room when it is a picture.
+  void push(Job&& job) {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return error || !job.picture || waitingPictures < kWaitingPictures; });
+    if (error) std::rethrow_exception(error);
+    if (job.picture) ++waitingPictures;
+    jobs.push_back(std::move(job));
+    changed.notify_all();
+  }
+
+  // Waits for the writer's thread to finish what it was given; rethrows what stopped it.
+  void stopWorker(bool dropWaiting) {
+    if (!worker.joinable()) return;
+    {
+      std::lock_guard lock(mutex);
+      if (dropWaiting) jobs.clear();
+      closing = true;
+      changed.notify_all();
+    }
+    worker.join();
+    if (error && !dropWaiting) std::rethrow_exception(error);
+  }
+
+  void encodePicture(const Job& job) {
+    int rc = av_frame_make_writable(vframe);
+    if (rc < 0) fail("no picture frame", rc);
+    const uint8_t* src[1] = {job.pixels.data()};
+    const int stride[1] = {o.width * 4};
+    sws_scale(job.order == Pixels::Bgrx ? swsBgrx : swsRgba, src, stride, 0, o.height, vframe->data, vframe->linesize);
+    vframe->pts = frames++;
+    rc = avcodec_send_frame(video, vframe);
+    if (rc < 0) fail("cannot encode a picture", rc);
+    drain(video, vs);
+  }
+
+  void addSound(const std::vector<float>& more) {
+    if (!audio || more.empty()) return;
+    pending.insert(pending.end(), more.begin(), more.end());
+    const int chunk = aframe->nb_samples;
+    // Whole encoder frames from the front; the rest waits for more.
+    size_t used = 0;
+    while (pending.size() - used >= size_t(chunk) * o.channels) {
+      encodeAudio(chunk, used);
+      used += size_t(chunk) * o.channels;
+    }
+    pending.erase(pending.begin(), pending.begin() + ptrdiff_t(used));
+  }
 
   [[noreturn]] void fail(const std::string& what, int code) const {
     throw FatalError("video " + file + ": " + what + (code ? " (" + avError(code) + ")" : ""));
@@ -62,25 +171,27 @@ struct VideoWriter::State {
     }
   }
 
-  void encodeAudio(int count) {
+  // Encodes `count` sample frames of `pending` from the float at `at` on.
+  void encodeAudio(int count, size_t at = 0) {
     const int ch = o.channels;
     int rc = av_frame_make_writable(aframe);
     if (rc < 0) fail("no sound frame", rc);
     aframe->nb_samples = count;
     for (int c = 0; c < ch; ++c) {
       float* dst = reinterpret_cast<float*>(aframe->data[c]);
-      for (int i = 0; i < count; ++i) dst[i] = pending[size_t(i) * ch + c];
+      for (int i = 0; i < count; ++i) dst[i] = pending[at + size_t(i) * ch + c];
     }
     aframe->pts = samples;
     samples += count;
-    pending.erase(pending.begin(), pending.begin() + ptrdiff_t(count) * ch);
     rc = avcodec_send_frame(audio, aframe);
     if (rc < 0) fail("cannot encode the sound", rc);
     drain(audio, as);
   }
 
   ~State() {
-    if (sws) sws_freeContext(sws);
+    stopWorker(true);
+    if (swsRgba) sws_freeContext(swsRgba);
+    if (swsBgrx) sws_freeContext(swsBgrx);
     av_frame_free(&vframe);
     av_frame_free(&aframe);
     av_packet_free(&pkt);
@@ -168,9 +279,11 @@ VideoWriter::VideoWriter(const std::string& file, const Options& options) : s_(s
   s.vframe->height = options.height;
   rc = av_frame_get_buffer(s.vframe, 0);
   if (rc < 0) s.fail("no picture frame", rc);
-  s.sws = sws_getContext(options.width, options.height, AV_PIX_FMT_RGBA, options.width, options.height,
-                         AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-  if (!s.sws) s.fail("no colour converter", 0);
+  for (auto [from, to] : {std::pair{AV_PIX_FMT_RGBA, &s.swsRgba}, std::pair{AV_PIX_FMT_BGR0, &s.swsBgrx}}) {
+    *to = sws_getContext(options.width, options.height, from, options.width, options.height, AV_PIX_FMT_YUV420P,
+                         SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!*to) s.fail("no colour converter", 0);
+  }
 
   std::error_code ec;
   if (fs::path(file).has_parent_path()) fs::create_directories(fs::path(file).parent_path(), ec);
@@ -179,6 +292,7 @@ VideoWriter::VideoWriter(const std::string& file, const Options& options) : s_(s
   rc = avformat_write_header(s.fmt, nullptr);
   if (rc < 0) s.fail("cannot write the header", rc);
   s.headerWritten = true;
+  s.start();
 }
 
 VideoWriter::~VideoWriter() = default;
@@ -188,28 +302,48 @@ void VideoWriter::addFrame(const Image& img) {
   if (img.width != s.o.width || img.height != s.o.height)
     s.fail("a picture of " + std::to_string(img.width) + " x " + std::to_string(img.height) + " in a video of " +
                std::to_string(s.o.width) + " x " + std::to_string(s.o.height), 0);
-  int rc = av_frame_make_writable(s.vframe);
-  if (rc < 0) s.fail("no picture frame", rc);
-  const uint8_t* src[1] = {img.rgba.data()};
-  const int stride[1] = {img.width * 4};
-  sws_scale(s.sws, src, stride, 0, img.height, s.vframe->data, s.vframe->linesize);
-  s.vframe->pts = s.frames++;
-  rc = avcodec_send_frame(s.video, s.vframe);
-  if (rc < 0) s.fail("cannot encode a picture", rc);
-  s.drain(s.video, s.vs);
+  std::vector<uint8_t> pixels = buffer();
+  pixels.assign(img.rgba.begin(), img.rgba.end());
+  addFrame(std::move(pixels), Pixels::Rgba);
+}
+
+void VideoWriter::addFrame(std::vector<uint8_t> pixels, Pixels order) {
+  State& s = *s_;
+  if (s.finished) s.fail("a picture after the end", 0);
+  const size_t size = size_t(s.o.width) * size_t(s.o.height) * 4;
+  if (pixels.size() != size)
+    s.fail("a picture of " + std::to_string(pixels.size()) + " bytes in a video of " + std::to_string(s.o.width) +
+               " x " + std::to_string(s.o.height), 0);
+  State::Job job;
+  job.picture = true;
+  job.order = order;
+  job.pixels = std::move(pixels);
+  s.push(std::move(job));
+  ++s.added;
+}
+
+std::vector<uint8_t> VideoWriter::buffer() {
+  State& s = *s_;
+  std::lock_guard lock(s.mutex);
+  if (s.spare.empty()) return {};
+  std::vector<uint8_t> b = std::move(s.spare.back());
+  s.spare.pop_back();
+  return b;
 }
 
 void VideoWriter::addSound(const float* samples, int frames) {
   State& s = *s_;
   if (!s.audio || frames <= 0) return;
-  s.pending.insert(s.pending.end(), samples, samples + size_t(frames) * s.o.channels);
-  const int chunk = s.aframe->nb_samples;
-  while (s.pending.size() >= size_t(chunk) * s.o.channels) s.encodeAudio(chunk);
+  if (s.finished) s.fail("sound after the end", 0);
+  State::Job job;
+  job.sound.assign(samples, samples + size_t(frames) * s.o.channels);
+  s.push(std::move(job));
 }
 
 void VideoWriter::finish() {
   State& s = *s_;
   if (s.finished) return;
+  s.stopWorker(false);  // the rest is done here, on the caller's thread
   if (s.audio) {
     if (!s.pending.empty()) {
       // The encoder takes whole frames only: the last one is padded with silence.
@@ -232,7 +366,7 @@ void VideoWriter::finish() {
   s.finished = true;
 }
 
-int64_t VideoWriter::framesWritten() const { return s_->frames; }
+int64_t VideoWriter::framesWritten() const { return s_->added; }
 
 std::string VideoWriter::encoderName() const { return s_->video->codec->name; }
 

@@ -1,11 +1,15 @@
 #pragma once
 // An H.264 MP4 writer over FFmpeg's libraries (libavformat, libavcodec with libx264, libswscale),
-// with an optional AAC sound track. Frames are RGBA images of the writer's size; sound is
-// interleaved float samples at the writer's sample rate. Every failure throws FatalError naming
-// the file and what FFmpeg said.
+// with an optional AAC sound track. Pictures are 4-byte pixels of the writer's size; sound is
+// interleaved float samples at the writer's sample rate. Pictures and sound are converted,
+// encoded and written on a thread of the writer's own, in the order they were added, while the
+// caller goes on (draws the next picture): a few pictures wait at most, then adding one waits.
+// Every failure throws FatalError naming the file and what FFmpeg said (a failure on the
+// writer's thread from the next call on the caller's).
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace flail {
 
@@ -26,13 +30,24 @@ class VideoWriter {
   VideoWriter(const VideoWriter&) = delete;
   VideoWriter& operator=(const VideoWriter&) = delete;
 
+  // How the 4 bytes of a pixel are ordered: red, green, blue, alpha (an Image), or blue, green,
+  // red and a byte that is not alpha (what Renderer::readPixelsBgrx gives).
+  enum class Pixels { Rgba, Bgrx };
+
   // The next picture, shown for 1/fps seconds.
   void addFrame(const Image& rgba);
+  // The same from a buffer of width x height x 4 bytes, rows top to bottom; the writer takes it
+  // and hands it out again from buffer() once encoded.
+  void addFrame(std::vector<uint8_t> pixels, Pixels order);
+  // A buffer for the next picture: one the writer is done with, so that a running export
+  // allocates no pictures (empty or of another size the first times).
+  std::vector<uint8_t> buffer();
   // More sound, `frames` sample frames of `channels` interleaved floats in -1..1.
   void addSound(const float* samples, int frames);
   // Flushes the encoders and finishes the file (the destructor of an unfinished writer leaves
   // no half-written file behind).
   void finish();
+  // Pictures added so far.
   int64_t framesWritten() const;
   // The encoder that writes the picture ("libx264", or FFmpeg's H.264 default).
   std::string encoderName() const;

@@ -4,8 +4,11 @@
 // second (the game is built outside the measurement: `flail replay` pays about as much again
 // once). BM_VideoExport/FPS renders the first 12 s of the same match (the fight, before any end
 // screen) offscreen through the software renderer at 1280 x 720 into an H.264 MP4 with its sound
-// track; BM_VideoExportWhole the whole match, end screen included (its panels are the software
-// renderer's dearest frames). The machine may be busy: --benchmark_repetitions=5, read the median.
+// track, as `flail replay FILE --video OUT.mp4 --fps FPS` does; BM_VideoExportWhole/FPS the whole
+// match, its end screen included (about 30 s of the 51: a shade over the whole picture and the
+// payout panel). The export draws on the calling thread while its writer's thread converts and
+// encodes (libx264 with threads of its own): the figure depends on how busy the machine is, so
+// note the load beside it. --benchmark_repetitions=5, read the median.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -95,8 +98,8 @@ void BM_VideoExport(benchmark::State& state) {
 }
 BENCHMARK(BM_VideoExport)->Arg(30)->Arg(60)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
-void BM_VideoExportWhole(benchmark::State& state) { exportVideo(state, recordedMatch(), 30); }
-BENCHMARK(BM_VideoExportWhole)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+void BM_VideoExportWhole(benchmark::State& state) { exportVideo(state, recordedMatch(), int(state.range(0))); }
+BENCHMARK(BM_VideoExportWhole)->Arg(30)->Arg(60)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

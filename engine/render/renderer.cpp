@@ -64,6 +64,19 @@ bool Renderer::saveScreenshot(const std::string& path) {
   return true;
 }
 
+bool Renderer::readPixelsBgrx(std::vector<uint8_t>& pixels) {
+  Image img = readPixels();
+  if (img.empty()) return false;
+  pixels.resize(img.rgba.size());
+  for (size_t i = 0; i + 3 < img.rgba.size(); i += 4) {
+    pixels[i] = img.rgba[i + 2];
+    pixels[i + 1] = img.rgba[i + 1];
+    pixels[i + 2] = img.rgba[i];
+    pixels[i + 3] = 255;
+  }
+  return true;
+}
+
 Affine Renderer::toPixels(const Xform2D& xf, Space space) const {
   float cs = std::cos(xf.rotation * kDegToRad), sn = std::sin(xf.rotation * kDegToRad);
   // Local -> parent: rotation after scale.

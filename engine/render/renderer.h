@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/render/image.h"
@@ -59,7 +60,8 @@ struct ColorVertex {
 struct RenderStats {
   int draws = 0;   // calls to draw*
   int meshes = 0, lines = 0, texts = 0, triangleLists = 0;
-  int batches = 0;  // calls into the back end's own API
+  int batches = 0;  // calls into the back end's own API for triangles
+  int fills = 0;    // rectangles of one colour filled instead of drawn as two triangles
   long triangles = 0;
   int culled = 0;   // sprites skipped because they lay wholly off the screen
 };
@@ -103,6 +105,11 @@ class Renderer {
   // The picture drawn so far this frame (call before endFrame(); an offscreen renderer also
   // keeps the last frame after it). Opaque RGBA. Empty when the back end draws nothing.
   virtual Image readPixels() = 0;
+  // The same picture into `pixels` (resized to width x height x 4 bytes, rows top to bottom) as
+  // the back end keeps it: bytes blue, green, red, then one that is not alpha. No conversion and,
+  // once `pixels` has its size, no allocation: what the video export reads every frame. False
+  // when the back end draws nothing.
+  virtual bool readPixelsBgrx(std::vector<uint8_t>& pixels);
   // readPixels() into a PNG file. Returns false (and logs why) on failure.
   bool saveScreenshot(const std::string& path);
 

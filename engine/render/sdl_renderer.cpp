@@ -178,16 +178,10 @@ void SdlRenderer::flushShapes() {
   if (opaque_.indices.empty() && blended_.indices.empty()) return;
   if (!opaque_.indices.empty()) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_RenderGeometry(renderer_, nullptr, opaque_.vertices.data(), int(opaque_.vertices.size()),
-                       opaque_.indices.data(), int(opaque_.indices.size()));
+    submitShapes(opaque_, nullptr, false);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    ++stats_.batches;
   }
-  if (!blended_.indices.empty()) {
-    SDL_RenderGeometry(renderer_, white_, blended_.vertices.data(), int(blended_.vertices.size()),
-                       blended_.indices.data(), int(blended_.indices.size()));
-    ++stats_.batches;
-  }
+  if (!blended_.indices.empty()) submitShapes(blended_, white_, true);
   for (ShapeBatch* b : {&opaque_, &blended_}) {
     b->vertices.clear();
     b->indices.clear();
@@ -196,6 +190,128 @@ void SdlRenderer::flushShapes() {
     std::fill(blendedCells_.begin(), blendedCells_.end(), Cell{});
     generation_ = 1;
   }
+}
+
+namespace {
+
+// A rectangle fill pays for itself (one SDL call more) from about this many pixels.
+constexpr int kFillRectPixels = 1024;
+// Farther from the origin than this, SDL's fixed-point triangle arithmetic is not trusted to
+// match a rectangle fill.
+constexpr float kFillRectReach = 16384;
+
+bool sameColor(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// Whether SDL's software driver may take the triangles v[a[0..2]] and v[b[0..2]], one after the
+// other in a batch, for a rectangle and draw it its own way: they share two corners and are of
+// one colour. (It then draws them as one rectangle, with its own rounding, when they are the
+// halves of an upright one split from the top-left to the bottom-right corner; and some other
+// such pairs not at all or only in part.)
+bool sdlMayPair(const SDL_Vertex* v, const int* a, const int* b) {
+  int shared = 0;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) shared += a[i] == b[j];
+  if (shared < 2) return false;
+  const SDL_Color c = v[a[0]].color;
+  for (const int* t : {a, b})
+    for (int k = 0; k < 3; ++k)
+      if (!sameColor(v[t[k]].color, c)) return false;
+  return true;
+}
+
+// Whether the triangles, as sdlMayPair, are the two halves of an upright rectangle, exactly as
+// floats, split along the diagonal from its top-left to its bottom-right corner: the pair SDL
+// draws as a rectangle.
+bool sdlTakesAsRectangle(const SDL_Vertex* v, const int* a, const int* b) {
+  if (!sdlMayPair(v, a, b)) return false;
+  float xs[2], ys[2];
+  int nx = 0, ny = 0;
+  auto note = [](float* vals, int& n, float x) {
+    for (int i = 0; i < n; ++i)
+      if (vals[i] == x) return true;
+    if (n == 2) return false;
+    vals[n++] = x;
+    return true;
+  };
+  for (const int* t : {a, b})
+    for (int k = 0; k < 3; ++k)
+      if (!note(xs, nx, v[t[k]].position.x) || !note(ys, ny, v[t[k]].position.y)) return false;
+  if (nx != 2 || ny != 2) return false;
+  // Each corner both triangles have is left and top of the rectangle, or neither.
+  const float x0 = std::min(xs[0], xs[1]), y0 = std::min(ys[0], ys[1]);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (a[i] == b[j] && (v[a[i]].position.x == x0) != (v[a[i]].position.y == y0)) return false;
+  return true;
+}
+
+// The rectangle that the triangles v[idx[0..2]] and v[idx[3..5]] light as triangles in SDL's
+// software driver, when both are of one colour and together make an upright rectangle: false
+// otherwise. That driver truncates every position to a whole pixel and lights a pixel whose
+// centre lies inside a triangle, the pixels of a shared edge going to one of its two triangles;
+// so two triangles on the corners of a rectangle, split along a diagonal, light the pixels
+// between the truncated corners, each once.
+bool uprightRectangle(const SDL_Vertex* v, const int* idx, SDL_Rect& rect) {
+  const SDL_Color c = v[idx[0]].color;
+  int xs[6], ys[6];
+  for (int k = 0; k < 6; ++k) {
+    const SDL_Vertex& p = v[idx[k]];
+    if (!sameColor(p.color, c)) return false;
+    if (!(std::fabs(p.position.x) < kFillRectReach && std::fabs(p.position.y) < kFillRectReach)) return false;
+    xs[k] = int(p.position.x);
+    ys[k] = int(p.position.y);
+  }
+  const int x0 = *std::min_element(xs, xs + 6), x1 = *std::max_element(xs, xs + 6);
+  const int y0 = *std::min_element(ys, ys + 6), y1 = *std::max_element(ys, ys + 6);
+  if (x1 <= x0 || y1 <= y0) return false;
+  // Corners numbered by bit 0 = right, bit 1 = bottom; each triangle takes three different ones.
+  int missing[2];
+  for (int t = 0; t < 2; ++t) {
+    int seen = 0;
+    for (int k = 3 * t; k < 3 * t + 3; ++k) {
+      if ((xs[k] != x0 && xs[k] != x1) || (ys[k] != y0 && ys[k] != y1)) return false;
+      seen |= 1 << ((xs[k] == x1) | (ys[k] == y1) << 1);
+    }
+    if (__builtin_popcount(unsigned(seen)) != 3) return false;
+    missing[t] = __builtin_ctz(unsigned(~seen & 0xf));
+  }
+  // The two left-out corners are opposite: the triangles meet along the other diagonal.
+  if ((missing[0] ^ missing[1]) != 3) return false;
+  rect = {x0, y0, x1 - x0, y1 - y0};
+  return true;
+}
+
+}  // namespace
+
+void SdlRenderer::submitShapes(const ShapeBatch& batch, SDL_Texture* texture, bool blended) {
+  const SDL_Vertex* v = batch.vertices.data();
+  const int* idx = batch.indices.data();
+  const size_t n = batch.indices.size();
+  size_t from = 0;  // the first index not yet handed over
+  auto triangles = [&](size_t to) {
+    if (to > from) {
+      SDL_RenderGeometry(renderer_, texture, v, int(batch.vertices.size()), idx + from, int(to - from));
+      ++stats_.batches;
+    }
+  };
+  SDL_Rect rect;
+  for (size_t t = 0; fillRectangles_ && t + 6 <= n; t += 3) {
+    if (!uprightRectangle(v, idx + t, rect) || rect.w * rect.h < kFillRectPixels) continue;
+    // SDL draws some pairs of triangles as rectangles of its own (with other rounding): those,
+    // and any pair whose triangles SDL might pair with their neighbours instead, stay its own.
+    if (sdlTakesAsRectangle(v, idx + t, idx + t + 3)) continue;
+    if (t >= from + 3 && sdlMayPair(v, idx + t - 3, idx + t)) continue;
+    if (t + 9 <= n && sdlMayPair(v, idx + t + 3, idx + t + 6)) continue;
+    triangles(t);
+    const SDL_Color c = v[idx[t]].color;
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_SetRenderDrawBlendMode(renderer_, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(renderer_, &rect);
+    ++stats_.fills;
+    from = t + 6;
+    t += 3;
+  }
+  triangles(n);
 }
 
 SdlRenderer::CellBox SdlRenderer::cellsOf(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) const {
@@ -497,6 +613,19 @@ Image SdlRenderer::readPixels() {
   }
   for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
   return img;
+}
+
+bool SdlRenderer::readPixelsBgrx(std::vector<uint8_t>& pixels) {
+  flush();
+  int w = width(), h = height();
+  if (w <= 0 || h <= 0) return false;
+  pixels.resize(size_t(w) * size_t(h) * 4);
+  // The surfaces' own format (ARGB8888 is B, G, R, A in memory): a copy of rows.
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_BGRA32, pixels.data(), w * 4) != 0) {
+    log::warnf("cannot read the picture back: {}", SDL_GetError());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace flail

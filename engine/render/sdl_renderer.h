@@ -39,6 +39,9 @@ class SdlRenderer : public Renderer {
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
   SDL_Renderer* sdl() const { return renderer_; }
+  // Off: every shape goes to SDL as triangles, never as a rectangle fill (which must light the
+  // very same pixels: what the tests compare).
+  void setRectangleFills(bool on) { fillRectangles_ = on; }
   // The name of the SDL driver in use ("software", "opengl", ...).
   std::string driverName() const;
 
@@ -54,6 +57,7 @@ class SdlRenderer : public Renderer {
   void drawTriangles(std::span<const ColorVertex> vertices, Space space = Space::Screen) override;
   void endFrame() override;
   Image readPixels() override;
+  bool readPixelsBgrx(std::vector<uint8_t>& pixels) override;
 
  private:
   struct PageTexture {
@@ -94,6 +98,11 @@ class SdlRenderer : public Renderer {
   };
   void flushShapes();
   void flushTextured();
+  // Hands a shape batch to SDL as triangles, except that two in a row making an upright
+  // rectangle of one colour go as a filled rectangle: SDL's software driver fills a rectangle
+  // several times faster than it draws the two triangles (the end screen's shade over the whole
+  // picture cost 13 ms as triangles), and lights the same pixels in the same colours.
+  void submitShapes(const ShapeBatch& batch, SDL_Texture* texture, bool blended);
   // Queues the triangle v[idx[0]], v[idx[1]], v[idx[2]] (screen pixels, SDL colours) of the
   // mesh being drawn; the slots map the mesh's vertices to their copies in either batch.
   void shapeTriangle(const SDL_Vertex* v, const int* idx, Slot* opaqueSlots, Slot* blendedSlots);
@@ -125,6 +134,7 @@ class SdlRenderer : public Renderer {
   std::unordered_map<std::string, TextLayout> layouts_;
   std::string layoutKey_;
   bool inFrame_ = false;
+  bool fillRectangles_ = true;
 };
 
 }  // namespace flail

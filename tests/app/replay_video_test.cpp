@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,7 +18,9 @@ extern "C" {
 
 #include "app/game.h"
 #include "app/replay.h"
+#include "app/video.h"
 #include "engine/core/error.h"
+#include "engine/render/image.h"
 #include "engine/input/input.h"
 
 namespace flail {
@@ -128,6 +132,118 @@ TEST(ReplayVideoFile, AFileThatCannotBeWrittenIsRefusedByName) {
   } catch (const FatalError& e) {
     EXPECT_NE(std::string(e.what()).find(c.video), std::string::npos) << e.what();
   }
+}
+
+// ---- the picture ----
+
+// The middle pixel of the first picture of a video, as the decoder gives it: Y, U, V.
+std::array<int, 3> firstPictureMiddle(const std::string& file) {
+  AVFormatContext* fmt = nullptr;
+  if (avformat_open_input(&fmt, file.c_str(), nullptr, nullptr) < 0) throw FatalError("cannot open " + file);
+  avformat_find_stream_info(fmt, nullptr);
+  int vi = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  const AVCodec* codec = avcodec_find_decoder(fmt->streams[vi]->codecpar->codec_id);
+  AVCodecContext* dec = avcodec_alloc_context3(codec);
+  avcodec_parameters_to_context(dec, fmt->streams[vi]->codecpar);
+  avcodec_open2(dec, codec, nullptr);
+  AVPacket* pkt = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  std::array<int, 3> yuv{-1, -1, -1};
+  bool got = false;
+  while (!got && av_read_frame(fmt, pkt) >= 0) {
+    if (pkt->stream_index == vi && avcodec_send_packet(dec, pkt) >= 0) got = avcodec_receive_frame(dec, frame) >= 0;
+    av_packet_unref(pkt);
+  }
+  if (!got) {
+    avcodec_send_packet(dec, nullptr);
+    got = avcodec_receive_frame(dec, frame) >= 0;
+  }
+  if (got) {
+    int x = frame->width / 2, y = frame->height / 2;
+    yuv = {frame->data[0][y * frame->linesize[0] + x], frame->data[1][y / 2 * frame->linesize[1] + x / 2],
+           frame->data[2][y / 2 * frame->linesize[2] + x / 2]};
+  }
+  av_frame_free(&frame);
+  av_packet_free(&pkt);
+  avcodec_free_context(&dec);
+  avformat_close_input(&fmt);
+  return yuv;
+}
+
+struct PictureCase {
+  const char* name;
+  Rgba8 color;
+  std::array<int, 3> yuv;  // what it is in the video's colours (limited range, BT.601)
+};
+
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
+
+class VideoPicture : public ::testing::TestWithParam<PictureCase> {};
+
+// A picture handed over either way (an RGBA image, or the renderer's blue-green-red bytes) is
+// the same colour in the video.
+TEST_P(VideoPicture, ShowsItsColourWhicheverWayItsBytesCome) {
+  const PictureCase& c = GetParam();
+  fs::path dir = fs::temp_directory_path() / ("flail-picture-test-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  VideoWriter::Options o;
+  o.width = 64;
+  o.height = 48;
+  for (auto order : {VideoWriter::Pixels::Rgba, VideoWriter::Pixels::Bgrx}) {
+    std::string file = (dir / "picture.mp4").string();
+    {
+      VideoWriter video(file, o);
+      for (int i = 0; i < 5; ++i) {
+        if (order == VideoWriter::Pixels::Rgba) {
+          video.addFrame(Image(o.width, o.height, c.color));
+          continue;
+        }
+        std::vector<uint8_t> pixels = video.buffer();
+        pixels.resize(size_t(o.width) * o.height * 4);
+        for (size_t p = 0; p < pixels.size(); p += 4) {
+          pixels[p] = c.color.b, pixels[p + 1] = c.color.g, pixels[p + 2] = c.color.r;
+          pixels[p + 3] = 0;  // not alpha: whatever it holds is not seen
+        }
+        video.addFrame(std::move(pixels), order);
+      }
+      video.finish();
+      EXPECT_EQ(video.framesWritten(), 5);
+    }
+    std::array<int, 3> got = firstPictureMiddle(file);
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(got[k], c.yuv[k], 3) << "channel " << "YUV"[k] << (order == VideoWriter::Pixels::Rgba ? " from RGBA" : " from BGRX");
+  }
+  fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, VideoPicture,
+                         ::testing::Values(PictureCase{"Red", {255, 0, 0, 255}, {82, 90, 240}},
+                                           PictureCase{"Blue", {0, 0, 255, 255}, {41, 240, 110}},
+                                           PictureCase{"Olive", {128, 128, 0, 255}, {113, 72, 137}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(VideoPicture, APictureOfAnotherSizeIsRefusedByName) {
+  fs::path dir = fs::temp_directory_path() / ("flail-picture-size-test-" + std::to_string(::getpid()));
+  VideoWriter::Options o;
+  o.width = 64;
+  o.height = 48;
+  std::string file = (dir / "sized.mp4").string();
+  {
+    VideoWriter video(file, o);
+    for (auto add : {std::function<void()>([&] { video.addFrame(Image(32, 48)); }),
+                     std::function<void()>([&] { video.addFrame(std::vector<uint8_t>(64 * 47 * 4), VideoWriter::Pixels::Bgrx); })}) {
+      try {
+        add();
+        ADD_FAILURE() << "took a picture of another size";
+      } catch (const FatalError& e) {
+        EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+      }
+    }
+    EXPECT_EQ(video.framesWritten(), 0);
+  }
+  EXPECT_FALSE(fs::exists(file)) << "an unfinished video leaves no file";
+  EXPECT_FALSE(fs::exists(file + ".part"));
+  fs::remove_all(dir);
 }
 
 // ---- the sound track ----

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <thread>
 
 #include "engine/core/error.h"
@@ -179,6 +180,116 @@ TEST(SdlRenderer, NextShapeCoversTheSoftEdgeOfThePreviousOne) {
     EXPECT_EQ(img.at(x, 120), (Rgba8{0, 0, 255, 255})) << "x " << x;
   EXPECT_EQ(img.at(140, 120), (Rgba8{255, 0, 0, 255}));
 }
+
+// Rectangles of one colour are filled rather than drawn as their two triangles, which must light
+// the very same pixels in the very same colours as SDL's triangles (a video of a replay must not
+// change with it): each case is drawn both ways over a striped background and compared.
+struct Quad {
+  float x0, y0, x1, y1;  // screen pixels
+  Color color;
+  bool splitTopLeft = false;  // the triangles meet on the diagonal from the top-left corner
+};
+
+struct FillCase {
+  const char* name;
+  std::vector<std::vector<Quad>> meshes;  // quads of one mesh share the vertices of their corners
+  bool fills;                             // whether some rectangle should be filled
+};
+
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
+
+// A mesh of upright rectangles in screen pixels (drawn with +y up, so y is negated).
+Mesh quadMesh(const std::vector<Quad>& quads) {
+  Mesh m;
+  auto corner = [&](float x, float y, Color c) {
+    for (uint32_t i = 0; i < m.vertices.size(); ++i)
+      if (m.vertices[i].pos == Vec2(x, -y) && m.vertices[i].color == Rgba8::from(c)) return i;
+    m.vertices.push_back({{x, -y}, {0, 0}, Rgba8::from(c)});
+    return uint32_t(m.vertices.size() - 1);
+  };
+  for (const Quad& q : quads) {
+    uint32_t tl = corner(q.x0, q.y0, q.color), tr = corner(q.x1, q.y0, q.color);
+    uint32_t br = corner(q.x1, q.y1, q.color), bl = corner(q.x0, q.y1, q.color);
+    if (q.splitTopLeft) m.indices.insert(m.indices.end(), {tl, tr, br, tl, br, bl});
+    else m.indices.insert(m.indices.end(), {tl, bl, tr, bl, br, tr});
+  }
+  return m;
+}
+
+class RectangleFills : public testing::TestWithParam<FillCase> {};
+
+TEST_P(RectangleFills, LightTheSamePixelsAsTheTriangles) {
+  const FillCase& c = GetParam();
+  std::vector<Mesh> meshes;
+  for (const auto& quads : c.meshes) meshes.push_back(quadMesh(quads));
+  auto draw = [&](bool fills, int* filled) {
+    auto r = SdlRenderer::offscreen(kW, kH);
+    r->setRectangleFills(fills);
+    r->beginFrame(kBackground);
+    for (int y = 0; y < kH; y += 6)  // a background of many colours under the translucent ones
+      r->drawTriangles(std::vector<ColorVertex>{{{0, float(y)}, {y / 240.0f, 0.5f, 1 - y / 240.0f, 1}},
+                                                {{float(kW), float(y)}, {0.9f, y / 240.0f, 0.2f, 1}},
+                                                {{0, float(y + 6)}, {0.3f, 0.8f, y / 240.0f, 1}}});
+    for (const Mesh& m : meshes) r->drawMesh(m, {}, {1, 1, 1, 1}, Space::Screen);
+    Image img = r->readPixels();  // (shapes reach SDL here)
+    *filled = r->stats().fills;
+    return img;
+  };
+  int filledWith = 0, filledWithout = 0;
+  Image with = draw(true, &filledWith), without = draw(false, &filledWithout);
+  EXPECT_EQ(filledWithout, 0);
+  EXPECT_EQ(filledWith > 0, c.fills) << filledWith << " rectangles filled";
+  ASSERT_EQ(with.rgba.size(), without.rgba.size());
+  int differ = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      if (with.at(x, y) != without.at(x, y) && differ++ < 5)
+        ADD_FAILURE() << "pixel " << x << ", " << y << ": filled " << testing::PrintToString(with.at(x, y))
+                      << ", as triangles " << testing::PrintToString(without.at(x, y));
+  EXPECT_EQ(differ, 0);
+}
+
+// Many rectangles of random places, sizes, colours and splits, over one another: the blending of
+// every alpha and the rounding of every fraction of a pixel.
+std::vector<std::vector<Quad>> randomQuads(unsigned seed, bool translucent) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> x(-40, kW + 40), y(-40, kH + 40), unit(0, 1);
+  std::vector<std::vector<Quad>> meshes;
+  for (int i = 0; i < 60; ++i) {
+    Quad q{x(rng), y(rng), 0, 0, {unit(rng), unit(rng), unit(rng), translucent ? unit(rng) : 1}, unit(rng) < 0.5f};
+    q.x1 = q.x0 + unit(rng) * 120, q.y1 = q.y0 + unit(rng) * 90;
+    meshes.push_back({q});
+  }
+  return meshes;
+}
+
+const Color kShade{0.078f, 0, 0.032f, 0.55f};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RectangleFills,
+    testing::Values(
+        FillCase{"a translucent shade past every edge of the screen", {{{-120.4f, -80.2f, 500.7f, 330.9f, kShade}}}, true},
+        FillCase{"opaque at fractions of a pixel", {{{20.3f, 30.7f, 140.9f, 100.2f, kRed}}}, true},
+        FillCase{"translucent at fractions of a pixel", {{{20.7f, 30.2f, 140.1f, 100.8f, faded(kGreen, 0.3f)}}}, true},
+        FillCase{"split on the other diagonal, which SDL fills by its own rounding",
+                 {{{20.3f, 30.7f, 140.9f, 100.2f, kRed, true}}, {{60.6f, 50.5f, 200.2f, 180.5f, faded(kBlue, 0.6f), true}}},
+                 false},
+        FillCase{"a square, whose diagonal runs through pixel centres", {{{40, 40, 104, 104, faded(kRed, 0.5f)}}}, true},
+        FillCase{"too small to be worth a fill", {{{10, 10, 30, 30, kRed}}}, false},
+        FillCase{"a pixel tall, across the screen and past it", {{{-400, 100.5f, 700, 101.5f, faded(kBlue, 0.7f)}}}, true},
+        // SDL leaves out part of such a mesh, where it takes two triangles of neighbours for one
+        // rectangle: the same must be left out
+        FillCase{"neighbours sharing corners in one mesh",
+                 {{{10, 10, 80, 60, kGreen}, {80, 10, 150, 60, kGreen}, {80, 60, 150, 110, kGreen, true},
+                   {150, 60, 220, 110, kGreen}}},
+                 true},
+        FillCase{"translucent neighbours of one colour in one mesh",
+                 {{{10.5f, 10.5f, 90.5f, 70.5f, kShade}, {90.5f, 10.5f, 170.5f, 70.5f, kShade, true},
+                   {170.5f, 10.5f, 250.5f, 70.5f, kShade}}},
+                 true},
+        FillCase{"random opaque rectangles", randomQuads(7, false), true},
+        FillCase{"random translucent rectangles", randomQuads(11, true), true}),
+    [](const testing::TestParamInfo<FillCase>& i) { return "case" + std::to_string(i.index); });
 
 TEST(SdlRenderer, OffscreenSizeMustBePositive) { EXPECT_THROW(SdlRenderer::offscreen(0, 10), FatalError); }
 
