@@ -36,6 +36,8 @@ std::string avError(int code) {
 // Pictures waiting for the writer's thread before addFrame waits: enough to ride out an encoder
 // that takes longer on some pictures, few enough to keep memory small (3.7 MB each at 720p).
 constexpr int kWaitingPictures = 3;
+// Threads of the colour converter, each on its own band of a picture.
+constexpr int kConverterThreads = 4;
 
 }  // namespace
 
@@ -60,6 +62,7 @@ struct VideoWriter::State {
   AVPacket* pkt = nullptr;
   SwsContext* swsRgba = nullptr;
   SwsContext* swsBgrx = nullptr;
+  AVFrame* source = nullptr;  // a picture handed over, as the converter reads it
   int64_t frames = 0, samples = 0;  // encoded, on the writer's thread
   std::vector<float> pending;  // interleaved sound not yet a whole encoder frame
   bool headerWritten = false, finished = false;
@@ -133,9 +136,16 @@ struct VideoWriter::State {
   void encodePicture(const Job& job) {
     int rc = av_frame_make_writable(vframe);
     if (rc < 0) fail("no picture frame", rc);
-    const uint8_t* src[1] = {job.pixels.data()};
-    const int stride[1] = {o.width * 4};
-    sws_scale(job.order == Pixels::Bgrx ? swsBgrx : swsRgba, src, stride, 0, o.height, vframe->data, vframe->linesize);
+    // The caller's pixels as a frame the converter reads (it owns nothing of them).
+    av_frame_unref(source);
+    source->format = job.order == Pixels::Bgrx ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_RGBA;
+    source->width = o.width;
+    source->height = o.height;
+    source->data[0] = const_cast<uint8_t*>(job.pixels.data());
+    source->linesize[0] = o.width * 4;
+    rc = sws_scale_frame(job.order == Pixels::Bgrx ? swsBgrx : swsRgba, vframe, source);
+    source->data[0] = nullptr;
+    if (rc < 0) fail("cannot convert a picture's colours", rc);
     vframe->pts = frames++;
     rc = avcodec_send_frame(video, vframe);
     if (rc < 0) fail("cannot encode a picture", rc);
@@ -194,6 +204,7 @@ struct VideoWriter::State {
     if (swsBgrx) sws_freeContext(swsBgrx);
     av_frame_free(&vframe);
     av_frame_free(&aframe);
+    av_frame_free(&source);
     av_packet_free(&pkt);
     avcodec_free_context(&video);
     avcodec_free_context(&audio);
@@ -280,10 +291,21 @@ VideoWriter::VideoWriter(const std::string& file, const Options& options) : s_(s
   rc = av_frame_get_buffer(s.vframe, 0);
   if (rc < 0) s.fail("no picture frame", rc);
   for (auto [from, to] : {std::pair{AV_PIX_FMT_RGBA, &s.swsRgba}, std::pair{AV_PIX_FMT_BGR0, &s.swsBgrx}}) {
-    *to = sws_getContext(options.width, options.height, from, options.width, options.height, AV_PIX_FMT_YUV420P,
-                         SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!*to) s.fail("no colour converter", 0);
+    SwsContext* c = *to = sws_alloc_context();
+    if (!c) s.fail("no colour converter", 0);
+    av_opt_set_int(c, "srcw", options.width, 0);
+    av_opt_set_int(c, "srch", options.height, 0);
+    av_opt_set_int(c, "src_format", from, 0);
+    av_opt_set_int(c, "dstw", options.width, 0);
+    av_opt_set_int(c, "dsth", options.height, 0);
+    av_opt_set_int(c, "dst_format", AV_PIX_FMT_YUV420P, 0);
+    av_opt_set_int(c, "sws_flags", SWS_BILINEAR, 0);
+    av_opt_set_int(c, "threads", kConverterThreads, 0);
+    rc = sws_init_context(c, nullptr, nullptr);
+    if (rc < 0) s.fail("no colour converter", rc);
   }
+  s.source = av_frame_alloc();
+  if (!s.source) s.fail("out of memory", 0);
 
   std::error_code ec;
   if (fs::path(file).has_parent_path()) fs::create_directories(fs::path(file).parent_path(), ec);
