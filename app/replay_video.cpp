@@ -5,9 +5,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <ostream>
+#include <thread>
 
 #include "app/game.h"
 #include "app/replay.h"
@@ -18,10 +23,101 @@
 #include "engine/content/content_library.h"
 #include "engine/core/error.h"
 #include "engine/render/render_system.h"
+#include "engine/render/sdl_renderer.h"
 
 namespace flail {
 
 namespace {
+
+// Threads that make the SDL calls of the recorded pictures, each on a surface of its own.
+constexpr int kPictureThreads = 3;
+
+// Plays the pictures a recording renderer recorded on threads of its own and hands them to the
+// video in the order they were drawn (the video's writer converts and encodes them on its own).
+class PicturePool {
+ public:
+  PicturePool(VideoWriter& video, int width, int height, int threads) : video_(video) {
+    for (int i = 0; i < threads; ++i) playbacks_.push_back(std::make_unique<SdlPlayback>(width, height));
+    for (int i = 0; i < threads; ++i) threads_.emplace_back([this, i] { run(*playbacks_[size_t(i)]); });
+  }
+  ~PicturePool() { stop(); }
+  PicturePool(const PicturePool&) = delete;
+  PicturePool& operator=(const PicturePool&) = delete;
+
+  // The next picture; waits while the threads have a picture each waiting already.
+  void add(std::shared_ptr<const SdlFrame> frame) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return error_ || waiting_.size() < threads_.size(); });
+    if (error_) std::rethrow_exception(error_);
+    waiting_.push_back({added_++, std::move(frame)});
+    changed_.notify_all();
+  }
+
+  // Waits until every picture has gone to the video; rethrows what stopped a thread.
+  void finish() {
+    stop();
+    if (error_) std::rethrow_exception(error_);
+  }
+
+ private:
+  struct Picture {
+    int64_t index;
+    std::shared_ptr<const SdlFrame> frame;
+  };
+
+  void run(SdlPlayback& playback) {
+    try {
+      for (;;) {
+        Picture p;
+        {
+          std::unique_lock lock(mutex_);
+          changed_.wait(lock, [&] { return error_ || closing_ || !waiting_.empty(); });
+          if (error_ || waiting_.empty()) return;
+          p = std::move(waiting_.front());
+          waiting_.pop_front();
+          changed_.notify_all();
+        }
+        playback.play(*p.frame);
+        p.frame.reset();
+        std::vector<uint8_t> pixels = video_.buffer();
+        if (!playback.readPixelsBgrx(pixels)) throw FatalError("the offscreen renderer gave no picture");
+        {
+          std::unique_lock lock(mutex_);
+          changed_.wait(lock, [&] { return error_ || delivered_ == p.index; });
+          if (error_) return;
+        }
+        video_.addFrame(std::move(pixels), VideoWriter::Pixels::Bgrx);  // in turn: the others wait for it
+        std::lock_guard lock(mutex_);
+        ++delivered_;
+        changed_.notify_all();
+      }
+    } catch (...) {
+      std::lock_guard lock(mutex_);
+      if (!error_) error_ = std::current_exception();
+      changed_.notify_all();
+    }
+  }
+
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      closing_ = true;
+      changed_.notify_all();
+    }
+    for (std::thread& t : threads_)
+      if (t.joinable()) t.join();
+  }
+
+  VideoWriter& video_;
+  std::vector<std::unique_ptr<SdlPlayback>> playbacks_;
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Picture> waiting_;
+  int64_t added_ = 0, delivered_ = 0;
+  bool closing_ = false;
+  std::exception_ptr error_;
+};
 
 void progress(std::ostream& err, double done, double total, double wallSeconds) {
   const int width = 40;
@@ -58,7 +154,13 @@ int exportReplayVideo(const Replay& replay, const ReplayCommand& c, std::ostream
   AudioSystem* audio = AudioSystem::of(game.engine());
   std::unique_ptr<VideoSoundTrack> track;
   if (c.sound && audio) track = std::make_unique<VideoSoundTrack>(audio->device());
+  // The pictures are drawn here into recordings that other threads play.
   RenderSystem* rs = RenderSystem::of(game.engine());
+  std::unique_ptr<SdlRenderer> recorder = SdlRenderer::recording(c.width, c.height);
+  SdlRenderer& recording = *recorder;
+  rs->setRenderer(std::move(recorder));
+  PicturePool pool(video, c.width, c.height, kPictureThreads);
+  int64_t pictures = 0;
 
   const double total = replay.fight.seconds();
   const double frameTime = 1.0 / c.fps;
@@ -74,14 +176,11 @@ int exportReplayVideo(const Replay& replay, const ReplayCommand& c, std::ostream
       video.addSound(s.data(), int(s.size() / 2));
     }
     // Picture k shows the fight at the end of its 1/fps: the last frame played by then.
-    while ((video.framesWritten() + 1) * frameTime <= played + 1e-9) {
-      // Drawn here while the writer's thread encodes the pictures before it.
+    while ((pictures + 1) * frameTime <= played + 1e-9) {
       rs->draw(game.engine(), false);
-      std::vector<uint8_t> pixels = video.buffer();
-      bool drawn = rs->renderer().readPixelsBgrx(pixels);
       rs->renderer().endFrame();
-      if (!drawn) throw FatalError("video " + c.video + ": the offscreen renderer gave no picture");
-      video.addFrame(std::move(pixels), VideoWriter::Pixels::Bgrx);
+      pool.add(recording.takeFrame());
+      ++pictures;
     }
     int percent = total > 0 ? int(played / total * 100) : 100;
     if (percent != lastShown) {
@@ -91,6 +190,7 @@ int exportReplayVideo(const Replay& replay, const ReplayCommand& c, std::ostream
     return true;
   };
   ReplayOutcome outcome = playReplay(game, replay, after);
+  pool.finish();
   video.finish();
   progress(err, played, total, wall());
   err << "\n";

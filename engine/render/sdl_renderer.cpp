@@ -50,6 +50,64 @@ Color times(Rgba8 v, Color tint) {
 
 }  // namespace
 
+struct SdlPageCopy {
+  int version = 0;
+  int pitch = 0;
+  std::vector<uint8_t> pixels;
+};
+
+struct SdlFrame {
+  struct Call {
+    enum Kind : uint8_t { Clear, BlendMode, Geometry, Fill };
+    explicit Call(Kind k) : kind(k) {}
+    Kind kind;
+    SDL_Color color{};
+    int mode = 0;           // BlendMode, Fill: an SDL_BlendMode
+    SDL_Rect rect{};        // Fill
+    uint64_t texture = 0;   // Geometry: a texture key
+    std::shared_ptr<const SdlPageCopy> page;  // Geometry from a glyph page: the page
+    uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+  };
+  std::vector<Call> calls;
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+  std::vector<uint64_t> livePages;  // texture keys of the glyph pages that still exist
+};
+
+namespace {
+
+SDL_Texture* whiteTexel(SDL_Renderer* renderer) {
+  SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+  if (!t) throw FatalError(std::string("cannot create a texture: ") + SDL_GetError());
+  const Uint32 texel = 0xffffffffu;
+  SDL_UpdateTexture(t, nullptr, &texel, 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
+SDL_Texture* pageTextureFor(SDL_Renderer* renderer) {
+  SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                     TextEngine::kPageSize, TextEngine::kPageSize);
+  if (!t) throw FatalError(std::string("cannot create a glyph texture: ") + SDL_GetError());
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
+void clearTo(SDL_Renderer* renderer, SDL_Color c) {
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
+  SDL_RenderClear(renderer);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
+void fillRect(SDL_Renderer* renderer, const SDL_Rect& rect, const SDL_Color& c, int mode) {
+  SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BlendMode(mode));
+  SDL_RenderFillRect(renderer, &rect);
+}
+
+}  // namespace
+
 SdlRenderer::SdlRenderer(SDL_Window* window, const Options& options)
     : text_(options.text ? options.text : &TextEngine::shared()) {
   int index = -1;
@@ -83,6 +141,19 @@ SdlRenderer::SdlRenderer(SDL_Surface* target, TextEngine* text)
   setup();
 }
 
+SdlRenderer::SdlRenderer(int width, int height, TextEngine* text)
+    : text_(text ? text : &TextEngine::shared()), recordW_(width), recordH_(height) {
+  recorded_ = std::make_shared<SdlFrame>();
+  vertices_.reserve(kBatchVertices + 64);
+  indices_.reserve(kBatchVertices * 2);
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::recording(int width, int height, TextEngine* text) {
+  if (width <= 0 || height <= 0)
+    throw FatalError("recording renderer size must be positive, got " + std::to_string(width) + "x" + std::to_string(height));
+  return std::unique_ptr<SdlRenderer>(new SdlRenderer(width, height, text));
+}
+
 std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(int width, int height, TextEngine* text) {
   if (width <= 0 || height <= 0)
     throw FatalError("offscreen renderer size must be positive, got " + std::to_string(width) + "x" + std::to_string(height));
@@ -101,11 +172,7 @@ SdlRenderer::~SdlRenderer() {
 
 void SdlRenderer::setup() {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
-  if (!white_) throw FatalError(std::string("cannot create a texture: ") + SDL_GetError());
-  const Uint32 texel = 0xffffffffu;
-  SDL_UpdateTexture(white_, nullptr, &texel, 4);
-  SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+  white_ = whiteTexel(renderer_);
   vertices_.reserve(kBatchVertices + 64);
   indices_.reserve(kBatchVertices * 2);
 }
@@ -117,15 +184,80 @@ std::string SdlRenderer::driverName() const {
 }
 
 int SdlRenderer::width() const {
+  if (recorded_) return recordW_;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   return w;
 }
 
 int SdlRenderer::height() const {
+  if (recorded_) return recordH_;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   return h;
+}
+
+void SdlRenderer::sdlClear(Color clear) {
+  SDL_Color c = toSdl(clear);
+  if (!recorded_) return clearTo(renderer_, c);
+  SdlFrame::Call call(SdlFrame::Call::Clear);
+  call.color = c;
+  recorded_->calls.push_back(call);
+}
+
+void SdlRenderer::sdlBlendMode(int mode) {
+  if (!recorded_) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BlendMode(mode));
+    return;
+  }
+  SdlFrame::Call call(SdlFrame::Call::BlendMode);
+  call.mode = mode;
+  recorded_->calls.push_back(call);
+}
+
+void SdlRenderer::sdlGeometry(TextureKey texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                              int indexCount) {
+  ++stats_.batches;
+  if (!recorded_) {
+    SDL_Texture* t = texture == kUntextured ? nullptr : texture == kWhite ? white_ : pages_[texture - 1].texture;
+    SDL_RenderGeometry(renderer_, t, vertices, vertexCount, indices, indexCount);
+    return;
+  }
+  SdlFrame& f = *recorded_;
+  if (vertices != copiedFrom_ || vertexCount != copiedCount_) {
+    copiedFrom_ = vertices;
+    copiedCount_ = vertexCount;
+    copiedAt_ = uint32_t(f.vertices.size());
+    f.vertices.insert(f.vertices.end(), vertices, vertices + vertexCount);
+  }
+  SdlFrame::Call call(SdlFrame::Call::Geometry);
+  call.texture = texture;
+  if (texture > kWhite) call.page = pageCopies_[texture];
+  call.firstVertex = copiedAt_;
+  call.vertexCount = uint32_t(vertexCount);
+  call.firstIndex = uint32_t(f.indices.size());
+  call.indexCount = uint32_t(indexCount);
+  f.indices.insert(f.indices.end(), indices, indices + indexCount);
+  f.calls.push_back(std::move(call));
+}
+
+void SdlRenderer::sdlFill(const SDL_Rect& rect, const SDL_Color& color, int mode) {
+  ++stats_.fills;
+  if (!recorded_) return fillRect(renderer_, rect, color, mode);
+  SdlFrame::Call call(SdlFrame::Call::Fill);
+  call.rect = rect;
+  call.color = color;
+  call.mode = mode;
+  recorded_->calls.push_back(call);
+}
+
+std::shared_ptr<const SdlFrame> SdlRenderer::takeFrame() {
+  if (!recorded_) return nullptr;
+  flush();
+  std::shared_ptr<const SdlFrame> done = std::move(recorded_);
+  recorded_ = std::make_shared<SdlFrame>();
+  copiedFrom_ = nullptr;
+  return done;
 }
 
 void SdlRenderer::beginFrame(Color clear) {
@@ -145,15 +277,15 @@ void SdlRenderer::beginFrame(Color clear) {
     gridW_ = gw, gridH_ = gh;
     blendedCells_.assign(size_t(gw) * size_t(gh), Cell{});
   }
-  SDL_Color c = toSdl(clear);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
-  SDL_RenderClear(renderer_);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if (recorded_) {
+    recorded_->livePages.clear();
+    for (const auto& [id, p] : pages_) recorded_->livePages.push_back(id + 1);
+  }
+  sdlClear(clear);
   inFrame_ = true;
 }
 
-void SdlRenderer::use(SDL_Texture* texture) {
+void SdlRenderer::use(TextureKey texture) {
   flushShapes();
   if (texture != batchTexture_ || vertices_.size() >= kBatchVertices) flushTextured();
   batchTexture_ = texture;
@@ -165,27 +297,26 @@ void SdlRenderer::flush() {
 }
 
 void SdlRenderer::flushTextured() {
-  if (!indices_.empty()) {
-    SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), int(vertices_.size()), indices_.data(),
-                       int(indices_.size()));
-    ++stats_.batches;
-  }
+  if (!indices_.empty())
+    sdlGeometry(batchTexture_, vertices_.data(), int(vertices_.size()), indices_.data(), int(indices_.size()));
   vertices_.clear();
   indices_.clear();
+  copiedFrom_ = nullptr;
 }
 
 void SdlRenderer::flushShapes() {
   if (opaque_.indices.empty() && blended_.indices.empty()) return;
   if (!opaque_.indices.empty()) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    submitShapes(opaque_, nullptr, false);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    sdlBlendMode(SDL_BLENDMODE_NONE);
+    submitShapes(opaque_, kUntextured, false);
+    sdlBlendMode(SDL_BLENDMODE_BLEND);
   }
-  if (!blended_.indices.empty()) submitShapes(blended_, white_, true);
+  if (!blended_.indices.empty()) submitShapes(blended_, kWhite, true);
   for (ShapeBatch* b : {&opaque_, &blended_}) {
     b->vertices.clear();
     b->indices.clear();
   }
+  copiedFrom_ = nullptr;
   if (++generation_ == 0) {  // wrapped: no cell or slot may look current
     std::fill(blendedCells_.begin(), blendedCells_.end(), Cell{});
     generation_ = 1;
@@ -283,16 +414,13 @@ bool uprightRectangle(const SDL_Vertex* v, const int* idx, SDL_Rect& rect) {
 
 }  // namespace
 
-void SdlRenderer::submitShapes(const ShapeBatch& batch, SDL_Texture* texture, bool blended) {
+void SdlRenderer::submitShapes(const ShapeBatch& batch, TextureKey texture, bool blended) {
   const SDL_Vertex* v = batch.vertices.data();
   const int* idx = batch.indices.data();
   const size_t n = batch.indices.size();
   size_t from = 0;  // the first index not yet handed over
   auto triangles = [&](size_t to) {
-    if (to > from) {
-      SDL_RenderGeometry(renderer_, texture, v, int(batch.vertices.size()), idx + from, int(to - from));
-      ++stats_.batches;
-    }
+    if (to > from) sdlGeometry(texture, v, int(batch.vertices.size()), idx + from, int(to - from));
   };
   SDL_Rect rect;
   for (size_t t = 0; fillRectangles_ && t + 6 <= n; t += 3) {
@@ -303,11 +431,7 @@ void SdlRenderer::submitShapes(const ShapeBatch& batch, SDL_Texture* texture, bo
     if (t >= from + 3 && sdlMayPair(v, idx + t - 3, idx + t)) continue;
     if (t + 9 <= n && sdlMayPair(v, idx + t + 3, idx + t + 6)) continue;
     triangles(t);
-    const SDL_Color c = v[idx[t]].color;
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_SetRenderDrawBlendMode(renderer_, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_RenderFillRect(renderer_, &rect);
-    ++stats_.fills;
+    sdlFill(rect, v[idx[t]].color, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     from = t + 6;
     t += 3;
   }
@@ -329,8 +453,8 @@ SdlRenderer::CellBox SdlRenderer::cellsOf(const SDL_Vertex& a, const SDL_Vertex&
 }
 
 void SdlRenderer::shapeTriangle(const SDL_Vertex* v, const int* idx, Slot* opaqueSlots, Slot* blendedSlots) {
-  if (batchTexture_ || !indices_.empty()) flushTextured();
-  batchTexture_ = nullptr;
+  if (batchTexture_ != kUntextured || !indices_.empty()) flushTextured();
+  batchTexture_ = kUntextured;
   const SDL_Vertex &a = v[idx[0]], &b = v[idx[1]], &c = v[idx[2]];
   bool opaque = a.color.a == 255 && b.color.a == 255 && c.color.a == 255;
   if (gridW_ == 0) opaque = false;  // drawn outside a frame: keep everything in order
@@ -564,22 +688,27 @@ void SdlRenderer::drawTriangles(std::span<const ColorVertex> vertices, Space spa
   stats_.triangles += long(n / 3);
 }
 
-SDL_Texture* SdlRenderer::pageTexture(size_t page) {
+SdlRenderer::TextureKey SdlRenderer::pageTexture(size_t page) {
   const TextEngine::Page& p = text_->pages()[page];
+  const TextureKey key = p.id + 1;
   PageTexture& t = pages_[p.id];
-  if (!t.texture) {
-    t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                  TextEngine::kPageSize, TextEngine::kPageSize);
-    if (!t.texture) throw FatalError(std::string("cannot create a glyph texture: ") + SDL_GetError());
-    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-  }
+  if (!recorded_ && !t.texture) t.texture = pageTextureFor(renderer_);
   if (t.version != p.version) {
-    if (t.texture == batchTexture_) flushTextured();
-    SDL_UpdateTexture(t.texture, nullptr, p.surface->pixels, p.surface->pitch);
+    if (key == batchTexture_) flushTextured();
+    if (recorded_) {
+      auto copy = std::make_shared<SdlPageCopy>();
+      copy->version = p.version;
+      copy->pitch = p.surface->pitch;
+      const auto* px = static_cast<const uint8_t*>(p.surface->pixels);
+      copy->pixels.assign(px, px + size_t(p.surface->pitch) * size_t(p.surface->h));
+      pageCopies_[key] = std::move(copy);
+    } else {
+      SDL_UpdateTexture(t.texture, nullptr, p.surface->pixels, p.surface->pitch);
+    }
     t.version = p.version;
   }
   t.used = true;
-  return t.texture;
+  return key;
 }
 
 void SdlRenderer::dropStaleTextures() {
@@ -587,7 +716,8 @@ void SdlRenderer::dropStaleTextures() {
   for (const TextEngine::Page& p : text_->pages()) live.insert(p.id);
   for (auto it = pages_.begin(); it != pages_.end();) {
     if (!live.count(it->first)) {
-      SDL_DestroyTexture(it->second.texture);
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      pageCopies_.erase(it->first + 1);
       it = pages_.erase(it);
     } else {
       it->second.used = false;
@@ -598,12 +728,13 @@ void SdlRenderer::dropStaleTextures() {
 
 void SdlRenderer::endFrame() {
   flush();
-  if (!surface_) SDL_RenderPresent(renderer_);
+  if (!surface_ && !recorded_) SDL_RenderPresent(renderer_);
   inFrame_ = false;
 }
 
 Image SdlRenderer::readPixels() {
   flush();
+  if (recorded_) return {};
   int w = width(), h = height();
   Image img(w, h);
   if (w <= 0 || h <= 0) return img;
@@ -618,7 +749,7 @@ Image SdlRenderer::readPixels() {
 bool SdlRenderer::readPixelsBgrx(std::vector<uint8_t>& pixels) {
   flush();
   int w = width(), h = height();
-  if (w <= 0 || h <= 0) return false;
+  if (recorded_ || w <= 0 || h <= 0) return false;
   pixels.resize(size_t(w) * size_t(h) * 4);
   // The surfaces' own format (ARGB8888 is B, G, R, A in memory): a copy of rows.
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_BGRA32, pixels.data(), w * 4) != 0) {
@@ -627,5 +758,54 @@ bool SdlRenderer::readPixelsBgrx(std::vector<uint8_t>& pixels) {
   }
   return true;
 }
+
+SdlPlayback::SdlPlayback(int width, int height) : target_(SdlRenderer::offscreen(width, height)) {}
+
+SdlPlayback::~SdlPlayback() {
+  for (auto& [key, p] : pages_)
+    if (p.texture) SDL_DestroyTexture(p.texture);
+}
+
+void SdlPlayback::play(const SdlFrame& f) {
+  SDL_Renderer* renderer = target_->renderer_;
+  for (auto it = pages_.begin(); it != pages_.end();) {
+    if (std::find(f.livePages.begin(), f.livePages.end(), it->first) == f.livePages.end()) {
+      SDL_DestroyTexture(it->second.texture);
+      it = pages_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (const SdlFrame::Call& c : f.calls) {
+    switch (c.kind) {
+      case SdlFrame::Call::Clear:
+        clearTo(renderer, c.color);
+        break;
+      case SdlFrame::Call::BlendMode:
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BlendMode(c.mode));
+        break;
+      case SdlFrame::Call::Fill:
+        fillRect(renderer, c.rect, c.color, c.mode);
+        break;
+      case SdlFrame::Call::Geometry: {
+        SDL_Texture* t = c.texture == SdlRenderer::kWhite ? target_->white_ : nullptr;
+        if (c.page) {  // a glyph page, brought to the version the frame drew from
+          Page& p = pages_[c.texture];
+          if (!p.texture) p.texture = pageTextureFor(renderer);
+          if (p.version != c.page->version) {
+            SDL_UpdateTexture(p.texture, nullptr, c.page->pixels.data(), c.page->pitch);
+            p.version = c.page->version;
+          }
+          t = p.texture;
+        }
+        SDL_RenderGeometry(renderer, t, f.vertices.data() + c.firstVertex, int(c.vertexCount),
+                           f.indices.data() + c.firstIndex, int(c.indexCount));
+        break;
+      }
+    }
+  }
+}
+
+bool SdlPlayback::readPixelsBgrx(std::vector<uint8_t>& pixels) { return target_->readPixelsBgrx(pixels); }
 
 }  // namespace flail

@@ -17,8 +17,16 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Vertex;
+struct SDL_Rect;
+struct SDL_Color;
 
 namespace flail {
+
+// One frame of a recording SdlRenderer: the SDL calls it would have made, with copies of what
+// they draw from (vertices, glyph pages), for an SdlPlayback to make on another thread.
+struct SdlFrame;
+// A glyph page as it stood at one version, which recorded frames draw text from.
+struct SdlPageCopy;
 
 class SdlRenderer : public Renderer {
  public:
@@ -34,6 +42,11 @@ class SdlRenderer : public Renderer {
   SdlRenderer(SDL_Window* window, const Options& options);
   // Draws into its own RGBA surface of the given size; needs no window or video subsystem.
   static std::unique_ptr<SdlRenderer> offscreen(int width, int height, TextEngine* text = nullptr);
+  // Draws nothing itself: records each frame's SDL calls, to be taken with takeFrame() and made
+  // by an SdlPlayback (the same pixels as offscreen() would draw), so that the dear part of
+  // drawing, SDL's, can run on other threads while this one goes on. Text is laid out and
+  // rasterized here, on the calling thread. It keeps no picture: readPixels() gives none.
+  static std::unique_ptr<SdlRenderer> recording(int width, int height, TextEngine* text = nullptr);
   ~SdlRenderer() override;
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -58,20 +71,32 @@ class SdlRenderer : public Renderer {
   void endFrame() override;
   Image readPixels() override;
   bool readPixelsBgrx(std::vector<uint8_t>& pixels) override;
+  // What a recording renderer recorded since the last call (beginFrame() to endFrame()); null
+  // for one that draws.
+  std::shared_ptr<const SdlFrame> takeFrame();
 
  private:
   struct PageTexture {
-    SDL_Texture* texture = nullptr;
+    SDL_Texture* texture = nullptr;  // none when recording
     int version = -1;
     bool used = false;  // drawn from since the last beginFrame
   };
+  // What a batch draws from: nothing, the white texel, or an atlas page (its id + 1).
+  using TextureKey = uint64_t;
+  static constexpr TextureKey kUntextured = 0, kWhite = 1;
   SdlRenderer(SDL_Surface* target, TextEngine* text);
+  SdlRenderer(int width, int height, TextEngine* text);  // recording
   void setup();
   // Makes the next vertices go to `texture`'s batch; flushes the current one when it differs.
-  void use(SDL_Texture* texture);
+  void use(TextureKey texture);
   void flush();
   // The texture of an atlas page, brought up to date with the page's glyphs.
-  SDL_Texture* pageTexture(size_t page);
+  TextureKey pageTexture(size_t page);
+  // The SDL calls, made at once or recorded.
+  void sdlClear(Color clear);
+  void sdlBlendMode(int mode);
+  void sdlGeometry(TextureKey texture, const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount);
+  void sdlFill(const SDL_Rect& rect, const SDL_Color& color, int mode);
   void dropStaleTextures();
   void push(Vec2 p, Color c, Vec2 uv = {});
   const TextLayout& layoutOf(std::string_view text, const TextStyle& style);
@@ -102,7 +127,7 @@ class SdlRenderer : public Renderer {
   // rectangle of one colour go as a filled rectangle: SDL's software driver fills a rectangle
   // several times faster than it draws the two triangles (the end screen's shade over the whole
   // picture cost 13 ms as triangles), and lights the same pixels in the same colours.
-  void submitShapes(const ShapeBatch& batch, SDL_Texture* texture, bool blended);
+  void submitShapes(const ShapeBatch& batch, TextureKey texture, bool blended);
   // Queues the triangle v[idx[0]], v[idx[1]], v[idx[2]] (screen pixels, SDL colours) of the
   // mesh being drawn; the slots map the mesh's vertices to their copies in either batch.
   void shapeTriangle(const SDL_Vertex* v, const int* idx, Slot* opaqueSlots, Slot* blendedSlots);
@@ -116,7 +141,7 @@ class SdlRenderer : public Renderer {
   SDL_Surface* surface_ = nullptr;  // offscreen target, owned
   TextEngine* text_;
   SDL_Texture* white_ = nullptr;         // one white texel: translucent triangles are drawn with it
-  SDL_Texture* batchTexture_ = nullptr;  // of the textured batch
+  TextureKey batchTexture_ = kUntextured;  // of the textured batch
   std::vector<SDL_Vertex> vertices_;     // the textured batch
   std::vector<int> indices_;
   ShapeBatch opaque_, blended_;
@@ -135,6 +160,36 @@ class SdlRenderer : public Renderer {
   std::string layoutKey_;
   bool inFrame_ = false;
   bool fillRectangles_ = true;
+  friend class SdlPlayback;
+  // Recording: the output's size, the frame being recorded, the last copy of each glyph page,
+  // and the vertices last copied into the frame (a batch handed over in pieces is copied once).
+  int recordW_ = 0, recordH_ = 0;
+  std::shared_ptr<SdlFrame> recorded_;
+  std::unordered_map<uint64_t, std::shared_ptr<const SdlPageCopy>> pageCopies_;
+  const SDL_Vertex* copiedFrom_ = nullptr;
+  int copiedCount_ = 0;
+  uint32_t copiedAt_ = 0;
+};
+
+// Makes the calls of recorded frames (SdlRenderer::recording) on an ARGB8888 surface of its own,
+// on whichever thread plays it (one at a time).
+class SdlPlayback {
+ public:
+  SdlPlayback(int width, int height);
+  ~SdlPlayback();
+  SdlPlayback(const SdlPlayback&) = delete;
+  SdlPlayback& operator=(const SdlPlayback&) = delete;
+  void play(const SdlFrame& frame);
+  // The picture as SdlRenderer::readPixelsBgrx gives it.
+  bool readPixelsBgrx(std::vector<uint8_t>& pixels);
+
+ private:
+  struct Page {
+    SDL_Texture* texture = nullptr;
+    int version = -1;
+  };
+  std::unique_ptr<SdlRenderer> target_;       // an offscreen one: its surface, SDL renderer, white texel
+  std::unordered_map<uint64_t, Page> pages_;  // glyph page textures, by texture key
 };
 
 }  // namespace flail

@@ -291,6 +291,45 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"random translucent rectangles", randomQuads(11, true), true}),
     [](const testing::TestParamInfo<FillCase>& i) { return "case" + std::to_string(i.index); });
 
+// A recording renderer's frames, played on surfaces of their own (two in turn here, as the video
+// export plays them on its threads), are the very pictures the offscreen renderer draws: also
+// when texts bring new glyphs from frame to frame, which the other playback never saw added.
+TEST(SdlRenderer, RecordedFramesPlayBackAsTheSamePictures) {
+  TextEngine textA, textB;  // each with its own atlas, filled alike
+  auto drawn = SdlRenderer::offscreen(kW, kH, &textA);
+  auto recorder = SdlRenderer::recording(kW, kH, &textB);
+  SdlPlayback even(kW, kH), odd(kW, kH);
+  const char* lines[] = {"钻石 12", "金币 345", "БЕСПЛАТНЫЙ 6", "ok 789", "宝箱 0", "钻石 12"};
+  for (int frame = 0; frame < 6; ++frame) {
+    std::vector<uint8_t> played;
+    for (Renderer* r : {static_cast<Renderer*>(drawn.get()), static_cast<Renderer*>(recorder.get())}) {
+      drawFixture(*r);
+      TextStyle style;
+      style.size = 20 + 3 * frame;
+      style.color = {0.9f, 0.8f, 0.2f, 0.8f};
+      r->drawText(lines[frame], style, {{160, 140}, float(frame * 10)}, Space::Screen);
+      r->drawSprite(sprites().get("white_square"), {{-2, -1}, 0, {20, 1}}, {0, 0, 0, 0.3f + 0.1f * frame});
+      r->endFrame();
+    }
+    EXPECT_FALSE(recorder->readPixelsBgrx(played)) << "a recording renderer keeps no picture";
+    std::shared_ptr<const SdlFrame> recorded = recorder->takeFrame();
+    ASSERT_TRUE(recorded);
+    SdlPlayback& playback = frame % 2 ? odd : even;
+    playback.play(*recorded);
+    ASSERT_TRUE(playback.readPixelsBgrx(played));
+    Image img = drawn->readPixels();
+    ASSERT_EQ(played.size(), img.rgba.size());
+    int differ = 0;
+    for (size_t i = 0; i < played.size(); i += 4) {
+      bool same = played[i] == img.rgba[i + 2] && played[i + 1] == img.rgba[i + 1] && played[i + 2] == img.rgba[i];
+      if (!same && differ++ < 3)
+        ADD_FAILURE() << "frame " << frame << ": pixel " << (i / 4) % kW << ", " << (i / 4) / kW << " differs";
+    }
+    EXPECT_EQ(differ, 0) << "frame " << frame;
+  }
+  EXPECT_FALSE(SdlRenderer::offscreen(kW, kH)->takeFrame()) << "one that draws records nothing";
+}
+
 TEST(SdlRenderer, OffscreenSizeMustBePositive) { EXPECT_THROW(SdlRenderer::offscreen(0, 10), FatalError); }
 
 // A private X server for the length of a test.
