@@ -334,10 +334,10 @@ constexpr float kFillRectReach = 16384;
 bool sameColor(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 // Whether SDL's software driver may take the triangles v[a[0..2]] and v[b[0..2]], one after the
-// other in a batch, for a rectangle and draw it its own way: they share two corners and are of
-// one colour. (It then draws them as one rectangle, with its own rounding, when they are the
-// halves of an upright one split from the top-left to the bottom-right corner; and some other
-// such pairs not at all or only in part.)
+// other in a call, for a rectangle of its own: they share two corners and are of one colour. It
+// then draws an upright rectangle's two halves as one rectangle, truncating its width and height
+// rather than its corners (a row of pixels between it and the next shape stays unlit), and leaves
+// out part of some other such pairs.
 bool sdlMayPair(const SDL_Vertex* v, const int* a, const int* b) {
   int shared = 0;
   for (int i = 0; i < 3; ++i)
@@ -347,32 +347,6 @@ bool sdlMayPair(const SDL_Vertex* v, const int* a, const int* b) {
   for (const int* t : {a, b})
     for (int k = 0; k < 3; ++k)
       if (!sameColor(v[t[k]].color, c)) return false;
-  return true;
-}
-
-// Whether the triangles, as sdlMayPair, are the two halves of an upright rectangle, exactly as
-// floats, split along the diagonal from its top-left to its bottom-right corner: the pair SDL
-// draws as a rectangle.
-bool sdlTakesAsRectangle(const SDL_Vertex* v, const int* a, const int* b) {
-  if (!sdlMayPair(v, a, b)) return false;
-  float xs[2], ys[2];
-  int nx = 0, ny = 0;
-  auto note = [](float* vals, int& n, float x) {
-    for (int i = 0; i < n; ++i)
-      if (vals[i] == x) return true;
-    if (n == 2) return false;
-    vals[n++] = x;
-    return true;
-  };
-  for (const int* t : {a, b})
-    for (int k = 0; k < 3; ++k)
-      if (!note(xs, nx, v[t[k]].position.x) || !note(ys, ny, v[t[k]].position.y)) return false;
-  if (nx != 2 || ny != 2) return false;
-  // Each corner both triangles have is left and top of the rectangle, or neither.
-  const float x0 = std::min(xs[0], xs[1]), y0 = std::min(ys[0], ys[1]);
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      if (a[i] == b[j] && (v[a[i]].position.x == x0) != (v[a[i]].position.y == y0)) return false;
   return true;
 }
 
@@ -415,21 +389,36 @@ bool uprightRectangle(const SDL_Vertex* v, const int* idx, SDL_Rect& rect) {
 }  // namespace
 
 void SdlRenderer::submitShapes(const ShapeBatch& batch, TextureKey texture, bool blended) {
-  const SDL_Vertex* v = batch.vertices.data();
-  const int* idx = batch.indices.data();
-  const size_t n = batch.indices.size();
+  // No two triangles handed over one after the other may share two corners (SDL would pair them,
+  // see sdlMayPair): the second gets a copy of a corner they share. SDL then draws every triangle
+  // as a triangle.
+  unpaired_.vertices.assign(batch.vertices.begin(), batch.vertices.end());
+  unpaired_.indices.clear();
+  unpaired_.indices.reserve(batch.indices.size());
+  for (size_t t = 0; t + 3 <= batch.indices.size(); t += 3) {
+    int tri[3] = {batch.indices[t], batch.indices[t + 1], batch.indices[t + 2]};
+    if (t >= 3) {
+      const int* prev = unpaired_.indices.data() + unpaired_.indices.size() - 3;
+      for (int k = 0; k < 3 && sdlMayPair(unpaired_.vertices.data(), prev, tri); ++k) {
+        if (tri[k] != prev[0] && tri[k] != prev[1] && tri[k] != prev[2]) continue;
+        unpaired_.vertices.push_back(unpaired_.vertices[size_t(tri[k])]);
+        tri[k] = int(unpaired_.vertices.size() - 1);
+      }
+    }
+    unpaired_.indices.insert(unpaired_.indices.end(), tri, tri + 3);
+  }
+  copiedFrom_ = nullptr;  // the copy's storage is reused for the next batch
+
+  const SDL_Vertex* v = unpaired_.vertices.data();
+  const int* idx = unpaired_.indices.data();
+  const size_t n = unpaired_.indices.size();
   size_t from = 0;  // the first index not yet handed over
   auto triangles = [&](size_t to) {
-    if (to > from) sdlGeometry(texture, v, int(batch.vertices.size()), idx + from, int(to - from));
+    if (to > from) sdlGeometry(texture, v, int(unpaired_.vertices.size()), idx + from, int(to - from));
   };
   SDL_Rect rect;
   for (size_t t = 0; fillRectangles_ && t + 6 <= n; t += 3) {
     if (!uprightRectangle(v, idx + t, rect) || rect.w * rect.h < kFillRectPixels) continue;
-    // SDL draws some pairs of triangles as rectangles of its own (with other rounding): those,
-    // and any pair whose triangles SDL might pair with their neighbours instead, stay its own.
-    if (sdlTakesAsRectangle(v, idx + t, idx + t + 3)) continue;
-    if (t >= from + 3 && sdlMayPair(v, idx + t - 3, idx + t)) continue;
-    if (t + 9 <= n && sdlMayPair(v, idx + t + 3, idx + t + 6)) continue;
     triangles(t);
     sdlFill(rect, v[idx[t]].color, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     from = t + 6;

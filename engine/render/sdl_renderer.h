@@ -115,6 +115,7 @@ class SdlRenderer : public Renderer {
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
   };
+  ShapeBatch unpaired_;  // a batch as handed to SDL (see submitShapes)
   // A vertex of the mesh being drawn, once copied into a batch: where, and in which generation
   // of the batches (a flush starts a new one).
   struct Slot {

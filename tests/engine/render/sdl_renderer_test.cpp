@@ -271,14 +271,15 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"a translucent shade past every edge of the screen", {{{-120.4f, -80.2f, 500.7f, 330.9f, kShade}}}, true},
         FillCase{"opaque at fractions of a pixel", {{{20.3f, 30.7f, 140.9f, 100.2f, kRed}}}, true},
         FillCase{"translucent at fractions of a pixel", {{{20.7f, 30.2f, 140.1f, 100.8f, faded(kGreen, 0.3f)}}}, true},
-        FillCase{"split on the other diagonal, which SDL fills by its own rounding",
+        // SDL would take these for rectangles of its own, with other rounding
+        FillCase{"split on the other diagonal",
                  {{{20.3f, 30.7f, 140.9f, 100.2f, kRed, true}}, {{60.6f, 50.5f, 200.2f, 180.5f, faded(kBlue, 0.6f), true}}},
-                 false},
+                 true},
         FillCase{"a square, whose diagonal runs through pixel centres", {{{40, 40, 104, 104, faded(kRed, 0.5f)}}}, true},
         FillCase{"too small to be worth a fill", {{{10, 10, 30, 30, kRed}}}, false},
         FillCase{"a pixel tall, across the screen and past it", {{{-400, 100.5f, 700, 101.5f, faded(kBlue, 0.7f)}}}, true},
-        // SDL leaves out part of such a mesh, where it takes two triangles of neighbours for one
-        // rectangle: the same must be left out
+        // SDL would leave out part of such a mesh, taking two triangles of neighbours for one
+        // rectangle
         FillCase{"neighbours sharing corners in one mesh",
                  {{{10, 10, 80, 60, kGreen}, {80, 10, 150, 60, kGreen}, {80, 60, 150, 110, kGreen, true},
                    {150, 60, 220, 110, kGreen}}},
