@@ -59,8 +59,8 @@ class MainConfig : public Component {
   // Two players on one device: players[0] ("HERO") on the W A S D stick "Joystick", players[1] on
   // the arrows' stick "Joystick2" with its own drop button "releaseButton2". A fallen fighter
   // gives the other the round; the arena restarts (the scene loads again, the score kept in the
-  // engine's VersusScore) until one has won `roundsToWin` rounds, then `winnerText` names the
-  // winner and the hub follows. It pays nothing and writes no result.
+  // profile's "versusScore") until one has won `roundsToWin` rounds, then `winnerText` names the
+  // winner and the hub follows. It pays nothing and changes no standing.
   bool versusMode = false;
   int roundsToWin = 3;
   Ref<GameObject> scoreText;   // "1 : 0", first player's rounds first
@@ -147,7 +147,7 @@ class MainConfig : public Component {
   std::vector<Ref<GameObject>> waiting_;   // bodies started with the fight (startWithFight)
 };
 
-// The rounds of a versus match, kept by the engine across the scene loads that restart the arena.
+// The rounds of a versus match, kept in the profile across the scene loads that restart the arena.
 struct VersusScore {
   std::string scene;  // the match's scene
   int wins[2] = {0, 0};

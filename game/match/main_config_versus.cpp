@@ -1,32 +1,63 @@
 // Two players on one device: the rounds of a versus match. A round ends when a fighter falls
 // (the first player's fall reaches Defeat, the second's counts toward deathForWin and reaches
-// Victory); the arena restarts by loading the scene again, and the score lives in the engine's
-// VersusScore across those loads. Nothing is written to the profile.
-#include <memory>
+// Victory); the arena restarts by loading the scene again. The score is kept in the profile
+// across those loads ("versusScore"), as everything else a fight starts from, so a replay of a
+// round begins from the score it was played at. No standing is written.
+#include <charconv>
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/store/prefs.h"
 #include "game/match/main_config.h"
 #include "game/presentation/scene_text.h"
+#include "game/profile/keys.h"
 
 namespace flail {
 
 namespace {
 
-VersusScore& scoreOf(Engine& e) {
-  if (VersusScore* s = e.service<VersusScore>()) return *s;
-  e.setService(std::make_shared<VersusScore>());
-  return *e.service<VersusScore>();
+// "SCENE;WINS1;WINS2;NEXT" (NEXT 1: the scene is loading again for the next round).
+VersusScore loadScore(Engine& e) {
+  const Prefs* p = e.service<Prefs>();
+  const std::string saved = p ? p->getString(keys::kVersusScore) : "";
+  if (saved.empty()) return {};
+  VersusScore s;
+  size_t a = saved.find(';');
+  size_t b = a == std::string::npos ? a : saved.find(';', a + 1);
+  size_t c = b == std::string::npos ? b : saved.find(';', b + 1);
+  int next = 0;
+  auto number = [&](size_t from, size_t to, int& out) {
+    const char* first = saved.data() + from;
+    const char* last = saved.data() + (to == std::string::npos ? saved.size() : to);
+    auto [end, ec] = std::from_chars(first, last, out);
+    return ec == std::errc() && end == last && out >= 0;
+  };
+  if (c == std::string::npos || !number(a + 1, b, s.wins[0]) || !number(b + 1, c, s.wins[1]) ||
+      !number(c + 1, std::string::npos, next) || next > 1) {
+    log::warn(std::string("_MainConfig: the profile's \"") + keys::kVersusScore + "\" holds \"" + saved +
+              "\", not SCENE;WINS;WINS;0|1; the versus match starts at 0 : 0");
+    return {};
+  }
+  s.scene = saved.substr(0, a);
+  s.nextRound = next == 1;
+  return s;
+}
+
+void saveScore(Engine& e, const VersusScore& s) {
+  if (Prefs* p = e.service<Prefs>())
+    p->setString(keys::kVersusScore, s.scene + ";" + std::to_string(s.wins[0]) + ";" + std::to_string(s.wins[1]) +
+                                         ";" + (s.nextRound ? "1" : "0"));
 }
 
 }  // namespace
 
 void MainConfig::versusStart() {
   Engine& e = engine();
-  VersusScore& s = scoreOf(e);
+  VersusScore s = loadScore(e);
   // A new match unless this load is the next round of the match in this very scene.
   if (!s.nextRound || s.scene != e.sceneName()) s = VersusScore{e.sceneName()};
   s.nextRound = false;
+  saveScore(e, s);
   if (roundsToWin < 1) {
     log::error("_MainConfig: scene \"" + e.sceneName() + "\" sets roundsToWin " + std::to_string(roundsToWin) +
                "; a versus match is played to 1 round");
@@ -40,7 +71,7 @@ void MainConfig::versusStart() {
 }
 
 void MainConfig::showVersusScore() {
-  const VersusScore& s = scoreOf(engine());
+  const VersusScore s = loadScore(engine());
   if (scoreText && !setText(scoreText.get(), std::to_string(s.wins[0]) + " : " + std::to_string(s.wins[1])))
     log::error("_MainConfig: scoreText \"" + scoreText->path() + "\" has no TextMesh or UiText");
 }
@@ -49,8 +80,9 @@ void MainConfig::versusRoundWon(int side) {
   if (gameEnd || side < 0 || side > 1) return;
   gameEnd = true;
   versusWinner_ = side;
-  VersusScore& s = scoreOf(engine());
+  VersusScore s = loadScore(engine());
   s.wins[side] += 1;
+  saveScore(engine(), s);
   showVersusScore();
   versusOver_ = s.wins[side] >= roundsToWin;
   versusPause_ = versusOver_ ? kWinnerPause : kRoundPause;
@@ -68,13 +100,14 @@ void MainConfig::versusUpdate() {
   if (versusPause_ > 0) return;
   versusPause_ = 0;
   Engine& e = engine();
-  VersusScore& s = scoreOf(e);
+  VersusScore s = loadScore(e);
   if (versusOver_) {
-    s = VersusScore{};
+    saveScore(e, VersusScore{e.sceneName()});
     exitGame();
     return;
   }
   s.nextRound = true;
+  saveScore(e, s);
   e.loadScene(e.sceneName());
 }
 

@@ -62,6 +62,7 @@
   X(kLose, "lose", Int, "", "multiplayer defeats")                                                    \
   X(kSurvDeath, "SurvDeath", Int, "", "best survival kill count")                                     \
   X(kVersusArena, "versusArena", Int, "", "arena digit of the versus match; absent: the cage")        \
+  X(kVersusScore, "versusScore", String, "", "versus match under way: SCENE;WINS1;WINS2;NEXT (1 = next round)") \
   X(kWinCoef, "winCoef", Int, "6", "multiplayer bot difficulty 0..15")                                \
   X(kShowOnline, "showOnline", Int, "", "1 = the online tab shows its marker")                        \
   X(kInstag, "instag", Int, "", "1 = the social button was used (then hidden)")                      \

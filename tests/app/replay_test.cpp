@@ -12,6 +12,9 @@
 #include "app/game.h"
 #include "engine/core/error.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/components.h"
+#include "game/fight/stats.h"
+#include "game/match/main_config.h"
 
 namespace flail {
 namespace {
@@ -295,6 +298,57 @@ TEST(Replay, FilesFromEarlierRunsPlayTheSame) {
     EXPECT_EQ(o.frames, int(c.frames));
     EXPECT_GT(o.bodies, 10u);
   }
+}
+
+// A versus round begins from the score of the rounds before it (the arena restarts by loading
+// the scene again), so its replay does too: the deciding round of a match at 2 : 0 ends with the
+// winner named, as it was played, and not with a fourth round.
+TEST(Replay, AVersusRoundPlaysFromTheScoreItBeganWith) {
+  constexpr float kDt = 0.02f;
+  auto fell = [](Game& g) { g.engine().findPath("HERO2")->getComponent<Stats>()->DoDamage(1000, 0); };
+  auto shown = [](Game& g) {
+    GameObject* w = g.engine().findPath("Main Camera/versusWinner");
+    return g.engine().findPath("Main Camera/versusScore")->getComponent<TextMesh>()->text +
+           (w && w->activeSelf() ? " winner" : "");
+  };
+  constexpr int kFallAt = 170;  // frames into the deciding round, past its countdown
+  const int frames = kFallAt + int(MainConfig::kWinnerPause / kDt) / 2;
+
+  Game game(headless(true));
+  game.engine().loadSceneNow("5Versus");
+  for (int round = 0; round < 2; ++round) {  // two rounds to the first player
+    for (int i = 0; i < kFallAt; ++i) game.frame(kDt);
+    fell(game);
+    for (int i = 0; i < int(MainConfig::kRoundPause / kDt) + 5; ++i) game.frame(kDt);  // the arena restarts
+  }
+  ASSERT_EQ(shown(game), "2 : 0");
+  std::vector<Bodies> states;
+  std::vector<std::string> texts;
+  for (int i = 0; i < frames; ++i) {
+    game.input().setKey(i < 60 ? Key::D : Key::Left, i < 120);
+    game.frame(kDt);
+    if (i + 1 == kFallAt) fell(game);
+    states.push_back(bodies(game.engine()));
+    texts.push_back(shown(game));
+  }
+  ASSERT_EQ(texts.back(), "3 : 0 winner");
+  Replay replay = decodeReplay(encodeReplay(game.recorder()->current()), "recorded");
+
+  // The round's recording begins where the scene loaded, a few frames before those above.
+  const int before = int(replay.fight.frames.size()) - frames;
+  ASSERT_GE(before, 0);
+
+  Game again(headless(false));
+  int frame = -before;
+  ReplayOutcome o = playReplay(again, replay, [&](int) {
+    if (++frame == kFallAt) fell(again);  // the same blow at the same moment
+    if (frame < 1) return true;
+    EXPECT_EQ(shown(again), texts[size_t(frame - 1)]) << "frame " << frame;
+    EXPECT_EQ(firstDifference(states[size_t(frame - 1)], bodies(again.engine())), "") << "frame " << frame;
+    return !::testing::Test::HasFailure();
+  });
+  EXPECT_EQ(frame, frames);
+  EXPECT_EQ(o.firstMismatch, -1);
 }
 
 // Every field of a frame's input and the outcome survive the file; a version-1 frame's pointer

@@ -149,6 +149,34 @@ TEST_F(VersusTest, OneRoundPerFallAndANewMatchStartsAtNil) {
   log::drain();
 }
 
+// The score a match stands at lives in the profile across the arena's restarts; the scene takes
+// it up only for the next round of a match in that very scene, and a damaged value is named and
+// read as a new match.
+TEST_F(VersusTest, TheSavedScoreIsTakenUpOnlyForTheNextRound) {
+  struct Case { const char* saved; const char* shown; bool warned; const char* after; };
+  const Case cases[] = {
+      {"5Versus;1;2;1", "1 : 2", false, "5Versus;1;2;0"},   // the next round of this match
+      {"5Versus;1;2;0", "0 : 0", false, "5Versus;0;0;0"},   // a match left before: a new one
+      {"1Versus;1;2;1", "0 : 0", false, "5Versus;0;0;0"},   // another arena's match
+      {"5Versus;one;2;1", "0 : 0", true, "5Versus;0;0;0"},  // damaged
+      {"5Versus;1;2", "0 : 0", true, "5Versus;0;0;0"},
+      {"5Versus;-1;2;1", "0 : 0", true, "5Versus;0;0;0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saved);
+    log::drain();
+    f.prefs().setString("versusScore", c.saved);
+    f.load(kCage);
+    f.frames(1, kDt);
+    EXPECT_EQ(score(), c.shown);
+    bool warned = false;
+    for (const log::Line& l : log::drain())
+      warned |= l.text.find(std::string("\"versusScore\" holds \"") + c.saved + "\"") != std::string::npos;
+    EXPECT_EQ(warned, c.warned);
+    EXPECT_EQ(f.prefs().getString("versusScore"), c.after) << "the round under way, saved";
+  }
+}
+
 // Every arena of the versus table, entered as a player gets there (after the first scene): its
 // scene fights quietly with two steered fighters, each with its own stick, keys and drop button,
 // the score at 0 : 0 and the camera following both. Held against the two walls, both fighters
