@@ -51,10 +51,13 @@ float CameraMovement::aspect() const {
 
 Vec3 CameraMovement::clampAt(Vec3 p, float sz) const {
   float x0 = minX, x1 = maxX, y0 = minY, y1 = maxY;
-  const float grow = zooms() ? sz - baseSize : 0;
-  if (grow > 0) {
-    const float gx = grow * aspect();
-    x0 += gx, x1 -= gx, y0 += grow, y1 -= grow;
+  if (zooms()) {
+    // The view stays inside the reach: as wide as the rectangle shows at the start size on a
+    // 16:9 screen, as high as it shows at the start size on any.
+    const float a = aspect();
+    const float reach = baseSize * kAuthoredAspect;
+    x0 = minX - reach + sz * a, x1 = maxX + reach - sz * a;
+    y0 = minY - baseSize + sz, y1 = maxY + baseSize - sz;
     if (x0 > x1) x0 = x1 = (x0 + x1) / 2;
     if (y0 > y1) y0 = y1 = (y0 + y1) / 2;
   }
@@ -71,7 +74,7 @@ float CameraMovement::framingSize(Vec3 at) const {
   const float a = aspect();
   // The farthest the view ever reaches: the rectangle's edges plus the view at the start size. A
   // fighter nearer to that than frameMargin (against a wall) is framed with the room there is.
-  const float reachX0 = minX - baseSize * a, reachX1 = maxX + baseSize * a;
+  const float reachX0 = minX - baseSize * kAuthoredAspect, reachX1 = maxX + baseSize * kAuthoredAspect;
   const float reachY0 = minY - baseSize, reachY1 = maxY + baseSize;
   float need = baseSize;
   for (const Ref<GameObject>* r : {&hero, &hero2}) {
@@ -86,10 +89,12 @@ float CameraMovement::framingSize(Vec3 at) const {
 }
 
 float CameraMovement::zoomLimit() const {
-  // Zoomed out by g the rectangle narrows by g x aspect on each side: it closes across at the
-  // size where the view spans it (the arena from wall to wall) on this screen.
-  const float room = std::max(0.0f, (maxX - minX) / (2 * aspect()));
-  return std::min(maxSize, baseSize + room);
+  // The reach closes across at the size where the view spans it (the arena from wall to wall) on
+  // this screen; maxSize is the largest size on a 16:9 screen, and a narrower one may zoom out
+  // until it shows as wide.
+  const float a = aspect();
+  const float across = std::max(baseSize, ((maxX - minX) / 2 + baseSize * kAuthoredAspect) / a);
+  return std::min(maxSize * std::max(1.0f, kAuthoredAspect / a), across);
 }
 
 void CameraMovement::LateUpdate() {

@@ -5,14 +5,15 @@
 //
 // With a second fighter (`hero2`, a versus match of two players) the camera follows the middle of
 // the two and zooms out until both are at least `frameMargin` inside the frame (a fighter at a
-// wall as far inside as the view can reach there): up to `maxSize`, and no farther than the size
-// at which the view spans the rectangle's reach across on the screen it runs on (the arena from
-// wall to wall: a wider screen stops sooner).
-// The rectangle of allowed positions is the one for the camera's start size; zoomed out, it
-// narrows by what the view grew on each side, so the view never shows more beyond the arena's
-// walls than at the start size (when it narrows to nothing, the camera holds its middle). The
-// camera's own object is scaled with the zoom, so the texts and panels hung from it keep their
-// size and place on the screen.
+// wall as far inside as the view can reach there). Such a camera's view stays inside its reach:
+// the rectangle of allowed positions plus the view at the start size on a 16:9 screen (the arena
+// from wall to wall, as the scene was made). The zoom goes up to `maxSize` (the size on a 16:9
+// screen; a narrower screen may zoom out until it shows as wide) and no farther than the size at
+// which the view spans the reach across on the screen it runs on (a wider screen stops sooner).
+// Zoomed out, the positions allowed narrow by what the view grew on each side, so the view never
+// shows more beyond the arena's walls (when they narrow to nothing, the camera holds their
+// middle). The camera's own object is scaled with the zoom, so the texts and panels hung from it
+// keep their size and place on the screen.
 #include <optional>
 
 #include "engine/core/engine.h"
@@ -36,14 +37,17 @@ class CameraMovement : public Component {
   // How fast the size eases toward the one that frames both: per second, this rate plus the
   // remaining difference / 1.5 (the follow's own law) of the difference is covered.
   static constexpr float kZoomRate = 2;
+  // The screen shape the scenes are made for: a zooming camera's reach is measured on it.
+  static constexpr float kAuthoredAspect = 16.0f / 9.0f;
 
   void Start() override;
   // Follows on scaled time, then clamps. The clamp runs even while the game is paused, so it
   // also holds camera moves made by other components.
   void LateUpdate() override;
 
-  // The camera position limited to the rectangle for the current size: min first, then max (max
-  // wins when the bounds cross at the start size); z is left alone.
+  // The camera position limited to the positions allowed at the current size: min first, then
+  // max (for one fighter max wins when the bounds cross; a zooming camera holds their middle);
+  // z is left alone.
   Vec3 clampToBounds(Vec3 p) const;
 
   float getSpeed() const { return speed; }
@@ -65,8 +69,8 @@ class CameraMovement : public Component {
   // The size that shows both fighters, `frameMargin` inside (or as far inside as the view can
   // reach: a fighter at a wall is framed up to the wall's edge), with the camera at `at`.
   float framingSize(Vec3 at) const;
-  // The largest size the zoom goes to on this screen: maxSize, or less where the rectangle
-  // narrows to nothing across.
+  // The largest size the zoom goes to on this screen: maxSize (more on a screen narrower than
+  // 16:9), or less where the view spans the reach across.
   float zoomLimit() const;
   float aspect() const;
   Vec3 startScale_{1, 1, 1};

@@ -244,19 +244,23 @@ TEST_F(PairCameraTest, TheRectangleNarrowsAsTheCameraZoomsOut) {
   }
 }
 
-// The zoom stops at maxSize, or sooner where the rectangle narrows to nothing across on the
-// screen the game runs on: the bounds -10 .. 10 close at size 5 + 10 / aspect.
-TEST_F(PairCameraTest, ZoomStopsWhereTheViewSpansTheRectangleOnThisScreen) {
+// The zoom stops at maxSize, or sooner where the view spans its reach across on the screen the
+// game runs on: the bounds -10 .. 10 plus the start view on 16:9 (5 x aspect each side) are
+// spanned at size (10 + 5 x 16/9) / aspect. maxSize is the size on 16:9: a narrower screen may
+// zoom out until it shows as wide.
+TEST_F(PairCameraTest, ZoomStopsWhereTheViewSpansItsReachOnThisScreen) {
   struct Case {
     const char* what;
     int width, height;
     float maxSize, expectedSize;
   };
+  const float reach = 10 + 5 * kAspect;
   const Case cases[] = {
       {"16:9, capped by maxSize", 1280, 720, 10, 10},
-      {"16:9, the rectangle closes first", 1280, 720, 12, 5 + 10 / kAspect},
-      {"19.5:9: sooner", 1560, 720, 12, 5 + 10 / (1560.0f / 720.0f)},
-      {"4:3: later, up to maxSize", 960, 720, 12, 12},
+      {"16:9, the reach closes first", 1280, 720, 12, 5 + 10 / kAspect},
+      {"19.5:9: sooner", 1560, 720, 12, reach / (1560.0f / 720.0f)},
+      {"4:3: later, spanning the reach", 960, 720, 12, reach / (4.0f / 3.0f)},
+      {"4:3: capped as wide as maxSize shows on 16:9", 960, 720, 10, 10 * kAspect / (4.0f / 3.0f)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -271,6 +275,30 @@ TEST_F(PairCameraTest, ZoomStopsWhereTheViewSpansTheRectangleOnThisScreen) {
     frames(600);
     EXPECT_NEAR(size(), c.expectedSize, 1e-3f);
     EXPECT_NEAR(cameraPos().x, 0, 1e-3f);
+  }
+}
+
+// A camera of two never shows more beyond the bounds than a 16:9 screen does at the start size:
+// with both fighters at the left wall it stops with its left edge at -10 - 5 x 16/9, whatever the
+// screen (a 4:3 view goes nearer the wall, a 19.5:9 one stays farther from it).
+TEST_F(PairCameraTest, TheViewStaysInsideItsReachOnAnyScreen) {
+  struct Case {
+    const char* what;
+    int width, height;
+  };
+  for (const Case& c : {Case{"16:9", 1280, 720}, Case{"4:3", 960, 720}, Case{"19.5:9", 1560, 720}}) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    RenderSystem::install(*engine, std::make_unique<NullRenderer>()).setScreenSize(c.width, c.height);
+    CameraMovement* m = addPairFollow();
+    m->minX = -10, m->maxX = 10;
+    frames(1);
+    hero->transform().setPosition(Vec3{-18.5f, 0, 0});  // near the reach's edge at -18.9
+    hero2->transform().setPosition(Vec3{-16, 0, 0});
+    frames(3000);
+    const float aspect = float(c.width) / float(c.height);
+    EXPECT_NEAR(size(), 5, 1e-3f) << "close together: no zoom";
+    EXPECT_NEAR(cameraPos().x - 5 * aspect, -10 - 5 * kAspect, 0.02f) << "the view's left edge";
   }
 }
 
