@@ -175,6 +175,67 @@ void Toggle::reflect(TypeBuilder<Toggle>& t) {
   t.message("SetIsOn", &Toggle::SetIsOn);
 }
 
+// ---- UiFadeOver ----
+
+void UiFadeOver::collect(GameObject* o) {
+  Graphic g{Ref<GameObject>(o)};
+  if (auto* i = o->getComponent<UiImage>()) g.imageAlpha = i->color.a;
+  if (auto* t = o->getComponent<UiText>()) g.textAlpha = t->color.a;
+  if (g.imageAlpha >= 0 || g.textAlpha >= 0) graphics_.push_back(g);
+  for (GameObject* c : o->children()) collect(c);
+}
+
+void UiFadeOver::Start() {
+  graphics_.clear();
+  collect(&gameObject());
+}
+
+bool UiFadeOver::covering() const {
+  UiSystem* ui = UiSystem::of(engine());
+  RenderSystem* rs = RenderSystem::of(engine());
+  Camera* cam = rs ? rs->mainCamera(engine()) : nullptr;
+  if (!ui || !cam) return false;
+  std::optional<UiNode> node = ui->nodeOf(&gameObject());
+  if (!node) return false;
+  const Vec2 grow{margin * node->scale, margin * node->scale};
+  const UiBox box{node->screenRect.min - grow, node->screenRect.max + grow};
+  auto shows = [&](auto&& self, const GameObject* o) -> bool {
+    if (!o->activeInHierarchy()) return false;
+    if (box.contains(cam->worldToScreen(o->transform().position().xy()))) return true;
+    for (const GameObject* c : o->children())
+      if (self(self, c)) return true;
+    return false;
+  };
+  for (const Ref<GameObject>& r : targets)
+    if (const GameObject* o = r.get(); o && shows(shows, o)) return true;
+  return false;
+}
+
+void UiFadeOver::apply() {
+  for (const Graphic& g : graphics_) {
+    GameObject* o = g.object.get();
+    if (!o) continue;
+    if (auto* i = o->getComponent<UiImage>(); i && g.imageAlpha >= 0) i->color.a = g.imageAlpha * factor_;
+    if (auto* t = o->getComponent<UiText>(); t && g.textAlpha >= 0) t->color.a = g.textAlpha * factor_;
+  }
+}
+
+void UiFadeOver::LateUpdate() {
+  const float want = covering() ? std::clamp(fadedAlpha, 0.0f, 1.0f) : 1.0f;
+  const float step = std::max(0.0f, fadeRate) * engine().time().unscaledDeltaTime;
+  if (factor_ == want) return;
+  factor_ = want < factor_ ? std::max(want, factor_ - step) : std::min(want, factor_ + step);
+  apply();
+}
+
+void UiFadeOver::reflect(TypeBuilder<UiFadeOver>& t) {
+  t.field("targets", &UiFadeOver::targets);
+  t.field("margin", &UiFadeOver::margin);
+  t.field("fadedAlpha", &UiFadeOver::fadedAlpha);
+  t.field("fadeRate", &UiFadeOver::fadeRate);
+  t.property("factor", &UiFadeOver::factor);
+}
+
 // ---- InputField ----
 
 void InputField::SetText(const std::string& t) {
@@ -279,6 +340,7 @@ void registerUiComponents(TypeRegistry& types) {
   types.add<Toggle>("Toggle");
   types.add<Button>("Button");
   types.add<Joystick>("Joystick");
+  types.add<UiFadeOver>("UiFadeOver");
 }
 
 bool isPointerOverUi(Engine& engine) {

@@ -23,6 +23,7 @@
 // focus on press. A touch that hits no control and begins in a joystick's area drags the
 // joystick.
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/reflect.h"
@@ -197,6 +198,40 @@ class InputField : public Component {
  private:
   friend class UiSystem;
   bool focused_ = false;
+};
+
+// Fades a control that lies over the play: while any of `targets` (an object or one of the
+// objects below it, seen through the main camera) shows inside the object's rectangle, grown by
+// `margin` canvas units each way, the object's UiImage and the UiImages and UiTexts below it fade
+// to `fadedAlpha` of their own alpha; once none does they come back. The change eases at
+// `fadeRate` of the whole way a second, on unscaled time (a paused fight fades too). Only the
+// looks change: the control still takes its presses. A drop button over a fighter pinned at the
+// wall behind it lets the fight be seen.
+class UiFadeOver : public Component {
+ public:
+  std::vector<Ref<GameObject>> targets;
+  float margin = 0;
+  float fadedAlpha = 0.3f;
+  float fadeRate = 6;
+
+  // 1 shown in full, fadedAlpha faded: the alpha factor of this frame.
+  float factor() const { return factor_; }
+  // Whether a target shows inside the grown rectangle now.
+  bool covering() const;
+
+  void Start() override;
+  void LateUpdate() override;
+  static void reflect(TypeBuilder<UiFadeOver>& t);
+
+ private:
+  struct Graphic {
+    Ref<GameObject> object;
+    float imageAlpha = -1, textAlpha = -1;  // their own alphas, taken at start; -1: none
+  };
+  void collect(GameObject* o);
+  void apply();
+  std::vector<Graphic> graphics_;
+  float factor_ = 1;
 };
 
 // The on-screen joystick: a round base and a knob drawn in screen space. Its axes run from -1 to

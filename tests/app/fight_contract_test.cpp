@@ -163,9 +163,11 @@ TEST(FightContract, TheFightScreenHoldsWhatTheCodeLooksUp) {
       EXPECT_EQ(b->message, w.message) << w.button;
     }
     MainConfig* mc = f.engine().find("_MainConfig")->getComponent<MainConfig>();
-    if (mc->survival)
-      for (const char* path : {"Main Camera/t_death", "resp1", "resp2"})
+    if (mc->survival) {
+      for (const char* path : {"Main Camera/t_death", "resp1", "resp2"}) {
         EXPECT_NE(f.engine().findPath(path), nullptr) << path;
+      }
+    }
     f.frames(1);
     for (const log::Line& l : log::drain()) EXPECT_NE(l.level, log::Level::Error) << l.text;
   }

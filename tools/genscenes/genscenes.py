@@ -590,6 +590,8 @@ VERSUS_ROUNDS = 3    # rounds to win a versus match
 VERSUS_WEAPON = "weaponSword"  # the same free weapon beside each player
 VERSUS_SCORE_Y = 5.6  # the score's height over the camera's centre, at the start size
 VERSUS_MARGIN = 3    # world units the versus camera keeps between each fighter and the frame's edge
+VERSUS_FADE_MARGIN = 24   # canvas units around a drop button within which a fighter's part fades it
+VERSUS_FADED_ALPHA = 0.3  # a drop button's alpha, of its own, while a fighter shows behind it
 
 
 def versus_arenas():
@@ -616,7 +618,8 @@ def versus_canvas():
     """The fight overlay with two sets of controls: the first player's stick on the left half
     (W A S D, the first gamepad) and drop button in the lower left corner, the second's stick on
     the right half (the arrows, the second gamepad) and drop button in the lower right corner;
-    each drop button names its player's drop key above it."""
+    each drop button names its player's drop key above it, and fades while either fighter shows
+    behind it (a fighter pinned at a wall stands in a lower corner)."""
     canvas = json.loads(json.dumps(screen()["canvas"]))
     kids = {k["name"]: k for k in canvas["children"]}
     first = kids["Joystick"]
@@ -635,6 +638,8 @@ def versus_canvas():
     drop1["position"] = [40, 40]
     canvas["children"] = [first, second] + [k for k in canvas["children"] if k["name"] != "Joystick"] + [drop2]
     for drop, keys in ((drop1, "E"), (drop2, "右Ctrl 或 /")):  # each player's drop key, over the button
+        drop["components"].append({"type": "UiFadeOver", "targets": ["/HERO", "/HERO2"],
+                                   "margin": VERSUS_FADE_MARGIN, "fadedAlpha": VERSUS_FADED_ALPHA})
         drop["children"][0]["children"].append(
             {"name": "t_dropKey", "position": [0, 6],
              "components": [{"type": "UiRect", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 0],

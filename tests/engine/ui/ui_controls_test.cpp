@@ -1,5 +1,5 @@
 // Canvas layout at several screen sizes, and the controls: buttons, toggles, text fields, the
-// pointer-over-UI test and what gets drawn.
+// pointer-over-UI test, what gets drawn, and a control that fades while the play shows behind it.
 #include <functional>
 #include <optional>
 
@@ -571,6 +571,93 @@ TEST_F(Layout, SpritesFillTheirRectangleThroughTheRenderSystem) {
   ASSERT_EQ(r->meshes.size(), 1u);
   EXPECT_EQ(r->meshes[0].xf.position, Vec2(640, 360));
   EXPECT_EQ(r->meshes[0].xf.scale, Vec2(200, 200));
+}
+
+// ---- fading over the play ----
+
+// A 200 x 200 button in the lower-right corner over a world seen by a camera of size 5 (a
+// world unit is 72 pixels, the screen's centre at 0, 0): it fades while a target, or an object
+// below one, shows inside it or within its margin, comes back once none does, and eases both
+// ways on unscaled time.
+class FadeOver : public test::UiTest {
+ protected:
+  FadeOver() {
+    registerRenderComponents(types);
+    RenderSystem::install(engine, std::make_unique<NullRenderer>()).setScreenSize(1280, 720);
+    GameObject* cam = engine.createObject("Main Camera");
+    cam->setTag("MainCamera");
+    cam->addComponent<Camera>()->orthographicSize = 5;
+    button = rect(canvas(), "drop", {1, 0}, {200, 200}, {-20, 20}, {1, 0});  // pixels 1060..1260, 500..700
+    image = button->addComponent<UiImage>();
+    image->color = Color{1, 0.6f, 0.2f, 0.8f};
+    label = engine.createObject("label", button)->addComponent<UiText>();
+    label->color = Color{1, 1, 1, 1};
+    fighter = engine.createObject("HERO");
+    fighter->transform().setPosition({0, 0, 0});
+    part = engine.createObject("leg", fighter);
+    fade = button->addComponent<UiFadeOver>();
+    fade->targets = {Ref<GameObject>(fighter)};
+    fade->margin = 10;
+    fade->fadedAlpha = 0.25f;
+    fade->fadeRate = 5;
+  }
+  // World x, y showing at screen pixel px, py.
+  static Vec3 at(float px, float py) { return {(px - 640) / 72, (360 - py) / 72, 0}; }
+  void frames(int n, float dt = 1.0f / 60) {
+    for (int i = 0; i < n; ++i) engine.frame(dt);
+  }
+
+  GameObject* button = nullptr;
+  UiImage* image = nullptr;
+  UiText* label = nullptr;
+  GameObject* fighter = nullptr;
+  GameObject* part = nullptr;
+  UiFadeOver* fade = nullptr;
+};
+
+TEST_F(FadeOver, FadesWhileATargetShowsBehindIt) {
+  struct Case {
+    const char* what;
+    Vec3 root, leg;
+    bool covered;
+  };
+  const Case cases[] = {
+      {"far away", at(300, 300), at(320, 320), false},
+      {"the target itself inside", at(1150, 600), at(300, 300), true},
+      {"only a part below it inside", at(900, 600), at(1100, 650), true},
+      {"within the margin", at(1055, 600), at(300, 300), true},
+      {"just past the margin", at(1045, 600), at(300, 300), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fighter->transform().setPosition(c.root);
+    part->transform().setPosition(c.leg);
+    frames(60);
+    EXPECT_EQ(fade->covering(), c.covered);
+    const float k = c.covered ? 0.25f : 1.0f;
+    EXPECT_FLOAT_EQ(fade->factor(), k);
+    EXPECT_NEAR(image->color.a, 0.8f * k, 1e-5f) << "the image, of its own alpha";
+    EXPECT_NEAR(label->color.a, k, 1e-5f) << "the texts below it";
+    EXPECT_FLOAT_EQ(image->color.r, 1) << "only the alpha changes";
+  }
+}
+
+TEST_F(FadeOver, EasesOnUnscaledTimeAndComesBackWhenTheTargetIsGone) {
+  frames(1);
+  fighter->transform().setPosition(at(1150, 600));
+  engine.time().timeScale = 0;  // a paused fight fades too
+  frames(2, 0.05f);              // 5 a second: a quarter of the alpha each 0.05 s
+  EXPECT_NEAR(fade->factor(), 0.5f, 1e-4f);
+  EXPECT_NEAR(image->color.a, 0.4f, 1e-4f);
+  frames(3, 0.05f);
+  EXPECT_FLOAT_EQ(fade->factor(), 0.25f) << "and no lower";
+  engine.destroy(fighter);
+  frames(2, 0.05f);
+  EXPECT_FALSE(fade->covering());
+  EXPECT_NEAR(fade->factor(), 0.75f, 1e-4f) << "coming back at the same pace";
+  frames(10, 0.05f);
+  EXPECT_FLOAT_EQ(image->color.a, 0.8f);
+  EXPECT_FLOAT_EQ(label->color.a, 1);
 }
 
 }  // namespace

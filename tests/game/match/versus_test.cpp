@@ -5,6 +5,7 @@
 // moves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/render/components.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/components.h"
 #include "game/fight/controll.h"
 #include "game/fight/stats.h"
@@ -81,7 +83,9 @@ TEST_F(VersusTest, TheSceneGivesEachPlayerItsOwnKeysStickAndDropButton) {
     for (const char* body : {"HERO/_BodyMain", "HERO2/_BodyMain"}) {
       auto* c = f.at(body)->getComponent<Controll>();
       EXPECT_EQ(c->massLow, want[i] != 0 ? 1 : 0) << body;
-      if (want[i] != 0) EXPECT_GT(f.at(body)->getComponent<Rigidbody2D>()->velocity().x * want[i], 3.0f) << body;
+      if (want[i] != 0) {
+        EXPECT_GT(f.at(body)->getComponent<Rigidbody2D>()->velocity().x * want[i], 3.0f) << body;
+      }
       ++i;
     }
     f.input().setKey(k.key, false);
@@ -112,7 +116,9 @@ TEST_F(VersusTest, TheFirstToThreeRoundsWinsAndTheStandingIsUnchanged) {
       EXPECT_EQ(score(), m.scores[i]);
       const bool last = i + 1 == m.falls.size();
       EXPECT_EQ(f.at("Main Camera/versusWinner")->activeSelf(), last);
-      if (last) EXPECT_EQ(textOf("Main Camera/versusWinner"), m.winner);
+      if (last) {
+        EXPECT_EQ(textOf("Main Camera/versusWinner"), m.winner);
+      }
       EXPECT_EQ(f.engine().find("victoryMainPrefab"), nullptr) << "no end screen, no reward panel";
       EXPECT_EQ(f.engine().find("defeatMainPrefab"), nullptr);
       if (last) break;
@@ -180,8 +186,8 @@ TEST_F(VersusTest, TheSavedScoreIsTakenUpOnlyForTheNextRound) {
 // Every arena of the versus table, entered as a player gets there (after the first scene): its
 // scene fights quietly with two steered fighters, each with its own stick, keys and drop button,
 // the score at 0 : 0 and the camera following both. Held against the two walls, both fighters
-// show on the 16:9 screen, the view reaches no farther past a wall than at the start size, and
-// the score keeps its place on the screen while the camera zooms.
+// show on a 16:9, a 4:3 and a 19.5:9 screen, the view reaches no farther past a wall than a 16:9
+// one at the start size, and the score keeps its place on the screen while the camera zooms.
 TEST(VersusArenas, EachArenaPlaysForTwoWithBothFightersInView) {
   std::set<std::string> tabled;
   for (const versus::Arena& a : versus::kArenas) {
@@ -226,6 +232,14 @@ TEST(VersusArenas, EachArenaPlaysForTwoWithBothFightersInView) {
       ASSERT_NE(drop, nullptr);
       EXPECT_EQ(drop->target.get(), bodies[i]) << "each drop button drops its own fighter's weapon";
       EXPECT_EQ(drop->message, "ReleaseWeapon");
+      // it fades while either fighter shows behind it
+      const std::string dropRoot = std::string(sides[i].drop).substr(0, std::string(sides[i].drop).rfind('/'));
+      auto* fade = f.at(dropRoot)->getComponent<UiFadeOver>();
+      ASSERT_NE(fade, nullptr) << dropRoot;
+      ASSERT_EQ(fade->targets.size(), 2u);
+      EXPECT_EQ(fade->targets[0].get(), f.at("HERO"));
+      EXPECT_EQ(fade->targets[1].get(), f.at("HERO2"));
+      EXPECT_FALSE(fade->covering()) << "the fighters start clear of it";
     }
 
     GameObject* camObj = f.at("Main Camera");
@@ -238,40 +252,57 @@ TEST(VersusArenas, EachArenaPlaysForTwoWithBothFightersInView) {
     const Vec2 scoreOnScreen = cam->worldToScreen(f.at("Main Camera/versusScore")->transform().position().xy());
 
     // The fighters held for three seconds at each pair of places: a step from each wall, then
-    // the first a step from its wall and the second in the middle.
+    // the first a step from its wall and the second in the middle; on a 16:9 screen, a 4:3 one
+    // and a 19.5:9 one.
     const float left = f.at("Arena/WallLeft")->getComponent<EdgeCollider2D>()->points[0].x;
     const float right = f.at("Arena/WallRight")->getComponent<EdgeCollider2D>()->points[0].x;
     const float y[2] = {bodies[0]->transform().position().y, bodies[1]->transform().position().y};
     const float places[][2] = {{left + 1, right - 1}, {left + 1, (left + right) / 2}};
-    for (const auto& at : places) {
-      SCOPED_TRACE(at[1]);
-      for (int n = 0; n < 150; ++n) {
-        for (int i = 0; i < 2; ++i) {
-          bodies[i]->transform().setPosition(Vec3{at[i], y[i], 0});
-          bodies[i]->getComponent<Rigidbody2D>()->setVelocity({0, 0});
+    const float reach = base * CameraMovement::kAuthoredAspect;
+    struct Screen { int width, height; };
+    for (const Screen screen : {Screen{1280, 720}, Screen{960, 720}, Screen{1560, 720}}) {
+      SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height));
+      RenderSystem::of(f.engine())->setScreenSize(screen.width, screen.height);
+      const float aspect = float(screen.width) / float(screen.height);
+      for (const auto& at : places) {
+        SCOPED_TRACE(at[1]);
+        for (int n = 0; n < 150; ++n) {
+          for (int i = 0; i < 2; ++i) {
+            bodies[i]->transform().setPosition(Vec3{at[i], y[i], 0});
+            bodies[i]->getComponent<Rigidbody2D>()->setVelocity({0, 0});
+          }
+          f.frames(1, kDt);
         }
-        f.frames(1, kDt);
+        const Vec3 c = camObj->transform().position();
+        const float size = cam->orthographicSize;
+        if (screen.width <= 1280) {
+          EXPECT_GT(size, base) << "zoomed out";
+        }
+        for (GameObject* b : bodies) {
+          const Vec2 p = cam->worldToScreen(b->transform().position().xy());
+          EXPECT_TRUE(p.x > 0 && p.x < screen.width && p.y > 0 && p.y < screen.height)
+              << b->path() << " shows at " << p.x << ", " << p.y;
+        }
+        // (a screen so wide that its start view shows more than that shows no more than it)
+        const float mid = (follow->minX + follow->maxX) / 2;
+        const float half = std::max((follow->maxX - follow->minX) / 2 + reach, base * aspect);
+        EXPECT_GE(c.x - size * aspect, mid - half - 0.01f) << "the view's left edge";
+        EXPECT_LE(c.x + size * aspect, mid + half + 0.01f) << "the view's right edge";
+        if (screen.width == 1280) {
+          EXPECT_LE(size, follow->maxSize + 1e-4f);
+          const Vec2 scoreNow = cam->worldToScreen(f.at("Main Camera/versusScore")->transform().position().xy());
+          EXPECT_NEAR(scoreNow.x, scoreOnScreen.x, 1);
+          EXPECT_NEAR(scoreNow.y, scoreOnScreen.y, 1);
+        }
       }
-      const float aspect = 1280.0f / 720.0f;
-      const Vec3 c = camObj->transform().position();
-      const float size = cam->orthographicSize;
-      EXPECT_GT(size, base) << "zoomed out";
-      EXPECT_LE(size, follow->maxSize + 1e-4f);
-      for (GameObject* b : bodies) {
-        const Vec2 p = cam->worldToScreen(b->transform().position().xy());
-        EXPECT_TRUE(p.x > 0 && p.x < 1280 && p.y > 0 && p.y < 720) << b->path() << " shows at " << p.x << ", " << p.y;
-      }
-      EXPECT_GE(c.x - size * aspect, follow->minX - base * aspect - 0.01f) << "the view's left edge";
-      EXPECT_LE(c.x + size * aspect, follow->maxX + base * aspect + 0.01f) << "the view's right edge";
-      const Vec2 scoreNow = cam->worldToScreen(f.at("Main Camera/versusScore")->transform().position().xy());
-      EXPECT_NEAR(scoreNow.x, scoreOnScreen.x, 1);
-      EXPECT_NEAR(scoreNow.y, scoreOnScreen.y, 1);
     }
   }
   // No versus scene beyond the table's (a row removed, its scene left behind).
   for (const auto& entry : std::filesystem::directory_iterator(contentRoot() + "/scenes")) {
     const std::string name = entry.path().stem().string();
-    if (name.ends_with("Versus")) EXPECT_TRUE(tabled.count(name)) << name << " is in no row";
+    if (name.ends_with("Versus")) {
+      EXPECT_TRUE(tabled.count(name)) << name << " is in no row";
+    }
   }
 }
 
