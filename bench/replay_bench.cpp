@@ -8,7 +8,9 @@
 // match, its end screen included (about 30 s of the 51: a shade over the whole picture and the
 // payout panel). The export draws on the calling thread while its writer's thread converts and
 // encodes (libx264 with threads of its own): the figure depends on how busy the machine is, so
-// note the load beside it. --benchmark_repetitions=5, read the median.
+// note the load beside it. BM_VideoExportCage/FPS renders 12 s of two players in the cage, the
+// dearest arena to draw (its chain-link mesh: some 900 thin slanted triangles, zoomed out).
+// --benchmark_repetitions=5, read the median.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -100,6 +102,27 @@ BENCHMARK(BM_VideoExport)->Arg(30)->Arg(60)->Unit(benchmark::kSecond)->UseRealTi
 
 void BM_VideoExportWhole(benchmark::State& state) { exportVideo(state, recordedMatch(), int(state.range(0))); }
 BENCHMARK(BM_VideoExportWhole)->Arg(30)->Arg(60)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+// The two players run at each other and fight on: 12 s of the cage.
+const Replay& recordedCage() {
+  static const Replay replay = [] {
+    log::setQuiet(true);
+    Game game(headless(true));
+    game.engine().loadSceneNow("5Versus");
+    Input& in = game.input();
+    in.setKey(Key::D, true);
+    in.setKey(Key::Left, true);
+    for (int i = 0; i < 360; ++i) game.frame(1.0f / 60);
+    in.setKey(Key::D, false);
+    in.setKey(Key::Left, false);
+    for (int i = 0; i < 360; ++i) game.frame(1.0f / 60);
+    return game.recorder()->current();
+  }();
+  return replay;
+}
+
+void BM_VideoExportCage(benchmark::State& state) { exportVideo(state, recordedCage(), int(state.range(0))); }
+BENCHMARK(BM_VideoExportCage)->Arg(30)->Arg(60)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

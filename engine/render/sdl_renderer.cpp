@@ -330,6 +330,13 @@ constexpr int kFillRectPixels = 1024;
 // Farther from the origin than this, SDL's fixed-point triangle arithmetic is not trusted to
 // match a rectangle fill.
 constexpr float kFillRectReach = 16384;
+// SDL's software driver tests every pixel of a triangle's bounding box, so a long thin triangle
+// (a stroke drawn across the screen on a slant) costs as much as a rectangle of its box. One
+// whose box is over kSplitBoxPixels and over kSplitBoxRatio times its own area is handed over
+// cut in two across its longest edge, again and again up to kSplitDepth times: each cut about
+// halves what the pieces' boxes cover.
+constexpr float kSplitBoxPixels = 2048;
+constexpr float kSplitBoxRatio = 6;
 
 bool sameColor(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
@@ -386,18 +393,39 @@ bool uprightRectangle(const SDL_Vertex* v, const int* idx, SDL_Rect& rect) {
   return true;
 }
 
+// The corner k whose edge to corner k + 1 is the longest of triangle v[idx[0..2]], when the
+// triangle is long and thin enough that SDL's software driver pays far more for it than for its
+// pixels (see kSplitBoxRatio); -1 otherwise.
+int longEdgeToCut(const SDL_Vertex* v, const int* idx) {
+  const SDL_FPoint &a = v[idx[0]].position, &b = v[idx[1]].position, &c = v[idx[2]].position;
+  const float w = std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x});
+  const float h = std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y});
+  const float box = w * h;
+  if (!(box > kSplitBoxPixels)) return -1;  // also not for positions that are not numbers
+  // SDL's driver now and then lights a pixel of an edge two triangles share twice or not at all:
+  // inside a see-through shape of one alpha that would show as a dotted seam. An opaque piece
+  // hides it, and so does the soft edge of a stroke (its alpha runs out across it).
+  const Uint8 alpha = v[idx[0]].color.a;
+  if (alpha < 255 && v[idx[1]].color.a == alpha && v[idx[2]].color.a == alpha) return -1;
+  const float area = std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+  if (box <= kSplitBoxRatio * area) return -1;
+  auto len2 = [](const SDL_FPoint& p, const SDL_FPoint& q) { return (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y); };
+  const float e[3] = {len2(a, b), len2(b, c), len2(c, a)};
+  return e[0] >= e[1] && e[0] >= e[2] ? 0 : e[1] >= e[2] ? 1 : 2;
+}
+
 }  // namespace
 
 void SdlRenderer::submitShapes(const ShapeBatch& batch, TextureKey texture, bool blended) {
   // No two triangles handed over one after the other may share two corners (SDL would pair them,
   // see sdlMayPair): the second gets a copy of a corner they share. SDL then draws every triangle
-  // as a triangle.
+  // as a triangle. A long thin triangle is handed over in pieces (see kSplitBoxRatio).
   unpaired_.vertices.assign(batch.vertices.begin(), batch.vertices.end());
   unpaired_.indices.clear();
   unpaired_.indices.reserve(batch.indices.size());
-  for (size_t t = 0; t + 3 <= batch.indices.size(); t += 3) {
-    int tri[3] = {batch.indices[t], batch.indices[t + 1], batch.indices[t + 2]};
-    if (t >= 3) {
+  auto emit = [&](int a, int b, int c) {
+    int tri[3] = {a, b, c};
+    if (unpaired_.indices.size() >= 3) {
       const int* prev = unpaired_.indices.data() + unpaired_.indices.size() - 3;
       for (int k = 0; k < 3 && sdlMayPair(unpaired_.vertices.data(), prev, tri); ++k) {
         if (tri[k] != prev[0] && tri[k] != prev[1] && tri[k] != prev[2]) continue;
@@ -406,6 +434,36 @@ void SdlRenderer::submitShapes(const ShapeBatch& batch, TextureKey texture, bool
       }
     }
     unpaired_.indices.insert(unpaired_.indices.end(), tri, tri + 3);
+  };
+  struct Piece {
+    int v[3];
+    int depth;
+  };
+  Piece stack[kSplitDepth + 2];
+  for (size_t t = 0; t + 3 <= batch.indices.size(); t += 3) {
+    int n = 0;
+    stack[n++] = {{batch.indices[t], batch.indices[t + 1], batch.indices[t + 2]}, 0};
+    while (n > 0) {
+      const Piece p = stack[--n];
+      int cut = cutThin_ && p.depth < kSplitDepth ? longEdgeToCut(unpaired_.vertices.data(), p.v) : -1;
+      if (cut < 0) {
+        emit(p.v[0], p.v[1], p.v[2]);
+        continue;
+      }
+      // Cut across the edge from corner `cut` to the next one, at its middle: the first half is
+      // handed over first (pushed last).
+      const int a = p.v[cut], b = p.v[(cut + 1) % 3], c = p.v[(cut + 2) % 3];
+      const SDL_Vertex &va = unpaired_.vertices[size_t(a)], &vb = unpaired_.vertices[size_t(b)];
+      SDL_Vertex m;
+      m.position = {(va.position.x + vb.position.x) / 2, (va.position.y + vb.position.y) / 2};
+      m.tex_coord = {(va.tex_coord.x + vb.tex_coord.x) / 2, (va.tex_coord.y + vb.tex_coord.y) / 2};
+      m.color = {Uint8((va.color.r + vb.color.r + 1) / 2), Uint8((va.color.g + vb.color.g + 1) / 2),
+                 Uint8((va.color.b + vb.color.b + 1) / 2), Uint8((va.color.a + vb.color.a + 1) / 2)};
+      unpaired_.vertices.push_back(m);
+      const int mi = int(unpaired_.vertices.size() - 1);
+      stack[n++] = {{mi, b, c}, p.depth + 1};
+      stack[n++] = {{a, mi, c}, p.depth + 1};
+    }
   }
   copiedFrom_ = nullptr;  // the copy's storage is reused for the next batch
 

@@ -55,6 +55,9 @@ class SdlRenderer : public Renderer {
   // Off: every shape goes to SDL as triangles, never as a rectangle fill (which must light the
   // very same pixels: what the tests compare).
   void setRectangleFills(bool on) { fillRectangles_ = on; }
+  // Off: a long thin triangle goes to SDL whole, not in pieces (which must light about the same
+  // pixels: what the tests compare).
+  void setThinTriangleCuts(bool on) { cutThin_ = on; }
   // The name of the SDL driver in use ("software", "opengl", ...).
   std::string driverName() const;
 
@@ -116,6 +119,7 @@ class SdlRenderer : public Renderer {
     std::vector<int> indices;
   };
   ShapeBatch unpaired_;  // a batch as handed to SDL (see submitShapes)
+  static constexpr int kSplitDepth = 8;  // how many times a long thin triangle is cut at most
   // A vertex of the mesh being drawn, once copied into a batch: where, and in which generation
   // of the batches (a flush starts a new one).
   struct Slot {
@@ -161,6 +165,7 @@ class SdlRenderer : public Renderer {
   std::string layoutKey_;
   bool inFrame_ = false;
   bool fillRectangles_ = true;
+  bool cutThin_ = true;
   friend class SdlPlayback;
   // Recording: the output's size, the frame being recorded, the last copy of each glyph page,
   // and the vertices last copied into the frame (a batch handed over in pieces is copied once).

@@ -244,10 +244,13 @@ def art():
                           (0.7, 0.3, 1.0, p["ice"]), (1.9, 0.45, 1.6, p["deco2"]), (3.1, 0.25, 0.7, p["ice"])]]
     # Cage: chain-link mesh, posts, cut corners, spotlights.
     p = PALETTES[5]
+    # The wires a metre apart on both slants, each cut at the tile's edge where the next tile's
+    # goes on (a wire drawn past the tile would only be drawn again by its neighbour).
     mesh = []
-    for i in range(-4, 5):
-        mesh.append(s_stroke([(i - 2, -2), (i + 2, 2)], 0.05, p["deco2"], "butt"))
-        mesh.append(s_stroke([(i - 2, 2), (i + 2, -2)], 0.05, p["deco2"], "butt"))
+    for i in range(-3, 4):
+        x0, x1 = max(-2, i - 2), min(2, i + 2)
+        mesh.append(s_stroke([(x0, x0 - i), (x1, x1 - i)], 0.05, p["deco2"], "butt"))
+        mesh.append(s_stroke([(x0, i - x0), (x1, i - x1)], 0.05, p["deco2"], "butt"))
     a["cage_mesh"] = [s_rect((0, 0), (4, 4), p["back"])] + mesh
     a["cage_post"] = [s_rect((0, 0), (0.5, 10), p["dim"]), s_rect((0, 0), (0.16, 10), p["deco2"])] + \
                      [s_rect((0, y), (0.7, 0.25), p["line"]) for y in (-4.6, 4.6)]
