@@ -36,21 +36,30 @@ GameOptions headless(bool record) {
   return o;
 }
 
+// A fight in `scene` recorded headless while `play` steers it.
+template <typename Play>
+Replay record(const char* scene, Play play) {
+  log::setQuiet(true);
+  Game game(headless(true));
+  game.engine().loadSceneNow(scene);
+  play(game, game.input());
+  return game.recorder()->current();
+}
+
+void frames(Game& game, int n, float dt = 1.0f / 60) {
+  for (int i = 0; i < n; ++i) game.frame(dt);
+}
+
 const Replay& recordedMatch() {
-  static const Replay replay = [] {
-    log::setQuiet(true);
-    Game game(headless(true));
-    game.engine().loadSceneNow("1multiplayer1v1");
-    Input& in = game.input();
+  static const Replay replay = record("1multiplayer1v1", [](Game& game, Input& in) {
     in.setKey(Key::A, true);
-    for (int i = 0; i < 100; ++i) game.frame(1.0f / 60);
+    frames(game, 100);
     in.setKey(Key::A, false);
     in.setStick({0.6f, 0.8f});
-    for (int i = 0; i < 90; ++i) game.frame(0.0213f);
+    frames(game, 90, 0.0213f);
     in.setStick({0, 0});
-    for (int i = 0; i < 2900; ++i) game.frame(1.0f / 60);
-    return game.recorder()->current();
-  }();
+    frames(game, 2900);
+  });
   return replay;
 }
 
@@ -105,19 +114,14 @@ BENCHMARK(BM_VideoExportWhole)->Arg(30)->Arg(60)->Unit(benchmark::kSecond)->UseR
 
 // The two players run at each other and fight on: 12 s of the cage.
 const Replay& recordedCage() {
-  static const Replay replay = [] {
-    log::setQuiet(true);
-    Game game(headless(true));
-    game.engine().loadSceneNow("5Versus");
-    Input& in = game.input();
+  static const Replay replay = record("5Versus", [](Game& game, Input& in) {
     in.setKey(Key::D, true);
     in.setKey(Key::Left, true);
-    for (int i = 0; i < 360; ++i) game.frame(1.0f / 60);
+    frames(game, 360);
     in.setKey(Key::D, false);
     in.setKey(Key::Left, false);
-    for (int i = 0; i < 360; ++i) game.frame(1.0f / 60);
-    return game.recorder()->current();
-  }();
+    frames(game, 360);
+  });
   return replay;
 }
 
