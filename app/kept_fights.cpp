@@ -7,6 +7,7 @@
 #include "app/replay.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
+#include "engine/render/render_system.h"
 #include "engine/store/prefs.h"
 #include "game/menus/replay_list.h"
 
@@ -85,6 +86,8 @@ void AppKeptFights::runPending() {
   const double backlog = e.physicsBacklog();
   const bool clockWasSet = e.clock().isSet();
   const DateTime clockWas = e.clock().now();
+  RenderSystem* rs = RenderSystem::of(e);
+  const std::pair<int, int> screenWas = rs ? rs->screenSizeSet() : std::pair<int, int>{};  // the replay sets its own
   // The replay's first scene makes the kept objects (dispatcher, channel UI) again, as they were.
   for (GameObject* root : std::vector<GameObject*>(e.roots().begin(), e.roots().end()))
     if (root->persistent()) e.destroy(root);
@@ -109,6 +112,7 @@ void AppKeptFights::runPending() {
   e.random().setState(random);
   e.time() = time;
   e.setPhysicsBacklog(backlog);
+  if (rs) rs->setScreenSize(screenWas.first, screenWas.second);
   if (clockWasSet)
     e.clock().set(clockWas);
   else

@@ -274,8 +274,10 @@ VideoWriter::VideoWriter(const std::string& file, const Options& options) : s_(s
     if (rc < 0) s.fail("bad sound settings", rc);
     s.as->time_base = a->time_base;
     s.aframe = av_frame_alloc();
+    if (!s.aframe) s.fail("no sound frame", AVERROR(ENOMEM));
     s.aframe->format = AV_SAMPLE_FMT_FLTP;
-    av_channel_layout_copy(&s.aframe->ch_layout, &a->ch_layout);
+    rc = av_channel_layout_copy(&s.aframe->ch_layout, &a->ch_layout);
+    if (rc < 0) s.fail("bad sound channels", rc);
     s.aframe->sample_rate = a->sample_rate;
     s.aframe->nb_samples = a->frame_size > 0 ? a->frame_size : 1024;
     rc = av_frame_get_buffer(s.aframe, 0);
@@ -381,7 +383,8 @@ void VideoWriter::finish() {
   s.drain(s.video, s.vs);
   rc = av_write_trailer(s.fmt);
   if (rc < 0) s.fail("cannot finish the file", rc);
-  avio_closep(&s.fmt->pb);
+  rc = avio_closep(&s.fmt->pb);
+  if (rc < 0) s.fail("cannot write the file out", rc);
   std::error_code ec;
   fs::rename(s.part, s.file, ec);
   if (ec) s.fail("cannot move it into place: " + ec.message(), 0);

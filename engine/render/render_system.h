@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -63,6 +64,8 @@ class RenderSystem : public Subsystem {
   // The screen in pixels: the size set by setScreenSize, or else the renderer's output.
   Vec2 screenSize() const;
   void setScreenSize(int width, int height);
+  // What setScreenSize set: {0, 0} while the renderer's output gives the size.
+  std::pair<int, int> screenSizeSet() const { return {screenW_, screenH_}; }
 
   void addScreenLayer(ScreenLayer* layer);
   void removeScreenLayer(ScreenLayer* layer);

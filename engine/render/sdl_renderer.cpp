@@ -337,6 +337,7 @@ constexpr float kFillRectReach = 16384;
 // halves what the pieces' boxes cover.
 constexpr float kSplitBoxPixels = 2048;
 constexpr float kSplitBoxRatio = 6;
+constexpr int kSplitDepth = 8;
 
 bool sameColor(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 

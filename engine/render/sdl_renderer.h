@@ -119,7 +119,6 @@ class SdlRenderer : public Renderer {
     std::vector<int> indices;
   };
   ShapeBatch unpaired_;  // a batch as handed to SDL (see submitShapes)
-  static constexpr int kSplitDepth = 8;  // how many times a long thin triangle is cut at most
   // A vertex of the mesh being drawn, once copied into a batch: where, and in which generation
   // of the batches (a flush starts a new one).
   struct Slot {

@@ -13,6 +13,7 @@
 #include "app/replay.h"
 #include "engine/core/kept_fights.h"
 #include "engine/render/components.h"
+#include "engine/render/render_system.h"
 #include "engine/store/prefs.h"
 #include "game/fight/stats.h"
 #include "game/match/main_config.h"
@@ -151,7 +152,13 @@ TEST_F(KeptFightsHub, EachRowShowsHowItsFightEnded) {
 
 TEST_F(KeptFightsHub, APressPlaysTheFightAndComesBackToTheHubWithTheProfileUntouched) {
   game_->prefs().setInt("gold", 2000);
+  // Fought on a screen of another size than the one the game shows now (the window has been
+  // resized since): the replay plays on its own size, the hub comes back on the window's.
+  RenderSystem* rs = RenderSystem::of(e());
+  const Vec2 window = rs->screenSize();
+  rs->setScreenSize(1000, 600);
   fight("1multiplayer1v1", 120);
+  rs->setScreenSize(0, 0);
   openHub();
   ASSERT_EQ(kept().size(), 1u);
   // The player's profile moves on after the fight; the replay starts from the one it began with.
@@ -173,6 +180,7 @@ TEST_F(KeptFightsHub, APressPlaysTheFightAndComesBackToTheHubWithTheProfileUntou
   EXPECT_EQ(game_->prefs().getString("afterTheFight"), "kept");
   EXPECT_EQ(kept().size(), 1u) << "the replayed fight was kept as a new one";
   EXPECT_EQ(e().clock().now().iso().substr(0, 13), "2027-01-05T18");
+  EXPECT_EQ(rs->screenSize(), window) << "the hub on the window's size again";
 
   // Recording goes on after it: the next fight is kept and plays as it was recorded.
   fight("1multiplayer1v1", 60);
