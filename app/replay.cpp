@@ -330,7 +330,8 @@ Replay decodeReplay(std::string_view bytes, const std::string& name) {
   for (size_t i = 0; i < sizeof kMagic; ++i) r.u8();
   r.at("the version");
   uint32_t version = r.u32();
-  if (version == 0 || version > Replay::kVersion)
+  if (version == 0) r.fail("damaged: it gives replay version 0, which no build writes");
+  if (version > Replay::kVersion)
     r.fail("replay version " + std::to_string(version) + " is newer than this build reads (version " +
            std::to_string(Replay::kVersion) + " and older)");
   Replay out;
@@ -380,10 +381,18 @@ void writeReplay(const Replay& r, const std::string& file) {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
     out.flush();
-    if (!out) throw FatalError("cannot write the replay " + tmp.string());
+    if (!out) {
+      out.close();
+      fs::remove(tmp, ec);  // half a file is no replay: nothing of it stays in the folder
+      throw FatalError("cannot write the replay " + tmp.string());
+    }
   }
   fs::rename(tmp, p, ec);
-  if (ec) throw FatalError("cannot write the replay " + file + " (" + ec.message() + ")");
+  if (ec) {
+    const std::string why = ec.message();
+    fs::remove(tmp, ec);
+    throw FatalError("cannot write the replay " + file + " (" + why + ")");
+  }
 }
 
 uint64_t bodyHash(Engine& engine) {
@@ -537,7 +546,6 @@ void ReplayRecorder::end() {
     std::string file = (fs::path(folder_) / (std::string(serial) + "-" + rec_->scene + "-" + when + ".flailreplay")).string();
     try {
       writeReplay(assemble(), file);
-      lastKept_ = file;
       pruneReplays(folder_, keep_);
     } catch (const std::exception& ex) {
       log::warn(std::string("replay not kept: ") + ex.what());

@@ -6,7 +6,8 @@
 // position, angle and velocities: playing it back checks itself against the recording.
 //
 // The file (binary, little-endian, floats as their bits):
-//   "FLAILRPL"  u32 version  u32 frame count  ...header...  frames  "END!"  u64 hash of all before
+//   "FLAILRPL"  u32 version  the kept objects  the scenes before the fight  the fight  its outcome
+//   "END!"  u64 hash of all before (a scene: its name and header, then its frames, counted)
 // A truncated, foreign, damaged or newer-version file is refused with a ReplayError that names
 // the file and what is wrong with it.
 #include <cstdint>
@@ -106,8 +107,6 @@ class ReplayRecorder : public Subsystem {
   // kept across scene loads are made again, so the scenes that made the old ones are forgotten).
   void pause();
   void resume() { paused_ = false; }
-  // The file the last kept fight went to, or "".
-  const std::string& lastKept() const { return lastKept_; }
 
  private:
   void begin();
@@ -127,7 +126,6 @@ class ReplayRecorder : public Subsystem {
   bool framing_ = false;  // inside Game::frame: a scene load now is that frame's last act
   std::string taint_;
   std::string outcome_;  // the current fight's, as fightResult gives it
-  std::string lastKept_;
 };
 
 // The folder of kept fights beside a profile ("" for a profile in memory).

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <unordered_set>
 
@@ -385,8 +386,8 @@ bool uprightRectangle(const SDL_Vertex* v, const int* idx, SDL_Rect& rect) {
       if ((xs[k] != x0 && xs[k] != x1) || (ys[k] != y0 && ys[k] != y1)) return false;
       seen |= 1 << ((xs[k] == x1) | (ys[k] == y1) << 1);
     }
-    if (__builtin_popcount(unsigned(seen)) != 3) return false;
-    missing[t] = __builtin_ctz(unsigned(~seen & 0xf));
+    if (std::popcount(unsigned(seen)) != 3) return false;
+    missing[t] = std::countr_zero(unsigned(~seen & 0xf));
   }
   // The two left-out corners are opposite: the triangles meet along the other diagonal.
   if ((missing[0] ^ missing[1]) != 3) return false;

@@ -46,7 +46,7 @@ float CameraMovement::size() const {
 float CameraMovement::aspect() const {
   RenderSystem* rs = RenderSystem::of(engine());
   Vec2 s = rs ? rs->screenSize() : Vec2{1280, 720};
-  return s.y > 0 ? s.x / s.y : 16.0f / 9.0f;
+  return s.y > 0 ? s.x / s.y : kAuthoredAspect;
 }
 
 Vec3 CameraMovement::clampAt(Vec3 p, float sz) const {

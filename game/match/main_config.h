@@ -24,6 +24,7 @@
 namespace flail {
 
 class Controll;
+struct VersusScore;
 
 class MainConfig : public Component {
  public:
@@ -136,7 +137,7 @@ class MainConfig : public Component {
 
   void versusStart();
   void versusUpdate();
-  void showVersusScore();
+  void showVersusScore(const VersusScore& s);
   float versusPause_ = 0;  // above 0: seconds left before the next round or the hub
   int versusWinner_ = -1;  // the side that won this round (0 the first player), -1 before
   bool versusOver_ = false;

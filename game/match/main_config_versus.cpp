@@ -67,11 +67,10 @@ void MainConfig::versusStart() {
     log::error("_MainConfig: versus scene \"" + e.sceneName() + "\" lists " + std::to_string(players.size()) +
                " fighters in players, not 2");
   if (GameObject* w = winnerText.get()) w->setActive(false);
-  showVersusScore();
+  showVersusScore(s);
 }
 
-void MainConfig::showVersusScore() {
-  const VersusScore s = loadScore(engine());
+void MainConfig::showVersusScore(const VersusScore& s) {
   if (scoreText && !setText(scoreText.get(), std::to_string(s.wins[0]) + " : " + std::to_string(s.wins[1])))
     log::error("_MainConfig: scoreText \"" + scoreText->path() + "\" has no TextMesh or UiText");
 }
@@ -83,7 +82,7 @@ void MainConfig::versusRoundWon(int side) {
   VersusScore s = loadScore(engine());
   s.wins[side] += 1;
   saveScore(engine(), s);
-  showVersusScore();
+  showVersusScore(s);
   versusOver_ = s.wins[side] >= roundsToWin;
   versusPause_ = versusOver_ ? kWinnerPause : kRoundPause;
   if (!versusOver_) return;

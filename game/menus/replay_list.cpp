@@ -7,16 +7,12 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/components.h"
+#include "game/presentation/scene_text.h"
 #include "game/services/sdk_controller.h"
 
 namespace flail {
 
 namespace {
-
-void setText(GameObject* o, const std::string& s) {
-  if (!o) return;
-  if (auto* t = o->getComponent<TextMesh>()) t->text = s;
-}
 
 // "0002-1multiplayer5-2026-12-23T10-00-03.flailreplay" -> "0002-1multiplayer5": the serial and
 // the scene, short enough for a row.
@@ -128,6 +124,7 @@ void ReplayList::press(GameObject* button) {
   }
   KeptFights* service = engine().service<KeptFights>();
   std::string error;
+  if (!service) error = "no kept-fights service in this build";
   if (!service || !service->play(k.file, error)) {
     ChannelUiShowTip(engine(), "无法播放回放: " + (service ? error : std::string("回放不可用")));
     log::warn("ReplayList: " + error);

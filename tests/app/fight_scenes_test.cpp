@@ -85,7 +85,9 @@ TEST_P(FightScenes, LoadsFightsAndKeepsEveryoneInside) {
   EXPECT_EQ(mc->survival, c.mode == Mode::Survival);
   EXPECT_EQ(mc->multiplayerMode, c.mode == Mode::Multiplayer);
   EXPECT_EQ(fightersInPlay(f.engine()), c.fighters);
-  if (c.mode == Mode::Multiplayer) EXPECT_EQ(int(mc->players.size()), c.fighters);
+  if (c.mode == Mode::Multiplayer) {
+    EXPECT_EQ(int(mc->players.size()), c.fighters);
+  }
 
   GameObject* arena = f.at("Arena");
   ArenaBox inside = arenaBox(arena);

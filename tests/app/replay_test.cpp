@@ -194,6 +194,8 @@ TEST_F(ReplayFiles, BadFilesAreRefusedByNameAndReason) {
   std::string newer = good;
   newer[8] = char(Replay::kVersion + 1);
   const std::string newerWhy = "replay version " + std::to_string(Replay::kVersion + 1) + " is newer than this build reads";
+  std::string zero = good;
+  zero[8] = 0;
   std::string flipped = good;
   flipped[good.size() / 2] ^= 0x40;
   struct Case {
@@ -205,6 +207,7 @@ TEST_F(ReplayFiles, BadFilesAreRefusedByNameAndReason) {
       {"empty", "", "not a flail replay"},
       {"foreign", "\x89PNG\r\n\x1a\n0000000000000000", "not a flail replay"},
       {"newer", newer, newerWhy.c_str()},
+      {"version-0", zero, "damaged: it gives replay version 0"},
       {"cut-in-header", good.substr(0, 20), "truncated: the file ends inside"},
       {"cut-in-profile", good.substr(0, good.find("StoryLevel") + 4), "truncated: the file ends inside the profile"},
       {"cut-in-frames", good.substr(0, good.size() - 300), "truncated: the file ends inside frame"},
@@ -225,6 +228,16 @@ TEST_F(ReplayFiles, BadFilesAreRefusedByNameAndReason) {
   }
   EXPECT_THROW(readReplay((dir_ / "absent.flailreplay").string()), ReplayError);
   EXPECT_NO_THROW(readReplay(file("good.flailreplay", good)));
+}
+
+TEST_F(ReplayFiles, AReplayThatCannotBeWrittenLeavesNothingBehind) {
+  // The name is taken by a folder, so the finished file cannot be moved into place.
+  const fs::path taken = dir_ / "0001-TrainingRoom.flailreplay";
+  fs::create_directories(taken / "inside");
+  const Replay r = record("TrainingRoom", "TrainingRoom", 0, 10).replay;
+  EXPECT_THROW(writeReplay(r, taken.string()), FatalError);
+  EXPECT_FALSE(fs::exists(dir_ / "0001-TrainingRoom.flailreplay.part"));
+  EXPECT_TRUE(keptReplays(dir_.string()).empty());
 }
 
 TEST_F(ReplayFiles, TheLastTenFightsAreKeptBesideTheProfile) {
@@ -382,7 +395,9 @@ TEST(Replay, TheFileKeepsEveryTouchPadKeyAndTheOutcome) {
   for (const ReplayFrame& fr : v1.fight.frames) {
     const InputState& in = fr.input;
     ASSERT_EQ(in.touches.size(), in.held || in.up ? 1u : 0u);
-    if (!in.touches.empty()) EXPECT_EQ(in.touches[0], (Touch{Input::kMouseTouch, in.pos, in.phase}));
+    if (!in.touches.empty()) {
+      EXPECT_EQ(in.touches[0], (Touch{Input::kMouseTouch, in.pos, in.phase}));
+    }
     EXPECT_EQ(in.pads[1], PadState{});
   }
 }

@@ -225,16 +225,28 @@ TEST(SpendingTemplates, AreShapedAsThePagesCopyThem) {
     EXPECT_EQ(rune->tag(), "Rune") << r.object;
     EXPECT_TRUE(pressable(rune)) << r.object;
     const std::string count = r.key == std::string("scrollUpgrade") ? "t_scrollRune" : std::string("t_") + r.key;
-    if (GameObject* text = part(popup, count)) EXPECT_NE(text->getComponent<TextMesh>(), nullptr);
+    if (GameObject* text = part(popup, count)) {
+      EXPECT_NE(text->getComponent<TextMesh>(), nullptr);
+    }
   }
-  if (GameObject* text = part(popup, "t_scrollUpgrade")) EXPECT_NE(text->getComponent<TextMesh>(), nullptr);
+  if (GameObject* text = part(popup, "t_scrollUpgrade")) {
+    EXPECT_NE(text->getComponent<TextMesh>(), nullptr);
+  }
   for (const char* b : {"bb_upgrade", "bb_upgradeScroll"})
-    if (GameObject* o = part(popup, b)) EXPECT_TRUE(pressable(o)) << b;
+    if (GameObject* o = part(popup, b)) {
+      EXPECT_TRUE(pressable(o)) << b;
+    }
   for (const char* s : {"bb_upgradeScrollIco", "weaponIconUpgrade", "bb_upgrade"})
-    if (GameObject* o = part(popup, s)) EXPECT_NE(o->getComponent<SpriteRenderer>(), nullptr) << s;
+    if (GameObject* o = part(popup, s)) {
+      EXPECT_NE(o->getComponent<SpriteRenderer>(), nullptr) << s;
+    }
   for (const char* o : {"runeSelectBg", "upgradeButtonPanel"}) part(popup, o);
-  if (GameObject* cost = part(popup, "t_runeCost")) EXPECT_NE(cost->getComponent<TextMesh>(), nullptr);
-  if (GameObject* sound = part(popup, "s_upgradeWeapon")) EXPECT_NE(sound->getComponent<AudioSource>(), nullptr);
+  if (GameObject* cost = part(popup, "t_runeCost")) {
+    EXPECT_NE(cost->getComponent<TextMesh>(), nullptr);
+  }
+  if (GameObject* sound = part(popup, "s_upgradeWeapon")) {
+    EXPECT_NE(sound->getComponent<AudioSource>(), nullptr);
+  }
 
   for (const char* effect : {"upgradeEffect", "craftEffect"}) EXPECT_NE(e.templateRoot(effect), nullptr) << effect;
 }

@@ -113,9 +113,10 @@ TEST_P(StoryLevels, LoadsInStoryModeWithSpawnPointLabelAndTheOpponentsItNeeds) {
     f.frames(1);
     if (e.time().timeScale == 0) f.input().tap({640, 360});  // a story panel: read and tapped away
     for (BOT* b : every<BOT>(e))
-      if (GameObject* t = b->targetPlayer.get(); t && b->gameObject().activeInHierarchy())
+      if (GameObject* t = b->targetPlayer.get(); t && b->gameObject().activeInHierarchy()) {
         ASSERT_TRUE(t->activeInHierarchy()) << b->gameObject().path() << " targets " << t->path()
                                             << ", which is not in the fight";
+      }
   }
   for (size_t i = 0; i < queued.size(); ++i) {
     ASSERT_TRUE(queued[i]) << "a queued opponent fell before it entered";
@@ -169,7 +170,9 @@ TEST_P(StoryChains, ShowNothingBeforeTheCueAndTheirNextLinkAfterIt) {
   }
   if (cue != "area") {
     EXPECT_FALSE(shown(c.shown)) << c.shown << " shows before its cue";
-    if (*c.removed) EXPECT_TRUE(e.findPath(c.removed)) << c.removed << " went before its cue";
+    if (*c.removed) {
+      EXPECT_TRUE(e.findPath(c.removed)) << c.removed << " went before its cue";
+    }
   }
 
   if (cue == "line") {

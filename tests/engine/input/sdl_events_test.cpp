@@ -255,7 +255,9 @@ TEST_F(SdlPump, PluggedGamepadsAreOpenedAndTheirPlacesFollowThePlugging) {
   };
   auto unplug = [](SDL_JoystickID id) {
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
-      if (SDL_JoystickGetDeviceInstanceID(i) == id) EXPECT_EQ(SDL_JoystickDetachVirtual(i), 0) << SDL_GetError();
+      if (SDL_JoystickGetDeviceInstanceID(i) == id) {
+        EXPECT_EQ(SDL_JoystickDetachVirtual(i), 0) << SDL_GetError();
+      }
   };
   // The pump opened them: set what their sticks and buttons report.
   auto stick = [](SDL_JoystickID id, Sint16 x) {

@@ -156,7 +156,9 @@ TEST(SpriteLibrary, RoundedRectanglesWithTheRadiusAtHalfASideLoad) {
                        ", \"color\": \"#ffffff\", \"outline\": {\"width\": 3, \"color\": \"#000000\"}}]}}}";
     SpriteLibrary lib;
     EXPECT_NO_THROW(lib.loadText(text, "sprites/pill.json"));
-    if (lib.size() == 1) EXPECT_FALSE(lib.get("pill").mesh.empty());
+    if (lib.size() == 1) {
+      EXPECT_FALSE(lib.get("pill").mesh.empty());
+    }
   }
 }
 

@@ -166,7 +166,9 @@ TEST_F(WeaponTest, LifeStealHealsTheHolderAndShowsHealsAboveFour) {
     wm->DoDamage(c.dealt, bot.root);
     EXPECT_NEAR(hero.stats->hp, c.holderHp + c.healed, 1e-4f);
     EXPECT_EQ(countNamed("restoreHp(Clone)") - before, c.numbers);
-    if (c.numbers) EXPECT_EQ(lastNamed("restoreHp(Clone)")->getComponent<TextMesh>()->text, c.text);
+    if (c.numbers) {
+      EXPECT_EQ(lastNamed("restoreHp(Clone)")->getComponent<TextMesh>()->text, c.text);
+    }
   }
 }
 
@@ -241,7 +243,8 @@ TEST_F(WeaponTest, AurasComeOneSecondAfterTheStartByTheWeaponsFigures) {
   int i = 0;
   for (const AuraCase& c : cases) {
     SCOPED_TRACE(i);
-    WeaponMain* w = weapon("w" + std::to_string(i++), {0, 30.0f + 5 * i});
+    WeaponMain* w = weapon("w" + std::to_string(i), {0, 30.0f + 5 * i});
+    ++i;
     w->stunCoeficient = c.stun;
     w->chanceDisarm = c.disarm;
     w->fireDamage = c.fire;
@@ -251,8 +254,9 @@ TEST_F(WeaponTest, AurasComeOneSecondAfterTheStartByTheWeaponsFigures) {
     EXPECT_EQ(w->gameObject().child("electicWeapon(Clone)") != nullptr, c.electric);
     EXPECT_EQ(w->gameObject().child("sunWeapon(Clone)") != nullptr, c.sun);
     EXPECT_EQ(w->gameObject().child("fireWeapon(Clone)") != nullptr, c.flame);
-    if (GameObject* a = w->gameObject().child("sunWeapon(Clone)"))
+    if (GameObject* a = w->gameObject().child("sunWeapon(Clone)")) {
       EXPECT_EQ(a->transform().localPosition(), Vec3(0, -1, 0));
+    }
     run(2);
     EXPECT_LE(w->gameObject().children().size(), 4u) << "auras are added once";
   }

@@ -90,7 +90,9 @@ TEST_F(ControllTest, LongStunShowsTheEffectUntilTheStepAfterItRunsOut) {
   while (ctl->stun >= 0 && steps < 100) {
     frame();
     ++steps;
-    if (ctl->stun >= 0) ASSERT_TRUE(bash->activeSelf()) << "still stunned at step " << steps;
+    if (ctl->stun >= 0) {
+      ASSERT_TRUE(bash->activeSelf()) << "still stunned at step " << steps;
+    }
   }
   EXPECT_EQ(steps, 51) << "1 second of 0.02 s steps runs out in the 51st";
   EXPECT_TRUE(bash->activeSelf()) << "the step in which the stun ran out leaves it shown";

@@ -193,7 +193,9 @@ TEST_F(MainConfigButtons, VideoAndDialogRows) {
     EXPECT_EQ(videos(), c.video.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.video});
     EXPECT_EQ(!chestRef, !c.removed.empty());
     EXPECT_EQ(tempWin->activeSelf(), c.showsTempWin);
-    if (c.button == "b_receiveRevive") EXPECT_FALSE(buttonRef) << "the revive button removes itself";
+    if (c.button == "b_receiveRevive") {
+      EXPECT_FALSE(buttonRef) << "the revive button removes itself";
+    }
     EXPECT_EQ(gold(), 0) << "no row here credits";
     if (buttonRef) engine().destroy(&buttonRef->root());
     if (chestRef) engine().destroy(chestRef.get());

@@ -456,7 +456,9 @@ TEST_F(BotTest, WeaponChosenAgainEveryTenSecondsWhileTheChoiceStillExists) {
     frame();
     bool searched = bot->timerWeapon > lastTimer;
     searches += searched;
-    if (!searched && previous) EXPECT_EQ(bot->targetWeapon.get(), previous) << "frame " << i;
+    if (!searched && previous) {
+      EXPECT_EQ(bot->targetWeapon.get(), previous) << "frame " << i;
+    }
     lastTimer = bot->timerWeapon;
     previous = bot->targetWeapon.get();
     choices.insert(previous);

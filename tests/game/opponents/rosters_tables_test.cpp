@@ -38,7 +38,9 @@ void runRow(RosterWorld& world, GameObject* tpl, const RowCase& c) {
     weapon.add(d.weapon);
     skin.add(d.skin);
     coef.add(d.winCoef);
-    if (d.hp != kBaseHp) EXPECT_FLOAT_EQ(d.maxHp, d.hp) << c.name << ": maximum follows health";
+    if (d.hp != kBaseHp) {
+      EXPECT_FLOAT_EQ(d.maxHp, d.hp) << c.name << ": maximum follows health";
+    }
     if (c.hp) {
       EXPECT_FLOAT_EQ(d.hpChange, std::round(d.hpChange)) << c.name;
       hp.add(int(d.hpChange));
@@ -115,8 +117,12 @@ TEST(RosterTables, MultiplayerFiveFightersRedrawsTenToThirteen) {
     coef.add(d.winCoef);
     (d.hpChange > 0 ? sawHealth : sawNoHealth) = true;
     // The row follows the redrawn w: an 8 gives level 10, a w of 11 or more a health bonus.
-    if (d.winCoef == 8) EXPECT_EQ(d.level, 10);
-    if (d.winCoef < 11) EXPECT_FLOAT_EQ(d.hpChange, 0);
+    if (d.winCoef == 8) {
+      EXPECT_EQ(d.level, 10);
+    }
+    if (d.winCoef < 11) {
+      EXPECT_FLOAT_EQ(d.hpChange, 0);
+    }
   }
   coef.expectCovers({8, 13}, "redrawn w");
   EXPECT_TRUE(sawHealth && sawNoHealth);

@@ -42,8 +42,9 @@ TEST(ProfileKeys, EachKeyOnceWithAFirstValueOfItsType) {
     EXPECT_TRUE(seen.insert(std::string(k.key)).second) << k.key << " is listed twice";
     EXPECT_EQ(keys::find(k.key), &k) << k.key;
     EXPECT_FALSE(k.meaning.empty()) << k.key;
-    if (k.type == keys::KeyType::Int && !k.firstStart.empty())
+    if (k.type == keys::KeyType::Int && !k.firstStart.empty()) {
       EXPECT_TRUE(profile::parseDecimal(k.firstStart).has_value()) << k.key << ": " << k.firstStart;
+    }
   }
   EXPECT_EQ(keys::find("nosuchkey"), nullptr);
   // The numbered keys are rows too, as their functions spell them.

@@ -90,7 +90,7 @@ class AdsTest : public ::testing::Test {
   // A fresh game (a fresh facade state) with adverts off, as on the desktop channel "common".
   void reset(const std::string& now = "2026-12-23T10:00:00") {
     f.reset();
-    f = std::make_unique<test::GameFixture>(test::FixtureOptions{.now = now});
+    f = std::make_unique<test::GameFixture>(test::FixtureOptions{.now = now, .contentRoot = {}});
     SdkController::isCommon() = true;
     calls().clear();
     (void)log::drain();
