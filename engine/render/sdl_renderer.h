@@ -58,6 +58,10 @@ class SdlRenderer : public Renderer {
   // Off: a long thin triangle goes to SDL whole, not in pieces (which must light about the same
   // pixels: what the tests compare).
   void setThinTriangleCuts(bool on) { cutThin_ = on; }
+  // Off: opaque shapes on an offscreen picture go to SDL; on, they are filled here row by row
+  // (the very same pixels: what the tests compare). SDL's software driver tests every pixel of a
+  // triangle's box, which for a thin slanted one is mostly outside it.
+  void setSpanFills(bool on) { spanFills_ = on; }
   // The name of the SDL driver in use ("software", "opengl", ...).
   std::string driverName() const;
 
@@ -143,6 +147,7 @@ class SdlRenderer : public Renderer {
 
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // offscreen target, owned
+  bool spanFills_ = true;
   TextEngine* text_;
   SDL_Texture* white_ = nullptr;         // one white texel: translucent triangles are drawn with it
   TextureKey batchTexture_ = kUntextured;  // of the textured batch

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -201,9 +202,10 @@ class FileReader {
     if (!kindValue->isString()) fail(*kindValue, "\"shape\" must be a string (one of " + std::string(kShapeKinds) + ")");
     const std::string& kind = kindValue->string;
     std::string owner = "shape " + quoted(kind);
+    b.setEdgeOver(std::nullopt);
     Rgba8 fill;
     auto common = [&](std::initializer_list<const char*> own) {
-      std::vector<const char*> keys{"shape", "color", "outline"};
+      std::vector<const char*> keys{"shape", "color", "outline", "over"};
       keys.insert(keys.end(), own.begin(), own.end());
       for (const Member& mm : shape.members) {
         if (!mm.key.empty() && mm.key[0] == '_') continue;
@@ -211,6 +213,15 @@ class FileReader {
         if (!known) fail(mm.line, "unknown key \"" + mm.key + "\" in " + owner);
       }
       fill = color(need(shape, "color", owner), owner);
+      // The ground the shape lies on: its soft edges fade into it, drawn opaque.
+      std::optional<Rgba8> over;
+      if (const Value* v = shape.find("over")) {
+        Color c;
+        if (!v->isString() || !Color::parseHex(v->string.c_str(), c) || c.a < 1)
+          fail(*v, "\"over\" of " + owner + " must be an opaque colour \"#rrggbb\"");
+        over = Rgba8::from(c);
+      }
+      b.setEdgeOver(over);
     };
     auto closedShape = [&](const std::vector<Vec2>& contour) {
       Outline o = outline(shape, owner);

@@ -308,14 +308,19 @@ uint32_t Builder::vertex(Vec2 pos, Vec2 aa, Rgba8 color) {
   return uint32_t(mesh_.vertices.size() - 1);
 }
 
+Rgba8 Builder::edgeOf(Rgba8 color) const {
+  if (over_) return *over_;
+  color.a = 0;
+  return color;
+}
+
 void Builder::tri(uint32_t a, uint32_t b, uint32_t c) { mesh_.indices.insert(mesh_.indices.end(), {a, b, c}); }
 
 void Builder::emitFilled(std::span<const Vec2> p, Rgba8 color, std::span<const uint32_t> interior,
                          uint64_t aaEdges) {
   size_t n = p.size();
   auto hasAA = [&](size_t e) { return e < 64 ? ((aaEdges >> e) & 1) != 0 : aaEdges == ~uint64_t(0); };
-  Rgba8 clear = color;
-  clear.a = 0;
+  const Rgba8 clear = edgeOf(color);
   std::vector<uint32_t> inner(n), outer(n, UINT32_MAX);
   for (size_t i = 0; i < n; ++i) {
     size_t prev = (i + n - 1) % n;
@@ -426,8 +431,8 @@ void Builder::strip(std::span<const Vec2> src, bool closed, float h, Rgba8 color
     p[0] -= t[0] * h;
     p[n - 1] += t[segs - 1] * h;
   }
-  Rgba8 clear = color;
-  clear.a = 0;
+  const Rgba8 clear = edgeOf(color);
+  const bool sharpEnds = over_.has_value();
   struct Ring { uint32_t lb, lf, rb, rf; };
   std::vector<Ring> v(n);
   for (size_t k = 0; k < n; ++k) {
@@ -443,7 +448,7 @@ void Builder::strip(std::span<const Vec2> src, bool closed, float h, Rgba8 color
     Vec2 aaL = m * 0.5f, aaR = -m * 0.5f;  // outward on each side
     Vec2 endAA;                            // outward along the line at a butt or square end
     bool flatEnd = !closed && cap != Cap::Round && (k == 0 || k == n - 1);
-    if (flatEnd) endAA = (k == 0 ? -t[0] : t[segs - 1]) * 0.5f;
+    if (flatEnd && !sharpEnds) endAA = (k == 0 ? -t[0] : t[segs - 1]) * 0.5f;
     v[k].lb = vertex(p[k] + m * h, -aaL - endAA, color);
     v[k].lf = vertex(p[k] + m * h, aaL + endAA, clear);
     v[k].rb = vertex(p[k] - m * h, -aaR - endAA, color);
@@ -455,7 +460,7 @@ void Builder::strip(std::span<const Vec2> src, bool closed, float h, Rgba8 color
     quad(a.lb, b.lb, b.lf, a.lf);
     quad(a.rf, b.rf, b.rb, a.rb);
   }
-  if (!closed && cap != Cap::Round) {
+  if (!closed && cap != Cap::Round && !sharpEnds) {
     quad(v[0].lb, v[0].lf, v[0].rf, v[0].rb);
     quad(v[n - 1].rb, v[n - 1].rf, v[n - 1].lf, v[n - 1].lb);
   }
@@ -468,7 +473,7 @@ void Builder::strip(std::span<const Vec2> src, bool closed, float h, Rgba8 color
 void Builder::pieces(std::span<const Vec2> p, bool closed, float h, Rgba8 color, const StrokeStyle& style) {
   size_t n = p.size();
   size_t segs = closed ? n : n - 1;
-  bool flatCaps = style.cap != Cap::Round;
+  bool flatCaps = style.cap != Cap::Round && !over_;  // soft flat ends
   for (size_t k = 0; k < segs; ++k) {
     Vec2 a = p[k], b = p[(k + 1) % n];
     Vec2 t = (b - a).normalized(), nr = perpLeft(t);

@@ -3,6 +3,7 @@
 // ear-clipping triangulation for any simple polygon, and a builder that appends filled
 // contours and strokes (with caps and joins) to a Mesh. Contours are closed point lists without
 // the first point repeated; any winding is accepted.
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -69,8 +70,15 @@ class Builder {
   // pieces of a sharply bent stroke are drawn twice, so a translucent one shows its joins.
   void stroke(std::span<const Vec2> points, bool closed, float width, Rgba8 color,
               const StrokeStyle& style = {});
+  // The opaque colour the next shapes lie on, or none. With one, a soft edge fades into that
+  // colour instead of out to clear, so the whole shape is opaque (the software renderer draws
+  // opaque triangles straight into the picture, see-through ones through a copy of their box),
+  // and the flat ends of strokes are cut sharp: a line that goes on in the next tile of a
+  // pattern meets it there, and an edge fading into the ground would paint over it.
+  void setEdgeOver(std::optional<Rgba8> ground) { over_ = ground; }
 
  private:
+  Rgba8 edgeOf(Rgba8 color) const;
   void emitFilled(std::span<const Vec2> ccw, Rgba8 color, std::span<const uint32_t> interior,
                   uint64_t aaEdges);
   void strip(std::span<const Vec2> pts, bool closed, float half, Rgba8 color, Cap cap);
@@ -83,6 +91,7 @@ class Builder {
 
   Mesh& mesh_;
   float tolerance_;
+  std::optional<Rgba8> over_;
 };
 
 }  // namespace flail::tess

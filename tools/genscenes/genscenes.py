@@ -174,9 +174,12 @@ def s_circle(c, r, color):
     return {"shape": "circle", "center": P(*c), "radius": round(r * U, 1), "color": color}
 
 
-def s_stroke(points, width, color, cap="round"):
-    return {"shape": "stroke", "points": [P(x, y) for x, y in points], "width": round(width * U, 1),
-            "color": color, "cap": cap}
+def s_stroke(points, width, color, cap="round", over=None):
+    s = {"shape": "stroke", "points": [P(x, y) for x, y in points], "width": round(width * U, 1),
+         "color": color, "cap": cap}
+    if over:
+        s["over"] = over
+    return s
 
 
 def s_arc(c, r, start, end, width, color):
@@ -245,12 +248,14 @@ def art():
     # Cage: chain-link mesh, posts, cut corners, spotlights.
     p = PALETTES[5]
     # The wires a metre apart on both slants, each cut at the tile's edge where the next tile's
-    # goes on (a wire drawn past the tile would only be drawn again by its neighbour).
+    # goes on (a wire drawn past the tile would only be drawn again by its neighbour). They lie
+    # on the tile's ground, so their soft edges fade into it, drawn opaque: the software renderer
+    # (video export) draws some 900 such thin slanted pieces in a view of the cage.
     mesh = []
     for i in range(-3, 4):
         x0, x1 = max(-2, i - 2), min(2, i + 2)
-        mesh.append(s_stroke([(x0, x0 - i), (x1, x1 - i)], 0.05, p["deco2"], "butt"))
-        mesh.append(s_stroke([(x0, i - x0), (x1, i - x1)], 0.05, p["deco2"], "butt"))
+        mesh.append(s_stroke([(x0, x0 - i), (x1, x1 - i)], 0.05, p["deco2"], "butt", over=p["back"]))
+        mesh.append(s_stroke([(x0, i - x0), (x1, i - x1)], 0.05, p["deco2"], "butt", over=p["back"]))
     a["cage_mesh"] = [s_rect((0, 0), (4, 4), p["back"])] + mesh
     a["cage_post"] = [s_rect((0, 0), (0.5, 10), p["dim"]), s_rect((0, 0), (0.16, 10), p["deco2"])] + \
                      [s_rect((0, y), (0.7, 0.25), p["line"]) for y in (-4.6, 4.6)]

@@ -74,6 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
                 3, "needs \"radius\""},
         BadFile{"unknown_key", "{\"sprites\": {\"a\": {\"shapes\": [{\"shape\": \"circle\", \"radius\": 5, \"color\": \"#ffffff\",\n \"colour\": \"#ffffff\"}]}}}",
                 2, "unknown key \"colour\""},
+        BadFile{"see_through_ground",
+                "{\"sprites\": {\"a\": {\"shapes\": [{\"shape\": \"stroke\", \"points\": [[0, 0], [9, 9]], \"width\": 1,\n"
+                " \"color\": \"#ffffff\", \"over\": \"#10203080\"}]}}}",
+                2, "\"over\" of shape \"stroke\" must be an opaque colour"},
         BadFile{"no_shapes", "{\"sprites\": {\n \"empty\": {\"shapes\": []}}}", 2, "has no shapes"}),
     [](const testing::TestParamInfo<BadFile>& i) { return std::string(i.param.name); });
 
