@@ -6,6 +6,7 @@
 #include "engine/render/components.h"
 #include "engine/ui/ui_system.h"
 #include "game/services/sdk_controller.h"
+#include "game/services/sdk_use_ui.h"
 
 namespace flail {
 
@@ -26,7 +27,7 @@ void Onscreet::ResetCount() {
 
 bool Onscreet::pressedOnMe() const {
   Input* in = Input::of(engine());
-  if (!in || !in->pointerDown()) return false;
+  if (!in || !screenPressed(engine())) return false;
   Vec2 p = in->pointerPosition();
   if (UiSystem* ui = UiSystem::of(engine())) {
     if (auto node = ui->nodeOf(&gameObject())) return node->screenRect.contains(p);

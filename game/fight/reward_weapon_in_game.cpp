@@ -14,6 +14,7 @@
 #include "game/profile/keys.h"
 #include "game/profile/weapon_collector.h"
 #include "game/services/sdk_controller.h"
+#include "game/services/sdk_use_ui.h"
 
 namespace flail {
 
@@ -79,7 +80,7 @@ void rewardWeaponInGame::Start() {
 void rewardWeaponInGame::Update() {
   Engine& e = engine();
   Input* in = Input::of(e);
-  if (!in || !in->pointerDown()) return;
+  if (!in || !screenPressed(e)) return;
   RenderSystem* rs = RenderSystem::of(e);
   PhysicsWorld* world = PhysicsWorld::of(e);
   if (!rs || !world) return;

@@ -19,6 +19,7 @@
 #include "game/presentation/scene_text.h"
 #include "game/profile/keys.h"
 #include "game/profile/profile.h"
+#include "game/services/sdk_use_ui.h"
 
 namespace flail {
 
@@ -266,7 +267,7 @@ void MainConfig::Update() {
   fillPlayerGaps();
   if (versusMode) versusUpdate();
 
-  if (Input* in = Input::of(e); in && in->pointerDown()) pressAt(in->pointerPosition());
+  if (Input* in = Input::of(e); in && screenPressed(e)) pressAt(in->pointerPosition());
 
   if (survival) {
     if (!setText(t_death.get(), std::to_string(deathNum)) && t_death)

@@ -21,6 +21,7 @@
 #include "game/profile/weapon_collector.h"
 #include "game/services/forbidden_words.h"
 #include "game/services/sdk_controller.h"
+#include "game/services/sdk_use_ui.h"
 
 namespace flail {
 
@@ -130,7 +131,7 @@ void Menu::Update() {
   }
   followName();
   checkHiddenCodes();
-  if (in && in->pointerDown()) pressAt(in->pointerPosition());
+  if (in && screenPressed(e)) pressAt(in->pointerPosition());
   if (GameObject* marker = weapSelect.get())
     if (GameObject* view = e.find("itemsView"))
       if (GameObject* slot = view->child(weapon)) moveOnto(marker, slot);

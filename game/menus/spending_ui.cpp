@@ -68,7 +68,7 @@ void moveOnto(GameObject* marker, const GameObject* target) {
 
 GameObject* pressedObject(Engine& engine) {
   Input* input = Input::of(engine);
-  if (!input || !input->pointerDown()) return nullptr;
+  if (!input || !screenPressed(engine)) return nullptr;
   RenderSystem* rs = RenderSystem::of(engine);
   PhysicsWorld* world = PhysicsWorld::of(engine);
   if (!rs || !world) return nullptr;

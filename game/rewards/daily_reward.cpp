@@ -12,6 +12,7 @@
 #include "game/rewards/chests.h"
 #include "game/rewards/rewards_support.h"
 #include "game/services/sdk_controller.h"
+#include "game/services/sdk_use_ui.h"
 
 namespace flail {
 
@@ -110,7 +111,7 @@ void weeklyReward::Update() {
   if (served_) return;
   Engine& e = engine();
   Input* in = Input::of(e);
-  if (!in || !in->pointerDown()) return;
+  if (!in || !screenPressed(e)) return;
   RenderSystem* rs = RenderSystem::of(e);
   PhysicsWorld* world = PhysicsWorld::of(e);
   if (!rs || !world) return;

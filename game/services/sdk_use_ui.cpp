@@ -106,7 +106,16 @@ void SDKUseUI::Update() {
 }
 
 void SDKUseUI::SetexitPanelEnable(bool isActive) {
-  engine().time().timeScale = isActive ? 0.0f : 1.0f;
+  float& scale = engine().time().timeScale;
+  if (isActive) {
+    // A second back press while the panel shows must not take its 0 for the game's own scale.
+    if (!exitOpen_) scaleBeforeExit_ = scale;
+    exitOpen_ = true;
+    scale = 0;
+  } else if (exitOpen_) {
+    exitOpen_ = false;
+    scale = scaleBeforeExit_;
+  }
   if (GameObject* panel = panelExit.get())
     panel->setActive(isActive);
   else
@@ -175,6 +184,26 @@ void SDKUseUI::LateUpdate() {
       keep.push_back(t);
   }
   tips_ = std::move(keep);
+}
+
+namespace {
+
+bool exitPanelTakesTaps(Engine& engine) {
+  ChannelUiSlot* s = engine.service<ChannelUiSlot>();
+  SDKUseUI* ui = s ? s->instance.get() : nullptr;
+  return ui && ui->exitPanelOpen();
+}
+
+}  // namespace
+
+bool screenPressed(Engine& engine) {
+  Input* in = Input::of(engine);
+  return in && in->pointerDown() && !exitPanelTakesTaps(engine);
+}
+
+bool screenHeld(Engine& engine) {
+  Input* in = Input::of(engine);
+  return in && in->pointerHeld() && !exitPanelTakesTaps(engine);
 }
 
 std::vector<GameObject*> SDKUseUI::shownTips() const {

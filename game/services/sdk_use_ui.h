@@ -8,8 +8,10 @@
 // kept through every scene load from the scene that creates it (normally the first one).
 //
 // The back key (Escape / Android back) asks the publisher for its own exit dialog; when it has
-// none, the game's panel opens, pausing the game (time scale 0). Closing the panel sets the time
-// scale back to 1.
+// none, the game's panel opens, pausing the game (time scale 0). Closing the panel gives back the
+// time scale the game had when it opened: a fight paused behind its pause menu stays paused.
+// While the panel shows it lies over every screen: a tap is the dialog's own, and nothing
+// beneath it takes one (screenPressed below).
 //
 // Tips are copies of `showTipsPref` whose first child's UiText shows the message; each is removed
 // one second of real time after it was shown (so a tip shown while the game is paused goes away
@@ -53,6 +55,11 @@ class SDKUseUI : public Component {
   void openVivoEmailPanel(bool isopen);
   void creatShowTips(const std::string& tips);
 
+  // Whether the game's exit panel is open now.
+  bool exitPanelOpen() const { return exitOpen_; }
+  // The time scale the panel gives back when it closes (meaningful while it is open).
+  float timeScaleBeforeExit() const { return scaleBeforeExit_; }
+
   // The tips on screen now, oldest first (tests, drive).
   std::vector<GameObject*> shownTips() const;
 
@@ -68,6 +75,14 @@ class SDKUseUI : public Component {
   };
   std::vector<Tip> tips_;
   bool duplicate_ = false;  // another SDKUseUI was live at creation: this one is going
+  bool exitOpen_ = false;
+  float scaleBeforeExit_ = 1;
 };
+
+// A press (or hold) of the primary pointer this frame that the game's screens may take: the
+// pointer's own state, except while the exit panel is open, which takes every tap itself. Every
+// world-space screen (the hub, its pages, the fight screens, the lessons) reads taps through these.
+bool screenPressed(Engine& engine);
+bool screenHeld(Engine& engine);
 
 }  // namespace flail

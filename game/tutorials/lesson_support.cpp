@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/render/components.h"
+#include "game/services/sdk_use_ui.h"
 
 namespace flail::lesson {
 
@@ -65,15 +66,9 @@ GameObject* mainCamera(Engine& e) {
   return nullptr;
 }
 
-bool pressed(Engine& e) {
-  Input* in = Input::of(e);
-  return in && in->pointerDown();
-}
+bool pressed(Engine& e) { return screenPressed(e); }
 
-bool held(Engine& e) {
-  Input* in = Input::of(e);
-  return in && in->pointerHeld();
-}
+bool held(Engine& e) { return screenHeld(e); }
 
 void moveToward(GameObject* o, Vec3 to, float k) {
   if (!o) return;

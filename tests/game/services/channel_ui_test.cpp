@@ -107,11 +107,51 @@ TEST_F(ChannelExit, BackKeyOpensTheExitPanelPausesAndRequestsAdverts) {
   EXPECT_FALSE(SdkController::isYsAdOpen());
 }
 
-TEST_F(ChannelExit, ClosingThePanelDuringAPausedFightSetsTheTimeScaleToOne) {
-  engine.time().timeScale = 0;  // the pause menu of a fight is open
+TEST_F(ChannelExit, ClosingThePanelGivesBackTheTimeScaleItFound) {
+  struct Case {
+    const char* what;
+    float scale;
+    int backPresses;
+  } cases[] = {
+      {"a fight paused behind its pause menu stays paused", 0, 1},
+      {"a running fight runs on", 1, 1},
+      {"a slowed game stays slowed", 0.5f, 1},
+      {"a second back press over the open panel is not the game's own scale", 1, 2},
+  };
+  for (const Case& c : cases) {
+    engine.time().timeScale = c.scale;
+    for (int i = 0; i < c.backPresses; ++i) back();
+    ASSERT_TRUE(ui->exitPanelOpen()) << c.what;
+    EXPECT_EQ(engine.time().timeScale, 0.0f) << c.what;
+    click("b_exitCancel");
+    EXPECT_FALSE(ui->exitPanelOpen()) << c.what;
+    EXPECT_EQ(engine.time().timeScale, c.scale) << c.what;
+  }
+  // Closing a panel that is not open leaves the time scale alone.
+  engine.time().timeScale = 0;
+  ui->SetexitPanelEnable(false);
+  EXPECT_EQ(engine.time().timeScale, 0.0f);
+}
+
+TEST_F(ChannelExit, WhileThePanelShowsTheScreensBeneathTakeNoTap) {
+  f.input().pressPointer({100, 100});
+  frames(1);
+  EXPECT_TRUE(screenPressed(engine)) << "a press with no panel open reaches the screens";
+  f.input().releasePointer();
+  frames(1);
   back();
+  f.input().pressPointer({100, 100});
+  frames(1);
+  EXPECT_TRUE(f.input().pointerDown());
+  EXPECT_FALSE(screenPressed(engine));
+  EXPECT_FALSE(screenHeld(engine));
+  f.input().releasePointer();
+  frames(1);
   click("b_exitCancel");
-  EXPECT_EQ(engine.time().timeScale, 1.0f);
+  f.input().pressPointer({100, 100});
+  frames(1);
+  EXPECT_TRUE(screenPressed(engine)) << "the screens take taps again once it has closed";
+  EXPECT_TRUE(screenHeld(engine));
 }
 
 TEST_F(ChannelExit, OnTheStoryPageTheWaitingNativeAdvertFollowsThePanel) {
