@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "engine/core/error.h"
+#include "engine/core/log.h"
 
 namespace flail {
 
@@ -320,14 +321,60 @@ void Prefs::runWrite(sqlite3_stmt* st, const char* verb, const std::string* key)
   if (rc != SQLITE_DONE) fail(verb, key, rc);
 }
 
+namespace {
+
+// At most this many bytes of a text value go into a log line (a damaged value may be huge).
+constexpr size_t kShownTextBytes = 40;
+
+std::string quoted(const std::string& text) {
+  if (text.size() <= kShownTextBytes) return "\"" + text + "\"";
+  size_t cut = kShownTextBytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+  return "\"" + text.substr(0, cut) + "...\" (" + std::to_string(text.size()) + " bytes)";
+}
+
+std::string describe(const Prefs::Value& v) {
+  return v.isInt ? "the integer " + std::to_string(v.i) : "the text " + quoted(v.s);
+}
+
+}  // namespace
+
+void Prefs::readAsOtherType(const std::string& key, const Value& held, const std::string& readAs) const {
+  if (!misread_.insert(key).second) return;
+  log::warn("profile " + path_ + ": key \"" + key + "\" holds " + describe(held) + ", not " +
+            (held.isInt ? "a text" : "an integer") + "; it reads as " + readAs);
+}
+
+void Prefs::replacingOtherType(const std::string& key, const Value& held, const std::string& written) {
+  const bool mended = misread_.erase(key) != 0;
+  const std::string line = "profile " + path_ + ": key \"" + key + "\" held " + describe(held) + "; " + written +
+                           " replaces it";
+  if (mended)
+    log::warn(line);
+  else
+    log::info(line);
+}
+
 int Prefs::getInt(const std::string& key, int def) const {
   auto it = values_.find(key);
-  return it != values_.end() && it->second.isInt ? it->second.i : def;
+  if (it == values_.end()) return def;
+  if (it->second.isInt) return it->second.i;
+  readAsOtherType(key, it->second, std::to_string(def));
+  return def;
 }
 
 std::string Prefs::getString(const std::string& key, const std::string& def) const {
   auto it = values_.find(key);
-  return it != values_.end() && !it->second.isInt ? it->second.s : def;
+  if (it == values_.end()) return def;
+  if (!it->second.isInt) return it->second.s;
+  readAsOtherType(key, it->second, quoted(def));
+  return def;
+}
+
+Prefs::Type Prefs::typeOf(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return Type::None;
+  return it->second.isInt ? Type::Int : Type::String;
 }
 
 bool Prefs::hasKey(const std::string& key) const { return values_.count(key) != 0; }
@@ -343,6 +390,7 @@ std::vector<std::string> Prefs::keys() const {
 void Prefs::setInt(const std::string& key, int32_t value) {
   auto it = values_.find(key);
   if (it != values_.end() && it->second.isInt && it->second.i == value) return;  // already saved
+  const bool otherType = it != values_.end() && !it->second.isInt;
   sqlite3_stmt* st = stmts_[SetInt];
   Reset reset{st};
   int rc = bindText(st, 1, key);
@@ -350,6 +398,7 @@ void Prefs::setInt(const std::string& key, int32_t value) {
   if (rc != SQLITE_OK) fail("cannot save", &key, rc);
   runWrite(st, "cannot save", &key);
   Value v{true, value, {}};
+  if (otherType) replacingOtherType(key, it->second, "the integer " + std::to_string(value));
   if (it != values_.end())
     it->second = std::move(v);
   else
@@ -359,6 +408,7 @@ void Prefs::setInt(const std::string& key, int32_t value) {
 void Prefs::setString(const std::string& key, const std::string& value) {
   auto it = values_.find(key);
   if (it != values_.end() && !it->second.isInt && it->second.s == value) return;  // already saved
+  const bool otherType = it != values_.end() && it->second.isInt;
   sqlite3_stmt* st = stmts_[SetString];
   Reset reset{st};
   int rc = bindText(st, 1, key);
@@ -366,6 +416,7 @@ void Prefs::setString(const std::string& key, const std::string& value) {
   if (rc != SQLITE_OK) fail("cannot save", &key, rc);
   runWrite(st, "cannot save", &key);
   Value v{false, 0, value};
+  if (otherType) replacingOtherType(key, it->second, "the text " + quoted(value));
   if (it != values_.end())
     it->second = std::move(v);
   else
@@ -381,6 +432,7 @@ void Prefs::deleteKey(const std::string& key) {
   if (rc != SQLITE_OK) fail("cannot delete", &key, rc);
   runWrite(st, "cannot delete", &key);
   values_.erase(it);
+  misread_.erase(key);
 }
 
 void Prefs::deleteAll() {
@@ -389,6 +441,7 @@ void Prefs::deleteAll() {
   Reset reset{st};
   runWrite(st, "cannot delete all keys", nullptr);
   values_.clear();
+  misread_.clear();
 }
 
 }  // namespace flail

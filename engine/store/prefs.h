@@ -5,7 +5,11 @@
 // (synchronous=NORMAL): a write that returned survives the process being killed right after;
 // the log is synced to the disk at its checkpoints (only a power cut may lose the last writes).
 // An absent key reads as the caller's default; a key holds one value, and reading it with the
-// other type answers the default too.
+// other type answers the default too. Such a read means the value is damaged (gold holding the
+// text "abc") or a reader is wrong: the first one of each key is logged as a warning that names
+// the key and the type it holds. A write of the other type replaces the value and is logged too:
+// a warning when the key had been read as the type now written (the damaged value is mended),
+// an ordinary line otherwise (a key that changes type on purpose). typeOf() asks without a warning.
 //
 // The open profile is locked for the lifetime of the object: a second game (or a second Prefs)
 // on the same file fails to open instead of interleaving writes with the first.
@@ -23,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct sqlite3;
@@ -54,6 +59,10 @@ class Prefs {
   void setInt(const std::string& key, int32_t value);
   void setString(const std::string& key, const std::string& value);
 
+  enum class Type { None, Int, String };
+  // What the key holds now (None when absent); never logs.
+  Type typeOf(const std::string& key) const;
+
   bool hasKey(const std::string& key) const;
   void deleteKey(const std::string& key);
   void deleteAll();
@@ -81,11 +90,17 @@ class Prefs {
   // Steps a write statement to completion; on failure throws "<verb> key "<key>" (why)".
   void runWrite(sqlite3_stmt* st, const char* verb, const std::string* key);
   [[noreturn]] void fail(const char* verb, const std::string* key, int rc);
+  // A read of `key` as the type it does not hold: warns the first time for each key.
+  void readAsOtherType(const std::string& key, const Value& held, const std::string& readAs) const;
+  // Before a write of the other type over `held`.
+  void replacingOtherType(const std::string& key, const Value& held, const std::string& written);
 
   std::string path_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* stmts_[StmtCount] = {};
   Values values_;  // mirrors the table: every committed row, nothing else
+  // Keys whose value has been read as the other type since it was last written with a new type.
+  mutable std::unordered_set<std::string> misread_;
 };
 
 }  // namespace flail

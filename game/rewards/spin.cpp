@@ -70,9 +70,9 @@ DateTime Spin::readSpine(bool& fresh) {
   fresh = false;
   Prefs& p = rewards::prefs(engine());
   const DateTime now = engine().clock().now();
-  // A key holds one type: an integer reads the same whatever default is asked for.
-  const bool holdsInt = p.getInt(keys::kSpine, 0) == p.getInt(keys::kSpine, 1);
-  const std::string text = p.getString(keys::kSpine);
+  // The free-spin button leaves the day of the month here as an integer until its video is granted.
+  const bool holdsInt = p.typeOf(keys::kSpine) == Prefs::Type::Int;
+  const std::string text = holdsInt ? std::string() : p.getString(keys::kSpine);
   std::optional<DateTime> t;
   if (holdsInt) {
     log::warnf("Spin: the saved \"{}\" holds the integer {} (a free-spin video that was not granted), not a time; "
@@ -123,7 +123,9 @@ void Spin::Update() {
   if (!isDeled) {
     Prefs& p = rewards::prefs(e);
     // Strictly before: a time stored at this start (whole seconds) is not a used free spin.
-    if (auto t = ParseSpinTime(p.getString(keys::kSpine)); t && e.clock().now().serial() < t->serial()) {
+    std::optional<DateTime> t;
+    if (p.typeOf(keys::kSpine) == Prefs::Type::String) t = ParseSpinTime(p.getString(keys::kSpine));
+    if (t && e.clock().now().serial() < t->serial()) {
       isDeled = true;  // a free spin was just used
       if (GameObject* marker = e.find("redMarkerSpin")) e.destroy(marker);
     }

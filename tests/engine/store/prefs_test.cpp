@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/core/error.h"
+#include "engine/core/log.h"
 #include "engine/store/prefs.h"
 #include "store_test_util.h"
 
@@ -182,6 +183,85 @@ TEST_P(PrefsTest, AKeyHoldsOneValueOfOneType) {
       reopen();
     }
   }
+}
+
+// The log lines written since the last call, as "warning: text".
+std::vector<std::string> logLines() {
+  std::vector<std::string> out;
+  for (const log::Line& l : log::drain()) out.push_back(std::string(log::levelName(l.level)) + ": " + l.text);
+  return out;
+}
+
+TEST_P(PrefsTest, AReadOfTheOtherTypeWarnsOnceNamingTheKeyAndWhatItHolds) {
+  const std::string longText(100, 'x');
+  struct Case {
+    const char* key;
+    Value held;
+    bool readAsInt;
+    std::string warning;  // what the one warning says after "profile <path>: "
+  } cases[] = {
+      {"gold", S("abc"), true, "key \"gold\" holds the text \"abc\", not an integer; it reads as 0"},
+      {"gem", S("12"), true, "key \"gem\" holds the text \"12\", not an integer; it reads as 0"},
+      {"Name", I(12), false, "key \"Name\" holds the integer 12, not a text; it reads as \"\""},
+      {"items", S(longText), true,
+       "key \"items\" holds the text \"" + std::string(40, 'x') + "...\" (100 bytes), not an integer; it reads as 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    if (c.held.isInt)
+      prefs().setInt(c.key, c.held.i);
+    else
+      prefs().setString(c.key, c.held.s);
+    reopen();
+    logLines();
+    for (int read = 0; read < 3; ++read) {
+      if (c.readAsInt)
+        EXPECT_EQ(prefs().getInt(c.key), 0);
+      else
+        EXPECT_EQ(prefs().getString(c.key), "");
+    }
+    EXPECT_EQ(logLines(), std::vector<std::string>{"warning: profile " + path_ + ": " + c.warning})
+        << "one warning for three reads";
+    // Reads of the type it holds, and asking what it holds, say nothing.
+    if (c.held.isInt)
+      EXPECT_EQ(prefs().getInt(c.key), c.held.i);
+    else
+      EXPECT_EQ(prefs().getString(c.key), c.held.s);
+    EXPECT_EQ(prefs().typeOf(c.key), c.held.isInt ? Prefs::Type::Int : Prefs::Type::String);
+    EXPECT_TRUE(logLines().empty());
+  }
+  EXPECT_EQ(prefs().typeOf("absent"), Prefs::Type::None);
+}
+
+TEST_P(PrefsTest, AWriteOfTheOtherTypeIsLoggedAndAWarningWhenItMendsADamagedValue) {
+  const std::string where = "profile " + path_ + ": ";
+  // The gems stored as text, read as an integer (a warning), then a claim writes the integer.
+  prefs().setString("gem", "12");
+  EXPECT_EQ(prefs().getInt("gem"), 0);
+  logLines();
+  prefs().setInt("gem", 15);
+  EXPECT_EQ(logLines(), std::vector<std::string>{"warning: " + where + "key \"gem\" held the text \"12\"; the integer 15 replaces it"});
+  EXPECT_EQ(prefs().getInt("gem"), 15);
+  prefs().setInt("gem", 16);
+  EXPECT_TRUE(logLines().empty()) << "writes of the type it holds say nothing";
+
+  // A key that changes type on purpose, never read as the other one: an ordinary line.
+  prefs().setString("spine", "2612231000000");
+  prefs().setInt("spine", 23);
+  prefs().setString("spine", "2612231100000");
+  EXPECT_EQ(logLines(), (std::vector<std::string>{
+                            "info: " + where + "key \"spine\" held the text \"2612231000000\"; the integer 23 replaces it",
+                            "info: " + where + "key \"spine\" held the integer 23; the text \"2612231100000\" replaces it"}));
+
+  // Once mended, a new damage warns again at its first read.
+  prefs().setString("gem", "x");
+  logLines();
+  EXPECT_EQ(prefs().getInt("gem"), 0);
+  EXPECT_EQ(logLines().size(), 1u);
+  prefs().deleteKey("gem");
+  prefs().setString("gem", "y");
+  EXPECT_EQ(prefs().getInt("gem"), 0);
+  EXPECT_EQ(logLines().size(), 1u) << "a deleted key starts afresh";
 }
 
 TEST_P(PrefsTest, DeletingRemovesOnlyWhatWasAsked) {
