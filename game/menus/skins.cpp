@@ -18,7 +18,12 @@ constexpr const char* kEmptyChild = "empty";
 constexpr const char* kWornMarker = "currentSkin";
 constexpr const char* kPriceText = "t_priceSkin";
 
-// The grid walk of the page: five columns 1.5 apart, rows 1.5 down, out of view past four rows.
+constexpr const char* kPageText = "t_skinPage";
+constexpr const char* kNextPage = "b_skinNext";
+constexpr const char* kPrevPage = "b_skinPrev";
+constexpr float kOutOfView = -999;
+
+// The grid walk of one page: five columns 1.5 apart, rows 1.5 down, four rows.
 struct GridWalk {
   float x = 0.001f, y = 0.001f;
   void next() {
@@ -26,7 +31,6 @@ struct GridWalk {
     if (x > 7) {
       x = 0;
       y -= 1.5f;
-      if (y < -5) y = -999;
     }
   }
 };
@@ -39,10 +43,18 @@ bool owned(const Prefs& prefs, int index) { return prefs.getInt(keys::skinOwned(
 
 }  // namespace
 
-Vec3 SelectSkin::tileOffset(int n) {
+Vec3 SelectSkin::tileOffset(int n, int shown) {
+  const bool onPage = n / kTilesPerPage == shown;
   GridWalk walk;
-  for (int i = 0; i < n; ++i) walk.next();
-  return {walk.x, walk.y, 0};
+  // A tile out of view keeps the column the walk through the whole catalogue gives it.
+  for (int i = 0; i < (onPage ? n % kTilesPerPage : n); ++i) walk.next();
+  return {walk.x, onPage ? walk.y : kOutOfView, 0};
+}
+
+int SelectSkin::pageCount() const {
+  SkinCollector* c = catalogue();
+  const int n = c ? c->count() : 0;
+  return n <= kTilesPerPage ? 1 : (n + kTilesPerPage - 1) / kTilesPerPage;
 }
 
 SkinCollector* SelectSkin::catalogue() const {
@@ -70,6 +82,7 @@ void SelectSkin::Start() {
                 SkinCollector::kObjectName);
   const int worn = profile::store(e).getInt(keys::kCurSkin);
   selectedSkin = std::to_string(worn);
+  page = worn >= 0 && worn / kTilesPerPage < pageCount() ? worn / kTilesPerPage : 0;
   if (GameObject* b = b_buySkin.get()) buyHome_ = b->transform().localPosition();
   if (GameObject* b = b_useSkin.get()) useHome_ = b->transform().localPosition();
   showButton(b_buySkin.get(), buyHome_, false);
@@ -101,15 +114,29 @@ void SelectSkin::UpdateItemsView() {
   }
   const Vec3 origin = transform().position();
   const float rotation = tpl->transform().rotation();
-  GridWalk walk;
+  const int pages = pageCount();
+  page = ((page % pages) + pages) % pages;
   for (int i = 0; i < c->count(); ++i) {
-    GameObject* tile = e.instantiate(tpl, origin + Vec3{walk.x, walk.y, 0}, rotation, &gameObject());
+    GameObject* tile = e.instantiate(tpl, origin + tileOffset(i, page), rotation, &gameObject());
     setSprite(tile, c->head[size_t(i)]);
     e.sendMessage(tile, "SetParams", i);
-    walk.next();
   }
   const int sel = selectedIndex();
   spending::setText(t_hpSkinBonus.get(), sel >= 0 ? c->bonusText(sel) : "");
+  spending::setText(e.find(kPageText), std::to_string(page + 1) + "/" + std::to_string(pages));
+}
+
+void SelectSkin::ShowPage(int n) {
+  page = n;
+  UpdateItemsView();
+  // The frame follows the selected tile, out of view with it when it is on another page. The
+  // tiles just replaced are still there until the frame ends: the new one is the last.
+  const auto& kids = gameObject().children();
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+    if ((*it)->name() == selectedSkin) {
+      spending::moveOnto(pickSkin.get(), *it);
+      break;
+    }
 }
 
 void SelectSkin::SetSkinView(int num) {
@@ -141,6 +168,8 @@ void SelectSkin::press(GameObject* pressed) {
   if (!pressed->compareTag(spending::kButtonTag)) return;
   if (pressed->name() == "b_buySkin") BuySkin();
   if (pressed->name() == "b_useSkin") UseSkin();
+  if (pressed->name() == kNextPage) ShowPage(page + 1);
+  if (pressed->name() == kPrevPage) ShowPage(page - 1);
 }
 
 void SelectSkin::SelectTile(int index) {
@@ -215,11 +244,13 @@ void SelectSkin::reflect(TypeBuilder<SelectSkin>& t) {
   t.field("skinGold", &SelectSkin::skinGold);
   t.field("t_hpSkinBonus", &SelectSkin::t_hpSkinBonus);
   t.field("selectedSkin", &SelectSkin::selectedSkin);
+  t.field("page", &SelectSkin::page);
   t.message("UpdateItemsView", &SelectSkin::UpdateItemsView);
   t.message("SetSkinView", &SelectSkin::SetSkinView);
   t.message("SelectTile", &SelectSkin::SelectTile);
   t.message("BuySkin", &SelectSkin::BuySkin);
   t.message("UseSkin", &SelectSkin::UseSkin);
+  t.message("ShowPage", &SelectSkin::ShowPage);
   t.needsObject(SkinCollector::kObjectName)
       .needsObject("b_useSkin")
       .needsObject("b_buySkin")

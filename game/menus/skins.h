@@ -7,8 +7,10 @@
 // health bonuses come from the skin catalogue on "_SkinCollector".
 //
 // The grid: one tile per skin, children of the page object (which holds nothing else but an
-// optional "empty"), five columns and four rows 1.5 units apart from the page's position; tiles
-// from the 21st on lie at y = -999, out of view.
+// optional "empty"), five columns and four rows 1.5 units apart from the page's position. The
+// grid shows twenty tiles at a time: "b_skinNext" and "b_skinPrev" turn to the next or previous
+// twenty (wrapping round), "t_skinPage" reads "1/2"; the tiles of the other pages lie at
+// y = -999, out of view. The page opens on the twenty that hold the worn skin.
 //
 // Selecting a tile (tag "Skin", named by its skin index) shows the skin on the preview figure and
 // its health bonus; an owned skin offers "b_useSkin" unless it is worn, a skin not owned offers
@@ -37,6 +39,9 @@ class SelectSkin : public Component {
   int skinGold = 0;               // price of the selected skin
   Ref<GameObject> t_hpSkinBonus;  // "t_hpSkinBonus"
   std::string selectedSkin;       // the selected skin index, decimal
+  int page = 0;                   // which twenty tiles the grid shows, from 0
+
+  static constexpr int kTilesPerPage = 20;
 
   // The far offset a hidden button is moved by, and back.
   static constexpr float kHiddenOffset = 9999;
@@ -60,9 +65,13 @@ class SelectSkin : public Component {
   void BuySkin();
   // "b_useSkin": wears the selected skin. Refused when it is not owned.
   void UseSkin();
+  // Shows the grid's page n (wrapping round both ways) and frames the selection if it is there.
+  void ShowPage(int n);
+  // How many pages of tiles the catalogue fills (at least 1).
+  int pageCount() const;
 
-  // The grid position of tile n (from 0), relative to the page.
-  static Vec3 tileOffset(int n);
+  // The grid position of tile n (from 0), relative to the page, while page `shown` is shown.
+  static Vec3 tileOffset(int n, int shown = 0);
 
   static void reflect(TypeBuilder<SelectSkin>& t);
 

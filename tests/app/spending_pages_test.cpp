@@ -151,6 +151,24 @@ TEST_F(SpendingPages, WhatThePlayerPressesLiesOnTheNarrowestScreen) {
     o->transform().setLocalPosition(o->transform().localPosition() - Vec3{0, SelectSkin::kHiddenOffset, 0});
     EXPECT_TRUE(onScreen(o)) << b;
   }
+  // The pager, and every skin of the catalogue on its page.
+  for (const char* b : {"b_skinPrev", "b_skinNext"}) {
+    GameObject* o = at(std::string(kItems) + "/300.Skin/" + b);
+    EXPECT_TRUE(pressable(o)) << b;
+    EXPECT_EQ(o->tag(), "Button") << b;
+    EXPECT_TRUE(onScreen(o)) << b;
+  }
+  auto* skinPage = grid->getComponent<SelectSkin>();
+  ASSERT_NE(skinPage, nullptr);
+  const int skins = SkinCollector::find(f.engine())->count();
+  ASSERT_EQ(skinPage->pageCount(), (skins + 19) / 20);
+  for (int page = 0; page < skinPage->pageCount(); ++page) {
+    skinPage->ShowPage(page);
+    f.frames(1);
+    for (int i = page * 20; i < std::min(skins, page * 20 + 20); ++i)
+      EXPECT_TRUE(onScreen(grid->child(std::to_string(i)))) << "skin tile " << i << " on page " << page;
+  }
+  skinPage->ShowPage(0);
   // Every recipe on its list page, the arrows and the craft button.
   showItems(200);
   GameObject* list = at(std::string(kItems) + "/200.Craft/_CraftView");
@@ -201,6 +219,16 @@ TEST(SpendingTemplates, AreShapedAsThePagesCopyThem) {
   ASSERT_NE(one->skinCost.get(), nullptr);
   EXPECT_NE(one->skinNames.get()->getComponent<TextMesh>(), nullptr);
   EXPECT_NE(one->skinCost.get()->getComponent<TextMesh>(), nullptr);
+  // The price sits on a chip drawn over the head picture (plumes and hats reach up to it), and
+  // the price's text and coin over the chip.
+  if (GameObject* chip = one->skinCost.get()->child("chip")) {
+    const int chipOrder = chip->getComponent<SpriteRenderer>()->sortingOrder;
+    EXPECT_GT(chipOrder, tile->getComponent<SpriteRenderer>()->sortingOrder);
+    EXPECT_LT(chipOrder, one->skinCost.get()->getComponent<TextMesh>()->sortingOrder);
+    EXPECT_LT(chipOrder, one->skinCost.get()->child("coin")->getComponent<SpriteRenderer>()->sortingOrder);
+  } else {
+    ADD_FAILURE() << "the price has no chip under it";
+  }
 
   GameObject* offer = e.templateRoot("ShopOffer");
   ASSERT_NE(offer, nullptr);

@@ -15,6 +15,8 @@ using test::SpendingScene;
 constexpr Vec3 kPagePos{-7, 3, 0};
 constexpr Vec3 kBuyHome{5, -3, 0};
 constexpr Vec3 kUseHome{5, -4.2f, 0};
+constexpr Vec3 kPrevAt{-3, -4, 0};
+constexpr Vec3 kNextAt{-1, -4, 0};
 
 // The page as the hub carries it: the grid object with SelectSkin, the tile template, the
 // preview figure, the buttons, texts and markers. `owned` skins are owned before it opens.
@@ -41,6 +43,9 @@ struct SkinPage {
     s.button("b_useSkin", nullptr, kUseHome);
     s.text("t_hpSkinBonus");
     s.text("t_priceSkin");
+    s.button("b_skinPrev", nullptr, kPrevAt);
+    s.button("b_skinNext", nullptr, kNextAt);
+    s.text("t_skinPage");
     GameObject* grid = s.object("skinsView", nullptr, kPagePos);
     s.object("empty", grid);
     page = s.engine().addComponent<SelectSkin>(grid);
@@ -93,6 +98,66 @@ TEST(SkinPageTest, TheGridHoldsEverySkinInRowsOfFiveWithTheRestOutOfView) {
   EXPECT_EQ(s.textOf("t_hpSkinBonus"), "+" + std::to_string(s.skins->hpBonus[4]));
   EXPECT_FALSE(p.buyShown());
   EXPECT_FALSE(p.useShown());
+}
+
+// Twenty tiles show at a time; the pager turns to the rest of the catalogue, both ways round, and
+// a skin found there can be bought and worn like any other.
+TEST(SkinPageTest, ThePagerReachesEverySkinOfTheCatalogue) {
+  SkinPage p({0}, 0, 100000);
+  SpendingScene& s = p.s;
+  ASSERT_EQ(s.skins->count(), 25);
+  auto shownOn = [&](int tile, int page) {
+    SCOPED_TRACE(tile);
+    Vec2 offset = (SelectSkin::tileOffset(tile, page)).xy();
+    Vec2 at = p.at(p.tile(tile));
+    EXPECT_NEAR(at.x, kPagePos.x + offset.x, 1e-4);
+    EXPECT_NEAR(at.y, kPagePos.y + offset.y, 1e-3);
+    return at.y > -100;
+  };
+  EXPECT_EQ(s.textOf("t_skinPage"), "1/2");
+  EXPECT_TRUE(shownOn(19, 0));
+  EXPECT_FALSE(shownOn(20, 0));
+
+  s.tap(s.engine().find("b_skinNext"));
+  EXPECT_EQ(s.textOf("t_skinPage"), "2/2");
+  // The last five fill the first row; the first twenty are out of view.
+  const Vec2 firstRow[] = {{0.001f, 0.001f}, {1.501f, 0.001f}, {3.001f, 0.001f}, {4.501f, 0.001f}, {6.001f, 0.001f}};
+  for (int i = 20; i < 25; ++i) {
+    EXPECT_TRUE(shownOn(i, 1));
+    EXPECT_NEAR(p.at(p.tile(i)).x, kPagePos.x + firstRow[i - 20].x, 1e-4);
+    EXPECT_NEAR(p.at(p.tile(i)).y, kPagePos.y + firstRow[i - 20].y, 1e-3);
+  }
+  for (int i : {0, 19}) EXPECT_FALSE(shownOn(i, 1));
+  // The worn skin's marker went out of view with its tile.
+  EXPECT_LT(p.at("currentSkin").y, -100);
+
+  s.tap(p.tile(24));
+  EXPECT_TRUE(p.buyShown());
+  EXPECT_EQ(p.buy()->tag(), "Button");
+  s.tap(p.buy());
+  EXPECT_EQ(s.prefs().getInt(keys::skinOwned(24)), 1);
+  EXPECT_EQ(s.prefs().getInt(keys::kCurSkin), 24);
+  EXPECT_EQ(s.prefs().getInt(keys::kGold), 100000 - s.skins->skinPrice[24]);
+  // Bought on the second page, the grid stays there with the worn marker on the new skin.
+  EXPECT_EQ(s.textOf("t_skinPage"), "2/2");
+  EXPECT_EQ(p.at("currentSkin"), p.at(p.tile(24)));
+  EXPECT_EQ(p.at("pickSkin"), p.at(p.tile(24)));
+
+  // Past the last page is the first, before the first the last; the frame follows its tile.
+  s.tap(s.engine().find("b_skinNext"));
+  EXPECT_EQ(s.textOf("t_skinPage"), "1/2");
+  EXPECT_TRUE(shownOn(0, 0));
+  EXPECT_LT(p.at("pickSkin").y, -100);
+  s.tap(s.engine().find("b_skinPrev"));
+  EXPECT_EQ(s.textOf("t_skinPage"), "2/2");
+  EXPECT_EQ(p.at("pickSkin"), p.at(p.tile(24)));
+
+  // Opened again with skin 24 worn, the page opens on it.
+  SkinPage again({0, 24}, 24);
+  EXPECT_EQ(again.s.textOf("t_skinPage"), "2/2");
+  EXPECT_GT(again.at(again.tile(24)).y, -100);
+  EXPECT_EQ(again.at("pickSkin"), again.at(again.tile(24)));
+  EXPECT_EQ(again.at("currentSkin"), again.at(again.tile(24)));
 }
 
 TEST(SkinPageTest, SelectingATileOffersTheButtonsThatOwnershipAndGoldAllow) {

@@ -2,7 +2,9 @@
 tile ("skinTile", tag "Skin") per skin of the catalogue from its own position, five across and
 1.5 apart, four rows in view; the preview figure on the right wears the selected skin; "b_buySkin"
 (with its price "t_priceSkin") or "b_useSkin" is offered under it, the other moved out of view by
-the page. "pickSkin" frames the selected tile, "currentSkin" marks the worn one."""
+the page. "pickSkin" frames the selected tile, "currentSkin" marks the worn one. The grid shows
+twenty skins at a time; the pager under it ("b_skinPrev", "t_skinPage", "b_skinNext") turns to the
+others. A tile's price sits on a dark chip drawn over the head, so plumes and hats never hide it."""
 from style import (BACK, BACK2, CARD, CARD2, GOLD, GREEN, BLUE, DIM, TEXT, INK, L_CARD, L_ITEM, L_LABEL, L_MARK,
                    obj, sprite, label, left_label, right_label, button, panel, frame, r2)
 
@@ -14,6 +16,8 @@ PANEL_X, PANEL_W, PANEL_TOP, PANEL_H = 3.75, 5.6, 2.95, 6.15
 FIGURE_AT = (PANEL_X, 0.45)   # the preview figure's body
 FIGURE_SCALE = 1.5
 BUTTON_AT = (PANEL_X, -2.5)
+PAGER_Y = -3.58               # under the grid, where the weapons page writes its count
+PAGER_GAP = 1.1               # from the page number to each arrow
 
 
 def components(ctx):
@@ -40,7 +44,15 @@ def build(ctx):
                [obj("empty", (0, 0), None, frames)])
     bonus = [label("l_bonus", (PANEL_X - 0.55, -1.68, -0.02), "生命加成", 0.3, DIM, L_LABEL),
              left_label("t_hpSkinBonus", (PANEL_X + 0.35, -1.68, -0.02), "+0", 0.36, GREEN, L_LABEL, True)]
-    return [
+    mid = GRID_ORIGIN[0] + GRID_STEP * (COLUMNS - 1) / 2
+    pager = [button(ctx, "b_skinPrev", (mid - PAGER_GAP, PAGER_Y), (1.0, 0.44), None, CARD2, icon="ico_arrow_left",
+                    radius=0.16),
+             label("t_skinPage", (mid, PAGER_Y, -0.02), "1/2", 0.26, DIM, L_LABEL, True),
+             button(ctx, "b_skinNext", (mid + PAGER_GAP, PAGER_Y), (1.0, 0.44), None, CARD2, icon="ico_arrow",
+                    radius=0.16)]
+    for b in (pager[0], pager[2]):
+        b["children"][0]["scale"] = [0.6, 0.6]
+    return pager + [
         panel(ctx, "gridBg", (GRID_ORIGIN[0] + 3.0, GRID_ORIGIN[1] - 2.25), (7.6, 6.3), BACK2, L_CARD - 2),
         view,
         frame(ctx, "pickSkin", (0, 9999, -0.2), (TILE + 0.16, TILE + 0.16), GOLD, L_MARK + 2, 0.1, 0.24),
@@ -66,7 +78,9 @@ def skin_tile(ctx):
                 TILE - 0.1, TILE - 0.1, "#ffffff", 0.16, None), "sortingOrder": L_ITEM - 2, "color": CARD2}]), **undo),
             dict(label("t_skinName", (0, r2(-0.5 / TILE_SCALE), -0.02), "", 0.2, TEXT, L_LABEL, True), **undo),
             dict(obj("t_skinCost", (0.1, r2(0.5 / TILE_SCALE), -0.02), None, [
-                sprite("coin", "icon_gold", (-0.45, 0, 0), L_LABEL, scale=(0.26, 0.26))]), **undo)]
+                sprite("coin", "icon_gold", (-0.45, 0, 0), L_LABEL, scale=(0.26, 0.26)),
+                sprite("chip", ctx.panel_sprite(1.12, 0.28, "#11151f", 0.12, None), (-0.14, 0, 0.01), L_LABEL - 1)]),
+                 **undo)]
     kids[2]["components"] = [{"type": "TextMesh", "text": "", "characterSize": 0.18, "sortingOrder": L_LABEL,
                               "color": GOLD, "bold": True}]
     return {"root": {"name": "skinTile", "tag": "Skin", "scale": [TILE_SCALE, TILE_SCALE],
