@@ -16,10 +16,16 @@
 
 namespace flail {
 
-std::string itemSelected::figure(float v) {
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
+std::string itemSelected::figure(float v, int decimals) {
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, double(v), std::chars_format::fixed, std::clamp(decimals, 0, 6));
+  if (ec != std::errc()) return std::to_string(v);
+  std::string s(buf, end);
+  if (s.find('.') != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+  }
+  return s == "-0" ? "0" : s;
 }
 
 void itemSelected::SetSelected(const std::string& ss) {
@@ -61,9 +67,9 @@ void itemSelected::SetSelected(const std::string& ss) {
     else if (n == "t_weaponLevel") text = std::to_string(r->level);
     else if (n == "t_dmg") text = figure(w->damage + float(r->damage));
     else if (n == "t_crit") text = figure(w->chanceCrit + float(r->critChance)) + "%";
-    else if (n == "t_stun") text = "x " + figure(w->stunCoeficient + float(r->stun) / 100.0f);
+    else if (n == "t_stun") text = "x " + figure(w->stunCoeficient + float(r->stun) / 100.0f, 2);
     else if (n == "t_disarm") text = figure(w->chanceDisarm + float(r->disarm)) + "%";
-    else if (n == "t_fly") text = figure(inventory::upgradedDrag(drag, r->flight));
+    else if (n == "t_fly") text = figure(inventory::upgradedDrag(drag, r->flight), 3);
     else if (n == "t_weight") text = figure(float(r->weight) + 10 * mass);
     else if (n == "t_fireDmg") text = figure(F + F / 2 + F / 4 + float(fire + fire / 2 + fire / 4));
     else if (n == "t_lifeSteal") text = figure(w->lifeSteal) + "%";

@@ -15,8 +15,10 @@ class itemSelected : public Component {
 
   void SetSelected(const std::string& ss);
 
-  // A figure as the panel writes it: the float's shortest decimal form ("10", "12.5", "0.005").
-  static std::string figure(float v);
+  // A figure as the panel writes it: rounded to `decimals` places, without trailing zeros ("10",
+  // "12.5", "0.295"). Upgrades add whole hundredths of stun and thousandths of flight drag, so
+  // those figures carry 2 and 3 places; the others 2.
+  static std::string figure(float v, int decimals = 2);
 
   static void reflect(TypeBuilder<itemSelected>& t);
 };

@@ -211,13 +211,22 @@ void Menu::SetGoldGem(int gold, int gem) {
   Prefs& p = profile::store(e);
   if (gold != 0) profile::addInt(p, keys::kGold, gold);
   if (gem != 0) profile::addInt(p, keys::kGem, gem);
-  setText(e.find("t_gold"), std::to_string(p.getInt(keys::kGold)));
-  setText(e.find("t_gem"), std::to_string(p.getInt(keys::kGem)));
+  setText(e.find("t_gold"), shortCount(p.getInt(keys::kGold)));
+  setText(e.find("t_gem"), shortCount(p.getInt(keys::kGem)));
 }
 
 // ---- pages ----
 
-void Menu::showPage(float root) { transform().setPosition(Vec3{root, 0, transform().position().z}); }
+void Menu::showPage(float root) {
+  transform().setPosition(Vec3{root, 0, transform().position().z});
+  // The info, wheel and achievements pages have no main tab: no tab is highlighted while they
+  // show (a main tab puts the highlight back on itself).
+  if (root == kInfoRoot || root == kWheelRoot || root == kAchievementsRoot)
+    if (GameObject* mark = bg_buttonMain.get()) {
+      const Vec3 at = mark->transform().position();
+      mark->transform().setPosition(Vec3{at.x, kHiddenTabMark, at.z});
+    }
+}
 
 void Menu::GameType(GameObject* tab) {
   if (!tab) return;

@@ -58,6 +58,8 @@ class Menu : public Component, public GoldGemCounters {
   // Page roots: where "Menu" stands while the page is shown.
   static constexpr float kShopRoot = -100, kStoryRoot = 0, kOnlineRoot = 100, kItemsRoot = 200,
                          kInfoRoot = 300, kWheelRoot = 400, kAchievementsRoot = 500;
+  // The height the main-tab highlight is parked at while a page without a main tab shows.
+  static constexpr float kHiddenTabMark = 9999;
 
   // ---- hooks ----
   void Start() override;   // first start, then entering the hub

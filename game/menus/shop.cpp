@@ -21,6 +21,7 @@ constexpr const char* kResourcesTab = "b_resources";
 constexpr const char* kShopTabMarker = "shopButtonSelect";
 constexpr float kResourcesPageY = 200;
 constexpr const char* kNotEnoughGems = "钻石不足";
+constexpr const char* kBuyButton = "b_buyWeap";
 
 }  // namespace
 
@@ -86,6 +87,8 @@ void itemShopWeapon::Start() {
   WeaponCollector* catalogue = WeaponCollector::find(e);
   weapon_shop = catalogue;
   sdwWeapon = gameObject().child("bgWeapon");
+  buy_ = gameObject().child(kBuyButton);
+  if (auto* r = buy_ ? buy_.get()->getComponent<SpriteRenderer>() : nullptr) buyColour_ = r->color;
   weapNum = profile::store(e).getInt(prefsName);
   if (weapNum == -1) {
     e.destroy(&gameObject());
@@ -101,6 +104,12 @@ void itemShopWeapon::Start() {
   price = catalogue->weaponPrice[size_t(weapNum)];
   spending::setText(textPrice.get(), std::to_string(price));
   if (auto tier = inventory::rarityTint(weapNum)) spending::tint(sdwWeapon.get(), *tier);
+}
+
+void itemShopWeapon::Update() {
+  if (bought_) return;
+  const bool canPay = profile::store(engine()).getInt(keys::kGem) >= price;
+  spending::tint(buy_.get(), canPay ? buyColour_ : spending::kDisabledTint);
 }
 
 void itemShopWeapon::BuyItem() {

@@ -50,6 +50,10 @@ class itemShopWeapon : public Component {
 
   // Shows the slot's offer (after the shop named it); an empty slot removes the offer.
   void Start() override;
+  // The buy button "b_buyWeap" is grey while the gems do not cover the price, in its own colour
+  // otherwise. It stays tagged "Button": a press the player cannot pay is answered by the
+  // purchase itself, which names the gems and opens the page where they are had.
+  void Update() override;
   // The purchase (see above). A second purchase of the same offer does nothing.
   void BuyItem();
 
@@ -57,6 +61,8 @@ class itemShopWeapon : public Component {
 
  private:
   bool bought_ = false;
+  Ref<GameObject> buy_;
+  Color buyColour_{1, 1, 1, 1};
 };
 
 }  // namespace flail

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
+#include "engine/render/components.h"
 #include "engine/render/render_system.h"
 #include "engine/store/prefs.h"
 #include "game/profile/get_resources.h"
@@ -164,7 +165,17 @@ std::string dailyRewardOnButton::who() const {
 
 void dailyRewardOnButton::Awake() { startedPosLocal = transform().localPosition(); }
 
-void dailyRewardOnButton::Start() { startStep(); }
+void dailyRewardOnButton::showAffordable() {
+  auto* r = getComponent<SpriteRenderer>();
+  if (!r) return;
+  const bool canPay = rewards::prefs(engine()).getInt(keys::kGem) >= priceGems;
+  r->color = canPay ? ownColour_ : Color{0.5f, 0.5f, 0.5f, 1};
+}
+
+void dailyRewardOnButton::Start() {
+  if (auto* r = getComponent<SpriteRenderer>()) ownColour_ = r->color;
+  startStep();
+}
 
 void dailyRewardOnButton::startStep() {
   Engine& e = engine();
@@ -216,6 +227,7 @@ void dailyRewardOnButton::GetReward() {
 }
 
 void dailyRewardOnButton::Update() {
+  if (priceGems > 0) showAffordable();
   // The video dispatcher moves the button off its resting place to say the video was watched.
   Vec3 at = transform().localPosition();
   if (at.x == startedPosLocal.x) return;

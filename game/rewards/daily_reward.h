@@ -75,6 +75,10 @@ class dailyRewardOnButton : public Component {
   // Priced: shows the price. Video: removes the button when it was claimed today.
   void startStep();
   std::string who() const;
+  // A priced button keeps its own colour while the gems cover the price and is grey otherwise
+  // (still pressable: the press names the missing gems).
+  void showAffordable();
+  Color ownColour_{1, 1, 1, 1};
 };
 
 }  // namespace flail

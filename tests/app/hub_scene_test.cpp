@@ -15,6 +15,9 @@
 #include "engine/core/log.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/components.h"
+#include "engine/ui/components.h"
+#include "game/presentation/scene_text.h"
+#include "game/profile/keys.h"
 #include "support/fixture.h"
 
 namespace flail {
@@ -101,6 +104,24 @@ TEST_F(HubScene, OpensWithoutAnErrorAndHoldsWhatTheHubLooksUp) {
   EXPECT_EQ(camera->tag(), "MainCamera");
   f.frames(3);
   for (const log::Line& l : log::drain()) EXPECT_NE(l.level, log::Level::Error) << l.text;
+}
+
+// The texts that tell the player how many weapons the day's shop offers say as many as it offers.
+TEST_F(HubScene, TextsAboutTheShopCountItsOffers) {
+  const char* const inWords[] = {"零", "一", "两", "三", "四", "五", "六"};
+  ASSERT_LT(size_t(keys::kWeaponShopSlots), std::size(inWords));
+  const std::string count = std::string(inWords[keys::kWeaponShopSlots]) + "件";  // "四件": four (weapons)
+  std::function<std::string(GameObject*)> allText = [&](GameObject* o) {
+    std::string all = textOf(o);
+    for (GameObject* c : o->children()) all += "|" + allText(c);
+    return all;
+  };
+  for (const char* where : {"ModeMenu/modePanel/window/body/panelShop", "Menu/-100.Shop/ShopMenu/0.OfferDay/hintBg"}) {
+    GameObject* o = find(where);
+    ASSERT_NE(o, nullptr) << where;
+    const std::string text = allText(o);
+    EXPECT_NE(text.find(count), std::string::npos) << where << ": " << text;
+  }
 }
 
 TEST_F(HubScene, EveryButtonIsTaggedAndHasACollider) {

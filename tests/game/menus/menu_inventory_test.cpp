@@ -125,12 +125,39 @@ TEST_F(HubTest, CharacteristicsShowTheWeaponPlusTheUpgrades) {
   EXPECT_EQ(shown("t_dmg"), itemSelected::figure(w->damage + 6));
   EXPECT_EQ(shown("t_crit"), itemSelected::figure(w->chanceCrit + 2) + "%");
   EXPECT_EQ(shown("t_stun"), "x " + itemSelected::figure(w->stunCoeficient));
-  EXPECT_EQ(shown("t_fly"), itemSelected::figure(std::max(body->linearDrag - 0.005f, 0.001f)));
+  EXPECT_EQ(shown("t_fly"), itemSelected::figure(std::max(body->linearDrag - 0.005f, 0.001f), 3));
   EXPECT_EQ(shown("t_weight"), itemSelected::figure(1 + 10 * body->mass));
   const float F = w->fireDamage;
   EXPECT_EQ(shown("t_fireDmg"), itemSelected::figure(F + F / 2 + F / 4 + float(6 + 3 + 1)));
   EXPECT_EQ(itemSelected::figure(12.5f), "12.5");
   EXPECT_EQ(itemSelected::figure(10), "10");
+}
+
+// Figures are written to what they mean: a float's noise never reaches the panel.
+TEST(ItemFigures, AreRoundedToTheirPlacesWithoutTrailingZeros) {
+  struct Case {
+    float v;
+    int decimals;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {0.29500002f, 3, "0.295"}, {0.3f - 0.005f, 3, "0.295"}, {0.001f, 3, "0.001"}, {0.0104f, 3, "0.01"},
+      {1.2000000477f, 2, "1.2"}, {8.75f, 2, "8.75"},          {10, 2, "10"},        {12.5f, 2, "12.5"},
+      {-0.5f, 2, "-0.5"},        {-0.0001f, 2, "0"},          {3.999f, 2, "4"},     {1e9f, 2, "1000000000"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(itemSelected::figure(c.v, c.decimals), c.shown) << c.v;
+}
+
+TEST_F(HubTest, TheFlightFigureShowsItsThousandths) {
+  open();
+  menu->CreateWeaponItem("1;0;3;0;0;0;0;-5;0");
+  menu->CreateWeaponItem("1;0;3;0;7;0;0;0;0");
+  const Rigidbody2D* body = WeaponCollector::find(e)->weaponTemplate(1)->getComponent<Rigidbody2D>();
+  ASSERT_FLOAT_EQ(body->linearDrag, 0.3f);
+  menu->selectItem(slot("2"));
+  EXPECT_EQ(shown("t_fly"), "0.295");
+  menu->selectItem(slot("3"));
+  EXPECT_EQ(shown("t_fly"), "0.3");
 }
 
 }  // namespace

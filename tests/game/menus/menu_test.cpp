@@ -98,6 +98,29 @@ TEST_F(HubTest, MainTabsMoveTheRootAndSavePageType) {
   EXPECT_FLOAT_EQ(e.find("bg_buttonMain")->transform().position().x, e.find("b_shop")->transform().position().x);
 }
 
+// The info, wheel and achievements pages have no main tab: the highlight leaves the tab it was on
+// while they show and comes back with the next main tab pressed.
+TEST_F(HubTest, NoMainTabIsHighlightedWhileAPageWithoutOneShows) {
+  open();
+  GameObject* mark = e.find("bg_buttonMain");
+  auto onTab = [&](const char* tab) {
+    return mark->transform().position().xy() == e.find(tab)->transform().position().xy();
+  };
+  for (const char* page : {"b_info", "b_spinMenu", "b_achievements"}) {
+    SCOPED_TRACE(page);
+    press("b_items");
+    ASSERT_TRUE(onTab("b_items"));
+    press(page);
+    for (const char* tab : {"b_shop", "b_story", "b_online", "b_items"}) EXPECT_FALSE(onTab(tab)) << tab;
+    EXPECT_GT(mark->transform().position().y, 1000) << "out of view";
+    press("b_online");
+    EXPECT_TRUE(onTab("b_online"));
+    press(page);
+    press("b_shopRew");
+    EXPECT_TRUE(onTab("b_shop"));
+  }
+}
+
 TEST_F(HubTest, SubPageTabsMoveTheirContainerAndMarker) {
   struct Case {
     const char* tab;
@@ -176,7 +199,7 @@ TEST_F(HubTest, HiddenCodesPayOnceOrSetTheSameValues) {
   EXPECT_EQ(p.getInt("gold"), 2000 + 70000);
   EXPECT_EQ(p.getInt("gem"), 15 + 350);
   EXPECT_EQ(p.getInt("lava"), 500);
-  EXPECT_EQ(shown("t_gold"), "72000");
+  EXPECT_EQ(shown("t_gold"), "7.2万");
 
   type("kolbafunduk31");
   type("kolbafunduk31");
@@ -238,6 +261,26 @@ TEST_F(HubTest, SetGoldGemAddsSignedAmountsAndRefreshes) {
   // other screens reach it through the hub counters of "Menu"
   e.find("Menu")->getComponent<GoldGemCounters>()->SetGoldGem(500, 0);
   EXPECT_EQ(p.getInt("gold"), 0);
+}
+
+// The counters have room for about five signs: large balances are written in 万 and 亿.
+TEST_F(HubTest, CountersShortenLargeBalances) {
+  open();
+  struct Case {
+    int amount;
+    const char* shown;
+  };
+  const Case cases[] = {{9999, "9999"},          {10000, "1万"},           {12000, "1.2万"},        {12999, "1.2万"},
+                        {123456, "12.3万"},      {999999, "99.9万"},       {1000000, "100万"},      {12345678, "1234万"},
+                        {99999999, "9999万"},    {100000000, "1亿"},       {2147483647, "21.4亿"},  {-123456, "-12.3万"},
+                        {-2147483647 - 1, "-21.4亿"}, {0, "0"}};
+  for (const Case& c : cases) {
+    p.setInt("gold", c.amount);
+    p.setInt("gem", c.amount);
+    menu->SetGoldGem(0, 0);
+    EXPECT_EQ(shown("t_gold"), c.shown) << c.amount;
+    EXPECT_EQ(shown("t_gem"), c.shown) << c.amount;
+  }
 }
 
 TEST_F(HubTest, ARewardPanelPaysOnceHoweverQuicklyItsClaimIsTapped) {

@@ -1,5 +1,6 @@
 // The offer of the day: which weapons are offered and when the choice is made again, where the
 // offers lie, what an offer shows, and buying with gems.
+#include <algorithm>
 #include <optional>
 
 #include "game/menus/shop.h"
@@ -9,6 +10,8 @@ namespace flail {
 namespace {
 
 using test::SpendingScene;
+
+constexpr Color kBuyColour{0.25f, 0.7f, 0.4f, 1};
 
 // The offer-of-the-day sub-page: "weaponsPlaneRnd", the shop's container with its resources tab
 // and marker, the offer template and ShopMainMenu.
@@ -34,6 +37,7 @@ struct ShopPage {
     s.templateComponent<TextMesh>(s.templateObject("price", tpl));
     GameObject* buy = s.templateObject("b_buyWeap", tpl);
     buy->setTag("Button");
+    s.templateComponent<SpriteRenderer>(buy)->color = kBuyColour;
     s.templateComponent<BoxCollider2D>(buy);
     offer->textPrice = tpl->child("price");
     offerTemplate = SpendingScene::ref(tpl);
@@ -187,6 +191,30 @@ TEST(ShopOfferTest, BuyingTakesGemsOrSendsThePlayerToTheResources) {
       EXPECT_EQ(p.s.engine().find("shopButtonSelect")->transform().position().xy(),
                 p.s.engine().find("b_resources")->transform().position().xy());
       EXPECT_EQ(p.s.tips(), (std::vector<std::string>{"钻石不足", "钻石不足"}));
+    }
+  }
+}
+
+// The buy buttons look disabled while the gems do not cover their offer, offer by offer, and
+// follow the balance while the page is open; they stay pressable, so a press still names the
+// missing gems and opens the resources page.
+TEST(ShopOfferTest, BuyButtonsAreGreyWhileTheGemsDoNotCoverTheirPrice) {
+  ShopPage p(14);
+  p.open("2026-12-23T10:00:00");
+  std::vector<int> prices;
+  for (int slot = 1; slot <= 4; ++slot) prices.push_back(p.offer(slot)->price);
+  const int cheapest = *std::min_element(prices.begin(), prices.end());
+  const int dearest = *std::max_element(prices.begin(), prices.end());
+  ASSERT_LT(cheapest, dearest);
+  for (int gems : {0, cheapest - 1, cheapest, dearest - 1, dearest}) {
+    SCOPED_TRACE(gems);
+    p.s.set(keys::kGem, gems);
+    p.s.frames(1);
+    for (int slot = 1; slot <= 4; ++slot) {
+      GameObject* buy = p.offer(slot)->gameObject().child("b_buyWeap");
+      const bool canPay = gems >= prices[size_t(slot - 1)];
+      EXPECT_EQ(SpendingScene::tintOf(buy), canPay ? kBuyColour : Color(0.5f, 0.5f, 0.5f, 1)) << "slot " << slot;
+      EXPECT_EQ(buy->tag(), "Button");
     }
   }
 }

@@ -331,5 +331,32 @@ TEST_F(DailyTest, PricedButtonIsBoughtWithExactlyItsGemPriceAndAgain) {
   EXPECT_EQ(resource("gem"), 0);
 }
 
+// A priced chest button looks disabled while the gems do not cover it, and comes back to its own
+// colour as soon as they do; it stays pressable, so the press can name the missing gems.
+TEST_F(DailyTest, PricedButtonIsGreyWhileTheGemsDoNotCoverIt) {
+  dailyRewardOnButton* d = shopButton("dailyGemChest", "gemChestBought", 30);
+  GameObject* b = &d->gameObject();
+  const Color own{0.4f, 0.2f, 0.8f, 1};
+  b->getComponent<SpriteRenderer>()->color = own;
+  struct Case {
+    int gems;
+    bool grey;
+  };
+  const Case cases[] = {{0, true}, {29, true}, {30, false}, {500, false}, {12, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gems);
+    prefs().setInt("gem", c.gems);
+    frames(1);
+    EXPECT_EQ(b->getComponent<SpriteRenderer>()->color, c.grey ? Color(0.5f, 0.5f, 0.5f, 1) : own);
+    EXPECT_EQ(b->tag(), "Button");
+  }
+  // A video button keeps its colour whatever the gems.
+  dailyRewardOnButton* video = shopButton("dailyRunesChest", "daily_runes_chest");
+  video->gameObject().getComponent<SpriteRenderer>()->color = own;
+  prefs().setInt("gem", 0);
+  frames(1);
+  EXPECT_EQ(video->gameObject().getComponent<SpriteRenderer>()->color, own);
+}
+
 }  // namespace
 }  // namespace flail

@@ -10,6 +10,8 @@ the hub's lookups by name never see it.
 
 Canvas units: a 1280 x 720 reference, origin at the lower left, y up."""
 
+from pages.shop_offers import OFFER_X, offers_in_words
+
 PANEL_W, PANEL_H = 1040, 600
 TAB_W, TAB_H = 210, 64
 MODE_TABS = [("b_shop", "商店"), ("b_story", "剧情"), ("b_online", "在线"), ("b_items", "物品")]
@@ -128,7 +130,7 @@ def panel_items(ctx):
 def build(ctx):
     """The overlay's root ("ModeMenu") with its canvas and the `MainMenu` component."""
     panels = [
-        ("panelShop", panel_info(["商店每日刷新三件武器", "宝箱, 金币与钻石也在商店"])),
+        ("panelShop", panel_info(["商店每日刷新%s件武器" % offers_in_words(), "宝箱, 金币与钻石也在商店"])),
         ("panelStory", panel_story(ctx)),
         ("panelOnline", panel_info(["单挑, 混战, 徒手混战", "在主页的在线页面开始对战"])),
         ("panelItems", panel_items(ctx)),

@@ -8,7 +8,14 @@ import math
 from style import (BACK2, CARD, CARD2, GEM, GREEN, DIM, TEXT, GOLD, L_CARD, L_ITEM, L_LABEL, L_BUTTON, obj, sprite,
                    label, left_label, button, panel, r2)
 
-OFFER_X = [-1.8, 0.72, 3.22, 5.72]   # fixed by the shop's code
+OFFER_X = [-1.8, 0.72, 3.22, 5.72]   # fixed by the shop's code: one offer each
+CHINESE_COUNT = {1: "一", 2: "两", 3: "三", 4: "四", 5: "五", 6: "六"}
+
+
+def offers_in_words():
+    """How many weapons the day's shop offers, as the texts that tell the player say it."""
+    return CHINESE_COUNT[len(OFFER_X)]
+
 OFFER_Y = 1.76
 PLANE_AT = (-(OFFER_X[0] + OFFER_X[-1]) / 2, -1.0)
 CARD_SIZE = (2.3, 3.45)
@@ -25,7 +32,7 @@ def build(ctx):
         label("title", (0, 2.55), "每日特惠", 0.4, GOLD, L_LABEL, True),
         obj("weaponsPlaneRnd", PLANE_AT),
         panel(ctx, "hintBg", (0, -3.2), (12.4, 0.62), BACK2, L_CARD - 2, children=[
-            label("hint", (0, 0, -0.02), "每天刷新四件你还没有的武器 · 用钻石购买 · 买下的当天不再出现", 0.24, DIM, L_LABEL)]),
+            label("hint", (0, 0, -0.02), "每天刷新%s件你还没有的武器 · 用钻石购买 · 买下的当天不再出现" % offers_in_words(), 0.24, DIM, L_LABEL)]),
     ]
 
 
