@@ -20,6 +20,7 @@
 #include "engine/render/render_system.h"
 #include "engine/store/prefs.h"
 #include "game/fight/controll.h"
+#include "game/fight/reward_weapon_in_game.h"
 #include "game/fight/stats.h"
 #include "game/match/main_config.h"
 #include "game/opponents/bot.h"
@@ -60,8 +61,12 @@ int skinFor(int level) {
 }
 
 // What a player does in the lessons: walk to the first goal, drop the weapon when asked, take the
-// new one under the arrow.
+// new one under the arrow. The weapon offer of a fight's start is declined (the curve measures
+// the levels with the weapon the player brings).
 void playLessons(Engine& e, GameObject* heroBody) {
+  if (GameObject* o = e.find(rewardWeaponInGame::kObjectName))
+    if (auto* offer = o->getComponent<rewardWeaponInGame>(); offer && offer->shown())
+      if (GameObject* buttons = o->child("buttons")) offer->pressButton(buttons->child("b_notNeedWeap"));
   GameObject* cam = e.findWithTag("MainCamera");
   // (once the player holds the weapon lying at the start, as a player walking past it would)
   auto* ctl = heroBody->getComponent<Controll>();

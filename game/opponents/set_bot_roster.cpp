@@ -60,6 +60,16 @@ void addHealth(Stats& s, float d) {
   s.SetHpMax();
 }
 
+void keepAlive(Component& self) {
+  GameObject* root = self.gameObject().parent();
+  Stats* s = root ? root->getComponent<Stats>() : nullptr;
+  if (!s || s->hp > 0) return;
+  log::warnf("{} \"{}\": the bot came out at {} health: it starts at {}", self.typeName(), self.gameObject().path(),
+             s->hp, kLowestHealth);
+  s->hp = kLowestHealth;
+  s->SetHpMax();
+}
+
 int weaponCount(Engine& e) {
   WeaponCollector* w = WeaponCollector::find(e);
   if (!w) log::errorf("bot roster: no \"_WeaponCollector\" in scene \"{}\"", e.sceneName());

@@ -27,6 +27,11 @@ WeaponMain* giveWeapon(Component& self, int n, bool noweapon);
 Stats* fighterStats(Component& self);
 // hp += d, then the maximum := hp.
 void addHealth(Stats& s, float d);
+// The last of the health steps: a bot never starts at or below zero health (a template's base, a
+// skin and the bonuses that came out at 0 or less). It starts at kLowestHealth instead, reported
+// with the health it came out at.
+inline constexpr float kLowestHealth = 1;
+void keepAlive(Component& self);
 // Lengths of the weapon and skin catalogues of the scene (0 when missing, reported).
 int weaponCount(Engine& e);
 int skinCount(Engine& e);

@@ -49,6 +49,7 @@ void SetBotSurvival::Awake() {
       }
     }
   }
+  roster::keepAlive(*this);
   roster::startNow(*this);
 }
 

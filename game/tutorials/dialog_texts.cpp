@@ -1,6 +1,7 @@
 #include "game/tutorials/dialog_texts.h"
 
 #include "engine/core/log.h"
+#include "game/fight/reward_weapon_in_game.h"
 #include "game/match/main_config.h"
 #include "game/tutorials/lesson_support.h"
 
@@ -21,6 +22,10 @@ void dialogTexts::Start() {
 void dialogTexts::Update() {
   if (alwaysOn) return;
   Engine& e = engine();
+  // The weapon offer of a story fight's start is answered first: the panel waits under it, its
+  // time not counted, and the tap on the offer's button is the offer's alone.
+  if (GameObject* o = e.find(rewardWeaponInGame::kObjectName))
+    if (auto* offer = o->getComponent<rewardWeaponInGame>(); offer && offer->shown()) return;
   Time& time = e.time();
   time.timeScale = 0;
   if (lesson::pressed(e) && timer > kAcceptAfter) {

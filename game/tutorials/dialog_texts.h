@@ -3,7 +3,8 @@
 // once it has been shown for 0.6 s (its timer starts at -0.1 and must pass 0.5) resumes the
 // fight, hides the panel and shows the next object of its chain; a panel with `finishStage` wins
 // the level when it is tapped away. The time shown stays counted if the panel is hidden and shown
-// again. An `alwaysOn` panel neither pauses nor waits.
+// again. An `alwaysOn` panel neither pauses nor waits. While the weapon offer of a story fight's
+// start is open the panel waits under it: its time is not counted and it takes no tap.
 #include "engine/core/engine.h"
 #include "engine/core/reflect.h"
 

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
+#include "game/match/main_config.h"
 #include "game/tutorials/lesson_support.h"
 
 namespace flail {
@@ -67,6 +68,15 @@ void TUTORIAL2::placeHand() {
   if (ratio >= kWideScreen) hand->transform().setLocalPosition({(ratio - 1) * -2, 0, 0});
 }
 
+bool TUTORIAL2::fightBegun() {
+  if (!config_) {
+    GameObject* cfg = engine().find("_MainConfig");
+    config_ = cfg ? cfg->getComponent<MainConfig>() : nullptr;
+    if (!config_) return true;  // no match controller: nothing holds the fight back
+  }
+  return config_->fightBegun();
+}
+
 void TUTORIAL2::Update() {
   Engine& e = engine();
   Time& time = e.time();
@@ -74,9 +84,14 @@ void TUTORIAL2::Update() {
 
   // Hidden from the first frame; picking a weapon up shows the drop button, so it is hidden
   // again until the first text has been tapped away.
-  if (timer1 == 0) placeHand();  // before the button hides
-  if (timer1 == 0 || step <= 2) lesson::show(canvButton.get(), false);
-  timer1 += time.deltaTime;
+  if (!handPlaced_) {
+    placeHand();  // before the button hides
+    handPlaced_ = true;
+  }
+  if (step <= 2) lesson::show(canvButton.get(), false);
+  // The lesson's clock starts with the fight: during the start countdown the drop button the
+  // first text points at cannot be pressed yet.
+  if (timer1 > 0 || fightBegun()) timer1 += time.deltaTime;
   if (timer1 > 0.7f && step == 0) {
     step = 1;
     lesson::play(e, lesson::kDialogSound, *this);

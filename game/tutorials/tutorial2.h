@@ -2,7 +2,7 @@
 // TUTORIAL2: the second lesson (scene "2"), on the main camera: dropping the weapon, then picking
 // one up, then the opponent.
 //
-//   step 0    0.7 s of play -> the first text, paused
+//   step 0    0.7 s of play from the fight's start -> the first text, paused
 //   step 1    1.7 s -> its tap prompt
 //   step 2    a tap: play on, the hand points at the drop button, which shows again -> 99
 //   step 99   the player drops the weapon: Controll::ReleaseWeapon sets 3
@@ -19,6 +19,8 @@
 #include "engine/core/reflect.h"
 
 namespace flail {
+
+class MainConfig;
 
 class TUTORIAL2 : public Component {
  public:
@@ -42,6 +44,9 @@ class TUTORIAL2 : public Component {
 
  private:
   void placeHand();
+  bool fightBegun();  // the match controller has started the fight (or there is none)
+  bool handPlaced_ = false;
+  Ref<MainConfig> config_;
 };
 
 }  // namespace flail

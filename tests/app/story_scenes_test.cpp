@@ -16,12 +16,14 @@
 #include "engine/input/input.h"
 #include "engine/ui/components.h"
 #include "engine/render/components.h"
+#include "engine/render/render_system.h"
 #include "game/fight/stats.h"
 #include "game/fight/weapon_respawn.h"
 #include "game/match/main_config.h"
 #include "game/opponents/bot.h"
 #include "game/opponents/set_bot_story_mode.h"
 #include "game/opponents/story_spawn_enemy.h"
+#include "game/tutorials/dialog_texts.h"
 #include "game/presentation/markers.h"
 #include "support/fixture.h"
 
@@ -134,6 +136,143 @@ TEST_P(StoryLevels, LoadsInStoryModeWithSpawnPointLabelAndTheOpponentsItNeeds) {
 
 INSTANTIATE_TEST_SUITE_P(Content, StoryLevels, ::testing::Range(1, 25),
                          [](const auto& info) { return "level" + std::to_string(info.param); });
+
+// Every opponent of a level starts with health above zero and a level of 0 to 10. Before level 17
+// the opponents are what their level's row makes them, whatever level the player has reached: the
+// same when the level is played at its own number and again from level 40.
+TEST_P(StoryLevels, OpponentsStartAliveAndEarlyOnesFromTheirRow) {
+  const int n = GetParam();
+  const std::string scene = std::to_string(n);
+  struct Foe {
+    std::string path;
+    int level;
+    float hp;
+  };
+  auto foes = [&](const std::string& saved) {
+    enter(scene, saved);
+    Engine& e = f.engine();
+    // Hidden opponents (a queue, a chain's group) are made when they show: show them all.
+    for (BOT* b : every<BOT>(e))
+      for (GameObject* o = &b->gameObject(); o; o = o->parent())
+        if (!o->activeSelf()) o->setActive(true);
+    std::vector<Foe> out;
+    for (SetBotStoryMode* r : every<SetBotStoryMode>(e)) {
+      GameObject* body = &r->gameObject();
+      const Stats* st = body->parent()->getComponent<Stats>();
+      const int level = body->getComponent<BOT>()->Difficult;
+      out.push_back({body->path(), level, st->hp});
+      EXPECT_GT(st->hp, 0) << saved << ": " << body->path();
+      EXPECT_GE(level, r->levelMin) << saved << ": " << body->path();
+      EXPECT_LE(level, r->levelMax) << saved << ": " << body->path();
+      EXPECT_LE(r->levelMax, 10) << body->path();
+      EXPECT_EQ(r->bonuses, n >= 17) << body->path();
+    }
+    return out;
+  };
+  const std::vector<Foe> own = foes(scene), later = foes("40");
+  ASSERT_EQ(own.size(), later.size());
+  ASSERT_FALSE(own.empty());
+  if (n >= 17) return;
+  for (size_t i = 0; i < own.size(); ++i) {
+    EXPECT_EQ(own[i].path, later[i].path);
+    EXPECT_EQ(own[i].hp, later[i].hp) << own[i].path << ": its health follows the saved level";
+    EXPECT_LE(own[i].hp, 200) << own[i].path;
+  }
+}
+
+// Every story fight counts toward the weapon offer, and in every level the third counted fight
+// opens it over the fight. A story panel of the level's start waits under it: tapping the offer's
+// "b_notNeedWeap" resumes the fight (or leaves the panel to be read), and the panel is still up.
+TEST_P(StoryLevels, EveryLevelCountsAndOpensTheWeaponOffer) {
+  const std::string scene = std::to_string(GetParam());
+  for (const int before : {0, 2}) {
+    SCOPED_TRACE("DoWeapRew " + std::to_string(before));
+    f.load("Loading");
+    f.frames(1);
+    f.prefs().setString("weapon", "1");
+    f.prefs().setString("1", "1;0;0;0;0;0;0;0;0");
+    f.prefs().setString("StoryLevel", scene);
+    f.prefs().setInt("DoWeapRew", before);
+    f.load(scene);
+    f.frames(1);
+    Engine& e = f.engine();
+    GameObject* offer = e.find("rewardWeapon");
+    if (before == 0) {
+      EXPECT_EQ(f.prefs().getInt("DoWeapRew"), 1) << "the fight is counted";
+      f.frames(1);
+      EXPECT_EQ(e.find("rewardWeapon"), nullptr);
+      continue;
+    }
+    ASSERT_TRUE(offer) << "no offer shown";
+    EXPECT_EQ(f.prefs().getInt("DoWeapRew"), 0);
+    EXPECT_EQ(offer->parent(), e.findWithTag("MainCamera"));
+    GameObject* panel = e.findPath("Main Camera/story0");
+    f.frames(60);
+    EXPECT_EQ(e.time().timeScale, 0);
+    GameObject* no = offer->child("buttons")->child("b_notNeedWeap");
+    f.input().tap(RenderSystem::of(e)->worldToScreen(no->transform().position().xy()));
+    f.frames(2);
+    EXPECT_EQ(e.find("rewardWeapon"), nullptr) << "declined";
+    if (panel) {
+      EXPECT_TRUE(panel->activeSelf()) << "the tap on the offer closed the story panel";
+      EXPECT_EQ(e.time().timeScale, 0) << "the story panel holds the fight";
+    } else {
+      EXPECT_EQ(e.time().timeScale, 1);
+    }
+  }
+}
+
+// The second lesson's clock starts with the fight: its first text comes 0.7 s after the start
+// countdown, when the drop button it points at can be pressed.
+TEST_F(StoryScene, SecondLessonTextComesAfterTheCountdown) {
+  enter("2", "2");
+  Engine& e = f.engine();
+  MainConfig* mc = f.at("_MainConfig")->getComponent<MainConfig>();
+  ASSERT_GT(mc->startCountdown, 0);
+  GameObject* drop = nullptr;
+  eachObject(e, [&](GameObject* o) {
+    if (o->name() == "releaseButton") drop = o;  // the button under "ButtonReleaseWeap"
+  });
+  ASSERT_TRUE(drop && drop->getComponent<Button>());
+  float startedAt = -1;
+  for (int i = 0; i < 600 && !e.find("tutorial1"); ++i) {
+    f.frames(1);
+    if (mc->fightBegun() && startedAt < 0) startedAt = e.time().time;
+  }
+  ASSERT_TRUE(e.find("tutorial1")) << "the first text never showed";
+  ASSERT_GE(startedAt, 0) << "the first text showed during the countdown";
+  EXPECT_NEAR(e.time().time - startedAt, 0.7, 0.05);
+  EXPECT_TRUE(drop->getComponent<Button>()->interactable) << "the drop button the text points at is disabled";
+}
+
+// The start countdown draws over the arena and under every panel and hint: the pause menu, story
+// panels, lesson texts, the weapon and revive offers.
+TEST_P(StoryLevels, CountdownDrawsUnderEveryPanel) {
+  const std::string scene = std::to_string(GetParam());
+  enter(scene, scene);
+  Engine& e = f.engine();
+  GameObject* countdown = e.findPath("Main Camera/countdown");
+  ASSERT_TRUE(countdown);
+  const int order = countdown->getComponent<TextMesh>()->sortingOrder;
+  auto panel = [](GameObject* o) {
+    for (; o; o = o->parent()) {
+      const std::string& n = o->name();
+      if (n == "pauseMenu" || n == "rewardWeapon" || n == "reviveHero" || n.rfind("tutorial", 0) == 0 ||
+          n.rfind("tapTo", 0) == 0 || n == "ARROW_move" || o->getComponent<dialogTexts>())
+        return true;
+    }
+    return false;
+  };
+  int panels = 0;
+  eachObject(e, [&](GameObject* o) {
+    if (!panel(o)) return;
+    for (RenderComponent* r : o->getComponents<RenderComponent>()) {
+      ++panels;
+      EXPECT_LT(order, r->sortingOrder) << o->path() << " draws under the countdown";
+    }
+  });
+  EXPECT_GT(panels, 0);
+}
 
 // The scripted chains: nothing of a chain shows before its cue, and the cue brings it in.
 struct ChainCase {

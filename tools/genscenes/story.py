@@ -55,76 +55,82 @@ for _n in range(18, 25):
 #   weapons                 free weapons: (template, x)
 #   props                   scenery and blocks: (kind, x[, y])
 #   story                   story panels shown at the start: [(speaker, text), ...]
-#   offer                   the weapon offer may open in this level
+#   foe                     the opponents: (lowest level, highest level, health, skin); from
+#                           level 17 on the story roster's bonuses come on top (BONUSES_FROM)
+#   unarmed                 the opponents bring no weapon and take one of the arena's
 #   boss                    the last opponent is the champion: more health, a bigger body
+# Every story level carries the weapon offer (it counts every story fight and opens in every third).
+# The story roster's progress value (the level minus 16) counts from level 17: before it the
+# opponents are what their row says, whatever level the player has reached.
+BONUSES_FROM = 17
+
+# The lessons' opponents, as the `foe` of a LEVELS row.
+LESSONS = {1: dict(foe=(2, 2, 20, 0), unarmed=True), 2: dict(foe=(2, 2, 20, 0))}
+
 LEVELS = {
-    3: dict(arena=1, width=40, variant="day", title="大厅", hero=-10, foe_hp=0, unarmed=True, queue=[10], 
+    3: dict(arena=1, width=40, variant="day", title="大厅", hero=-10, foe=(3, 4, 40, 0), unarmed=True, queue=[10], 
             weapons=[("weaponSword", -4), ("weaponClub", 4)], props=[("crate", -15), ("crate", 15), ("torch", -8, 2), ("torch", 8, 2)],
             story=[("师父", "想挑战钢铁冠军？\n先在大厅里证明你自己！"), ("师父", "打倒守门人，再去露台。")]),
-    4: dict(arena=2, width=46, variant="dusk", title="露台", hero=-12, foe_hp=0, unarmed=True, queue=[12], 
-            weapons=[("weaponSpear", -3), ("weaponMace", 5)], props=[("lantern", -6, 3), ("lantern", 6, 3), ("crate", 0)],
-            offer=True),
-    5: dict(arena=3, width=48, variant="noon", title="沙丘", hero=-16, foe_hp=0, unarmed=True, placed=[4, 16], 
+    4: dict(arena=2, width=46, variant="dusk", title="露台", hero=-12, foe=(3, 4, 45, 0), unarmed=True, queue=[12], 
+            weapons=[("weaponSpear", -3), ("weaponMace", 5)], props=[("lantern", -6, 3), ("lantern", 6, 3), ("crate", 0)]),
+    5: dict(arena=3, width=48, variant="noon", title="沙丘", hero=-16, foe=(3, 4, 40, 0), unarmed=True, placed=[4, 16], 
             weapons=[("weaponScythe", -8), ("weaponHammer", 10)], props=[("palm", -20), ("palm", 21), ("rack", -12)]),
-    6: dict(arena=4, width=56, variant="deep", title="冰洞", hero=18, foe_hp=0, unarmed=True, placed=[-14], 
+    6: dict(arena=4, width=56, variant="deep", title="冰洞", hero=18, foe=(4, 5, 45, 0), unarmed=True, placed=[-14], 
             chain=dict(kind="ambush", at=10, group=[24]),
             weapons=[("weaponIceSword", -12), ("weaponFlail", 6)], props=[("crystal", -22), ("crystal", 20)],
             story=[("探子", "冰洞里埋伏着冠军的手下。\n走到洞中央时小心身后！")]),
-    7: dict(arena=5, width=26, variant="neon", title="铁笼", hero=-7, foe_hp=0, unarmed=True, queue=[7, 7], 
-            weapons=[("weaponDagger", 0)], props=[("spot", 0)], offer=True),
-    8: dict(arena=1, width=48, variant="night", title="夜之大厅", hero=-16, foe_hp=0, unarmed=True, placed=[-2], 
+    7: dict(arena=5, width=26, variant="neon", title="铁笼", hero=-7, foe=(4, 5, 50, 0), unarmed=True, queue=[7, 7], 
+            weapons=[("weaponDagger", 0)], props=[("spot", 0)]),
+    8: dict(arena=1, width=48, variant="night", title="夜之大厅", hero=-16, foe=(4, 5, 50, 1), unarmed=True, placed=[-2], 
             chain=dict(kind="door", gate=10, group=[18]),
             weapons=[("weaponAxe", -9), ("weaponKatana", 4)], props=[("torch", -12, 2), ("banner", -4, 3.5)],
             story=[("守卫", "门后还有我的兄弟们。\n先过我这一关！")]),
-    9: dict(arena=3, width=52, variant="dusk", title="日落沙丘", hero=-18, foe_hp=0, unarmed=True, placed=[6, 16], 
+    9: dict(arena=3, width=52, variant="dusk", title="日落沙丘", hero=-18, foe=(5, 6, 50, 1), unarmed=True, placed=[6, 16], 
             weapons=[("weaponTrident", -10), ("weaponSickle", 0), ("weaponClub", 10)], props=[("palm", -22), ("rack", 20)],
             story=[("说书人", "你的名声传开了。\n沙丘的守卫们排着队等你。")]),
-    10: dict(arena=4, width=58, variant="ice", title="冰窟", hero=-20, foe_hp=0, placed=[2, 22], 
+    10: dict(arena=4, width=58, variant="ice", title="冰窟", hero=-20, foe=(5, 6, 55, 1), placed=[2, 22], 
              chain=dict(kind="rain", at=-8, drops=[("weaponHalberd", -4), ("weaponMorningStar", 0), ("weaponWarhammer", 4)]),
              weapons=[("weaponSpear", -14)], props=[("crystal", -24), ("rack", -8, 6.2)]),
-    11: dict(arena=2, width=50, variant="night", title="月下露台", hero=-18, foe_hp=0, unarmed=True, queue=[18, 18], 
-             weapons=[("weaponMace", -6), ("weaponSword", 8)], props=[("lantern", -10, 3), ("lantern", 10, 3), ("plank", 0, 1.2)],
-             offer=True),
-    12: dict(arena=5, width=30, variant="red", title="红笼", hero=9, foe_hp=0, unarmed=True, queue=[-9], 
+    11: dict(arena=2, width=50, variant="night", title="月下露台", hero=-18, foe=(5, 6, 60, 2), unarmed=True, queue=[18, 18], 
+             weapons=[("weaponMace", -6), ("weaponSword", 8)], props=[("lantern", -10, 3), ("lantern", 10, 3), ("plank", 0, 1.2)]),
+    12: dict(arena=5, width=30, variant="red", title="红笼", hero=9, foe=(6, 7, 60, 2), unarmed=True, queue=[-9], 
              chain=dict(kind="talk", at=3, group=[11],
                         panel=("精英卫队", "冠军派来了他的精英卫队！\n背后也有人！")),
              weapons=[("weaponNunchaku", -3), ("weaponKatana", 4)], props=[("spot", -5), ("spot", 5)],
              story=[("说书人", "笼中之战。\n没有退路。")]),
-    13: dict(arena=1, width=52, variant="dusk", title="柱厅", hero=-18, foe_hp=0, unarmed=True, placed=[0, 12, 20], 
+    13: dict(arena=1, width=52, variant="dusk", title="柱厅", hero=-18, foe=(6, 7, 60, 2), unarmed=True, placed=[0, 12, 20], 
              weapons=[("weaponHammer", -10), ("weaponFlail", 6)], props=[("stone", -6, -2.8), ("stone", 8, -2.8), ("banner", 0, 3.5)]),
-    14: dict(arena=3, width=56, variant="noon", title="热风沙丘", hero=-22, foe_hp=0, queue=[20, 20], 
-             weapons=[("weaponScythe", -12), ("weaponTrident", 12)], props=[("palm", -16), ("palm", 24), ("crate", 6)],
-             offer=True),
-    15: dict(arena=2, width=54, variant="dawn", title="晨曦露台", hero=-4, foe_hp=0, unarmed=True, placed=[-22, 22], queue=[0], 
+    14: dict(arena=3, width=56, variant="noon", title="热风沙丘", hero=-22, foe=(6, 7, 70, 3), queue=[20, 20], 
+             weapons=[("weaponScythe", -12), ("weaponTrident", 12)], props=[("palm", -16), ("palm", 24), ("crate", 6)]),
+    15: dict(arena=2, width=54, variant="dawn", title="晨曦露台", hero=-4, foe=(7, 8, 70, 3), unarmed=True, placed=[-22, 22], queue=[0], 
              weapons=[("weaponSpear", -10), ("weaponAxe", 10)], props=[("lantern", 0, 3)],
              story=[("师父", "两边的台阶上都有人。\n别被夹击！")]),
-    16: dict(arena=4, width=60, variant="deep", title="深渊", hero=22, foe_hp=0, unarmed=True, placed=[2], 
+    16: dict(arena=4, width=60, variant="deep", title="深渊", hero=22, foe=(7, 8, 75, 3), unarmed=True, placed=[2], 
              chain=dict(kind="talk", at=12, group=[26, -26],
                         panel=("冠军的声音", "小家伙，走得太远了。\n让他们招待你！")),
              weapons=[("weaponHalberd", -14), ("weaponIceSword", 14)], props=[("crystal", 18), ("crystal", -18)]),
-    17: dict(arena=5, width=28, variant="neon", title="霓虹笼", hero=-8, foe_hp=0, unarmed=True, queue=[8, 8], 
+    17: dict(arena=5, width=28, variant="neon", title="霓虹笼", hero=-8, foe=(8, 9, 70, 4), unarmed=True, queue=[8, 8], 
              weapons=[("weaponDagger", 0)], props=[("spot", 0)]),
-    18: dict(arena=1, width=54, variant="night", title="决斗大厅", hero=-20, foe_hp=0, unarmed=True, placed=[-6, 4], 
+    18: dict(arena=1, width=54, variant="night", title="决斗大厅", hero=-20, foe=(8, 9, 70, 4), unarmed=True, placed=[-6, 4], 
              chain=dict(kind="door", gate=14, group=[21]),
              weapons=[("weaponKatana", -12), ("weaponMace", 8)], props=[("torch", -14, 2), ("torch", 0, 2), ("banner", -8, 3.5)],
              story=[("说书人", "冠军的大门就在眼前。\n门后是他最后的守卫。")]),
-    19: dict(arena=2, width=52, variant="dusk", title="风之露台", hero=-20, foe_hp=0, unarmed=True, queue=[18, 18], 
+    19: dict(arena=2, width=52, variant="dusk", title="风之露台", hero=-20, foe=(8, 9, 75, 5), unarmed=True, queue=[18, 18], 
              chain=dict(kind="rain", at=-2, drops=[("weaponGlaive", -2), ("weaponFireSword", 2)]),
              weapons=[("weaponSword", -8)], props=[("lantern", -14, 3), ("rack", -2, 6.2)]),
-    20: dict(arena=3, width=60, variant="dusk", title="风暴沙丘", hero=-24, foe_hp=0, unarmed=True, queue=[22, 22], 
-             weapons=[("weaponHammer", -14), ("weaponScythe", 0)], props=[("palm", -20), ("rack", 24), ("crate", 10)],
-             offer=True),
-    21: dict(arena=4, width=60, variant="ice", title="寒冰深处", hero=24, foe_hp=0, unarmed=True, placed=[4, -24], 
+    20: dict(arena=3, width=60, variant="dusk", title="风暴沙丘", hero=-24, foe=(8, 9, 75, 5), unarmed=True, queue=[22, 22], 
+             weapons=[("weaponHammer", -14), ("weaponScythe", 0)], props=[("palm", -20), ("rack", 24), ("crate", 10)]),
+    21: dict(arena=4, width=60, variant="ice", title="寒冰深处", hero=24, foe=(9, 10, 75, 6), unarmed=True, placed=[4, -24], 
              chain=dict(kind="ambush", at=14, group=[28]),
              weapons=[("weaponIceSword", -14), ("weaponFlail", 16)], props=[("crystal", -20), ("crystal", 6)],
              story=[("冠军的左右手", "想见冠军？\n先过我们这一关。")]),
-    22: dict(arena=5, width=32, variant="red", title="血笼", hero=-10, foe_hp=0, unarmed=True, queue=[10, 10, 10], 
+    22: dict(arena=5, width=32, variant="red", title="血笼", hero=-10, foe=(9, 10, 75, 6), unarmed=True, queue=[10, 10, 10], 
              weapons=[("weaponNunchaku", 0)], props=[("spot", -6), ("spot", 6)]),
-    23: dict(arena=1, width=56, variant="day", title="王座大厅", hero=-22, foe_hp=0, unarmed=True, placed=[-4], 
+    23: dict(arena=1, width=56, variant="day", title="王座大厅", hero=-22, foe=(9, 10, 80, 7), unarmed=True, placed=[-4], 
              chain=dict(kind="door", gate=8, group=[16]),
              weapons=[("weaponAxe", -12), ("weaponWarhammer", 2), ("weaponMace", 20)],
              props=[("banner", -16, 3.5), ("banner", 0, 3.5), ("stone", -8, -2.8)]),
-    24: dict(arena=5, width=34, variant="gold", title="冠军之笼", hero=-11, foe_hp=0, unarmed=True, queue=[11, 11], boss=True, 
+    24: dict(arena=5, width=34, variant="gold", title="冠军之笼", hero=-11, foe=(9, 10, 80, 8), unarmed=True, queue=[11, 11], boss=True, 
              weapons=[("weaponKatana", -4), ("weaponMace", 4)], props=[("spot", -8), ("spot", 8), ("spot", 0)],
              story=[("钢铁冠军", "终于来了，小家伙。"), ("钢铁冠军", "先打倒我的卫兵，\n再来见我！")]),
 }
@@ -273,19 +279,20 @@ def hero(g, a, x):
     return {"template": "Fighter", "name": "HERO", "position": a.stand(x)}
 
 
-def story_bot(g, name, position, boss=False, active=True, hp=None, unarmed=False):
-    """A story opponent. `hp` is its health before the story roster's bonus (the fighter's 100
-    otherwise); an `unarmed` one brings no weapon and has to take one of the arena's."""
-    roster = {"type": "SetBotStoryMode"}
-    if unarmed:
+def story_bot(g, name, position, n, row, boss=False):
+    """An opponent of level n from its row: the story roster's level range and skin, and its health
+    (the scene's base, before the skin's bonus). Before BONUSES_FROM the roster adds nothing that
+    grows with the level; an `unarmed` opponent brings no weapon and has to take one of the arena's."""
+    lo, hi, hp, skin = row["foe"]
+    roster = {"type": "SetBotStoryMode", "levelMin": lo, "levelMax": hi, "skin": skin}
+    if n < BONUSES_FROM:
+        roster["bonuses"] = False
+    if row.get("unarmed"):
         roster["noweapon"] = True
     b = g.bot(name, position, roster, 0)
     if boss:
-        hp = (100 if hp is None else hp) + 60
-    if hp is not None:
-        b["overrides"][""] = {"Stats": {"hp": hp}}
-    if not active:
-        b["active"] = False
+        hp += 60
+    b["overrides"][""] = {"Stats": {"hp": hp}}
     return b
 
 
@@ -328,7 +335,8 @@ def story_scene(g, n, cam, fighters, players, deaths, pieces, arena_obj, queue=N
     objs = [cam, {"name": "_MainConfig", "components": [cfg] + extra},
             {"name": "GameManager", "components": [{"type": "GameManager"}]}, arena_obj,
             {"template": "_SkinCollector"}, {"template": "_WeaponCollector"}]
-    objs += fighters + pieces + [{"template": "LevelLabel"}]
+    offer = [{"template": "rewardWeapon", "name": "rewardWeapon"}, {"template": "weaponHere"}]
+    objs += fighters + pieces + offer + [{"template": "LevelLabel"}]
     if n in BONUS:
         dialog = bonus_dialog(n, *BONUS[n])
         if dialog is not None:
@@ -347,7 +355,7 @@ def lesson_one(g):
     a.ceiling = 13.0
     a.tops = [(-25, -19, 0.0), (-17.5, -11.5, 3.5)]
     hx = -36
-    fighters = [hero(g, a, hx), story_bot(g, "Enemy1", a.stand(-6), hp=20, unarmed=True)]
+    fighters = [hero(g, a, hx), story_bot(g, "Enemy1", a.stand(-6), 1, LESSONS[1])]
     pieces = [g.respawn(a.lie(hx + 1.5)),
               g.solid("goalPlank", (-22, -0.25), (6, 0.5), "story_plank", -4),
               g.solid("swordPlank", (-14.5, 3.25), (6, 0.5), "story_plank", -4),
@@ -383,7 +391,7 @@ def lesson_two(g):
     """Level 2: drop the weapon with the button, pick up the one under the arrow, fight."""
     a = variant(g.Arena(2, 44), "dawn")
     hx = -8
-    fighters = [hero(g, a, hx), story_bot(g, "BOT", a.stand(12), hp=20)]
+    fighters = [hero(g, a, hx), story_bot(g, "BOT", a.stand(12), 2, LESSONS[2])]
     pieces = [g.respawn(a.lie(hx)),
               g.weapon("weaponHammer", a.lie(5)),
               g.obj("weaponArrow", a.lie(5), [{"type": "weaponArrow", "weapon": "/weaponHammer"}],
@@ -420,7 +428,7 @@ def level(g, n):
         nonlocal count
         count += 1
         name = "Enemy%d" % count
-        b = story_bot(g, name, a.stand(x), boss, hp=row.get("foe_hp"), unarmed=row.get("unarmed", False))
+        b = story_bot(g, name, a.stand(x), n, row, boss)
         players.append(("/%s/%s/_BodyMain" % (group, name)) if group else "/%s/_BodyMain" % name)
         return b, name
 
@@ -472,8 +480,6 @@ def level(g, n):
         pieces.append(g.weapon(t, a.lie(x)))
     for i, p in enumerate(row.get("props", [])):
         pieces.append(prop(g, a, p[0], p[1], p[2] if len(p) > 2 else None, i))
-    if row.get("offer"):
-        pieces += [{"template": "rewardWeapon", "name": "rewardWeapon"}, {"template": "weaponHere"}]
 
     cam = g.camera(a, g.camera_start(a, hx))
     extra = []

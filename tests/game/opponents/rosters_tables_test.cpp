@@ -212,6 +212,81 @@ TEST(RosterTables, StoryLevelThatIsNotANumberIsReported) {
   EXPECT_TRUE(reported);
 }
 
+// Before level 17 the progress value is below zero. A bot with the bonuses on draws them from
+// none (no negative health, life steal or chances), and a bot made from its level's row is what the
+// row says whatever the saved level: its level, its skin, the scene's health, no bonuses.
+TEST(RosterTables, StoryLevelsBeforeSeventeen) {
+  struct Case {
+    const char* name;
+    const char* saved;  // "StoryLevel"
+    bool bonuses;
+    int levelMin, levelMax, skin;
+    IntSpan level;
+    float skinHp;     // the worn skin's health bonus
+    RealSpan hpGain;  // health beyond the template's base and the skin
+  };
+  const Case cases[] = {
+      {"level 3, bonuses from none", "3", true, 9, 10, 0, {9, 10}, 0, {10, 10}},
+      {"lesson 2, bonuses from none", "2", true, 9, 10, 0, {9, 10}, 0, {10, 10}},
+      {"level 3 from its row", "3", false, 2, 4, 3, {2, 4}, 3000, {0, 0}},
+      {"lesson 2 from its row, played again at level 40", "40", false, 1, 1, 0, {1, 1}, 0, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RosterWorld world;
+    world.f.prefs().setString("StoryLevel", c.saved);
+    GameObject* tpl = world.botTemplate<SetBotStoryMode>([&](SetBotStoryMode& r) {
+      r.bonuses = c.bonuses;
+      r.levelMin = c.levelMin;
+      r.levelMax = c.levelMax;
+      r.skin = c.skin;
+    });
+    tpl->getComponent<Stats>()->hp = 20;  // a light opponent
+    SpanCheck level;
+    for (int i = 0; i < kDraws; ++i) {
+      std::set<GameObject*> before(world.e().roots().begin(), world.e().roots().end());
+      GameObject* root = world.e().instantiate(tpl, Vec3{0, 0, 0}, 0);
+      const Stats* st = root->getComponent<Stats>();
+      level.add(root->child("_BodyMain")->getComponent<BOT>()->Difficult);
+      expectIn(st->hp - 20 - c.skinHp, c.hpGain, "health");
+      EXPECT_FLOAT_EQ(st->maxHp, st->hp);
+      EXPECT_GE(st->regenHp, 0);
+      EXPECT_GE(st->chanceRevive, 0);
+      for (GameObject* o : world.e().roots()) {
+        auto* wm = before.count(o) ? nullptr : o->getComponent<WeaponMain>();
+        if (!wm) continue;
+        EXPECT_GE(wm->lifeSteal, 0);
+        EXPECT_GE(wm->chanceDisarm, 0);
+        EXPECT_GE(wm->chanceCrit, 0);
+        if (c.bonuses) {
+          EXPECT_GE(wm->damage, 10);
+        } else {
+          EXPECT_FLOAT_EQ(wm->damage, 10) << "no bonus";
+        }
+      }
+    }
+    level.expectCovers(c.level, "level");
+  }
+}
+
+// Whatever a scene gives a bot, it never starts at or below zero health: it starts at 1, reported.
+TEST(RosterTables, BotNeverStartsAtOrBelowZeroHealth) {
+  RosterWorld world;
+  world.f.prefs().setString("StoryLevel", "5");
+  GameObject* tpl = world.botTemplate<SetBotStoryMode>([](SetBotStoryMode& r) {
+    r.bonuses = false;
+    r.skin = 0;
+  });
+  tpl->getComponent<Stats>()->hp = -40;
+  (void)log::drain();
+  GameObject* root = world.e().instantiate(tpl, Vec3{0, 0, 0}, 0);
+  EXPECT_FLOAT_EQ(root->getComponent<Stats>()->hp, 1);
+  EXPECT_FLOAT_EQ(root->getComponent<Stats>()->maxHp, 1);
+  bool reported = false;
+  for (const auto& l : log::drain()) reported |= l.text.find("came out at -40 health") != std::string::npos;
+  EXPECT_TRUE(reported);
+}
+
 TEST(RosterTables, SurvivalRowsByDefeatCount) {
   const RowCase rows[] = {
       {"first bot", 0, false, false, {3, 3}, {1, 1}, {0, 0}, std::nullopt, std::nullopt, -60},
