@@ -110,6 +110,15 @@ struct ThreadAttachment {
 };
 thread_local ThreadAttachment tAttachment;
 
+// Android's jni.h takes a JNIEnv** where the JDK's takes a void**.
+template <class Vm>
+jint attachCurrentThread(Vm* vm, JNIEnv** env) {
+  if constexpr (requires { vm->AttachCurrentThread(env, nullptr); })
+    return vm->AttachCurrentThread(env, nullptr);
+  else
+    return vm->AttachCurrentThread(reinterpret_cast<void**>(env), nullptr);
+}
+
 void JNICALL nativeSend(JNIEnv* env, jclass, jstring object, jstring message, jstring argument) {
   JavaBridge& b = JavaBridge::instance();
   b.queueMessage({b.toUtf8(env, object), b.toUtf8(env, message), b.toUtf8(env, argument)});
@@ -199,7 +208,11 @@ void JavaBridge::start(const Options& options) {
     vmOptions[k].extraInfo = nullptr;
   }
   JavaVMInitArgs args{};
+#ifdef JNI_VERSION_1_8
   args.version = JNI_VERSION_1_8;
+#else
+  args.version = JNI_VERSION_1_6;  // Android's jni.h stops at 1.6
+#endif
   args.nOptions = jint(vmOptions.size());
   args.options = vmOptions.data();
   args.ignoreUnrecognized = JNI_FALSE;
@@ -251,11 +264,7 @@ JNIEnv* JavaBridge::env() {
   jint rc = vm_->GetEnv(reinterpret_cast<void**>(&e), JNI_VERSION_1_6);
   if (rc == JNI_OK) return e;
   if (rc != JNI_EDETACHED) return nullptr;
-#ifdef __ANDROID__
-  if (vm_->AttachCurrentThread(&e, nullptr) != JNI_OK) return nullptr;
-#else
-  if (vm_->AttachCurrentThread(reinterpret_cast<void**>(&e), nullptr) != JNI_OK) return nullptr;
-#endif
+  if (attachCurrentThread(vm_, &e) != JNI_OK) return nullptr;
   tAttachment.vm = vm_;
   return e;
 }

@@ -151,6 +151,11 @@ bool Platform::openURL(const std::string& address) {
     log::warn("not opening \"" + address + "\": only http and https addresses open in the browser");
     return false;
   }
+#if defined(__ANDROID__) && __ANDROID_API__ < 28
+  // Bionic declares posix_spawnp from API 28 on only: below it no browser program can be started.
+  log::warn("not opening " + address + ": no browser program can be started on this Android version");
+  return false;
+#else
   std::string program = settings_.browser;
   std::string arg = address;
   char* argv[] = {program.data(), arg.data(), nullptr};
@@ -167,6 +172,7 @@ bool Platform::openURL(const std::string& address) {
     }
   });
   return true;
+#endif
 }
 
 void Platform::waitForOpeners() {
