@@ -322,6 +322,8 @@ json Driver::dispatch(const json& cmd) {
   if (name == "replay.save") {
     std::string file = needString(cmd, "file");
     if (!game_.recorder()) throw CommandError("this session records nothing");
+    if (std::string why = replayTargetProblem(file, true); !why.empty())
+      throw CommandError("\"file\" " + utf8::forMessage(file, 400) + ": " + why);
     const Replay& r = game_.recorder()->current();
     writeReplay(r, file);
     return {{"file", file}, {"frames", r.fight.frames.size()}, {"scene", r.scene()}};

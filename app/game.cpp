@@ -142,7 +142,9 @@ Game::Game(const GameOptions& options) : options_(options) {
   RenderSystem::install(*engine_, std::move(renderer));
   AudioSystem::install(*engine_, options_.nullAudio).setSoundDir(options_.contentRoot + "/sounds");
   UiSystem::install(*engine_);
-  Platform::install(*engine_, build.platform);
+  PlatformSettings platform = build.platform;
+  platform.scripted = options_.loopbackOnly;  // the same runs that reach no outside address
+  Platform::install(*engine_, platform);
   configureBridge(settingsDoc_, options_.settingsPath);
   engine_->setService<Zn::OverlayGeometry>(std::make_shared<UiOverlayGeometry>(*engine_));
   WebRequests::install(*engine_).setLoopbackOnly(options_.loopbackOnly);

@@ -1,11 +1,14 @@
 #include "app/kept_fights.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 
 #include "app/game.h"
 #include "app/replay.h"
 #include "engine/core/log.h"
+#include "engine/core/utf8_check.h"
 #include "engine/platform/platform.h"
 #include "engine/render/render_system.h"
 #include "engine/store/prefs.h"
@@ -17,21 +20,34 @@ namespace fs = std::filesystem;
 
 std::vector<KeptFight> AppKeptFights::list() {
   std::vector<KeptFight> out;
+  std::map<std::string, Listed> seen;
   for (const std::string& file : keptReplays(folder_)) {
-    KeptFight k;
+    // A file read before and unchanged since (the same file, size and time) is not read again.
+    struct stat st {};
+    const bool stated = ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    Listed now{uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size), int64_t(st.st_mtim.tv_sec),
+               int64_t(st.st_mtim.tv_nsec), {}};
+    if (auto it = listed_.find(file); stated && it != listed_.end() && it->second.sameFile(now)) {
+      out.push_back(it->second.fight);
+      seen.emplace(file, it->second);
+      continue;
+    }
+    KeptFight& k = now.fight;
     k.file = file;
     try {
-      Replay r = readReplay(file);
+      Replay r = openReplay(file);  // checked from end to end, its frames left in the file
       k.scene = r.fight.scene;
       k.recordedAt = r.fight.recordedAt;
       k.seconds = r.fight.seconds();
-      k.frames = int(r.fight.frames.size());
+      k.frames = int(r.fight.frameCount());
       k.outcome = r.outcome;
     } catch (const std::exception& e) {
       k.error = e.what();
     }
-    out.push_back(std::move(k));
+    out.push_back(k);
+    if (stated) seen.emplace(file, std::move(now));
   }
+  listed_ = std::move(seen);
   return out;
 }
 
@@ -51,9 +67,9 @@ bool AppKeptFights::play(const std::string& file, std::string& error) {
     return false;
   }
   try {
-    Replay r = readReplay(file);
+    Replay r = openReplay(file);
     if (std::string missing = missingScene(game_, r); !missing.empty()) {
-      error = file + ": the scene \"" + missing + "\" is not in this build's content";
+      error = utf8::forMessage(file, 400) + ": the scene \"" + utf8::forMessage(missing) + "\" is not in this build's content";
       return false;
     }
   } catch (const std::exception& e) {
@@ -69,7 +85,7 @@ void AppKeptFights::runPending() {
   const std::string file = std::exchange(pending_, "");
   Replay replay;
   try {
-    replay = readReplay(file);
+    replay = openReplay(file);
   } catch (const std::exception& e) {  // removed or damaged since it was listed
     lastPlayed_ = e.what();
     log::warn(std::string("kept fight not played: ") + e.what());
@@ -99,10 +115,10 @@ void AppKeptFights::runPending() {
     ReplayOutcome o = playReplay(game_, replay, after);
     std::string d = describeOutcome(o);
     while (!d.empty() && d.back() == '\n') d.pop_back();
-    log::info("kept fight played: " + fs::path(file).filename().string() + ": " + d);
+    log::info("kept fight played: " + utf8::forMessage(fs::path(file).filename().string()) + ": " + d);
     lastPlayed_ = shortOutcome(o, closed);
   } catch (const std::exception& ex) {
-    lastPlayed_ = fs::path(file).filename().string() + ": stopped: " + ex.what();
+    lastPlayed_ = utf8::forMessage(fs::path(file).filename().string()) + ": stopped: " + ex.what();
     log::warn("kept fight stopped: " + std::string(ex.what()));
   }
 

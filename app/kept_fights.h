@@ -1,6 +1,8 @@
 #pragma once
 // The application's side of the hub's list of kept fights (engine/core/kept_fights.h): it reads
 // the files with the replay reader and plays one in the running game.
+#include <cstdint>
+#include <map>
 #include <string>
 
 #include "engine/core/kept_fights.h"
@@ -29,6 +31,17 @@ class AppKeptFights : public KeptFights {
   Game& game_;
   std::string folder_;
   bool paced_;
+  // The files listed last time, as they were then: read again only when they changed.
+  struct Listed {
+    uint64_t device, inode;
+    int64_t size, seconds, nanoseconds;
+    KeptFight fight;
+    bool sameFile(const Listed& o) const {
+      return device == o.device && inode == o.inode && size == o.size && seconds == o.seconds &&
+             nanoseconds == o.nanoseconds;
+    }
+  };
+  std::map<std::string, Listed> listed_;
   std::string pending_;
   std::string lastPlayed_;
   bool playing_ = false;

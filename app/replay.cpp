@@ -1,10 +1,16 @@
 #include "app/replay.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <chrono>
-#include <thread>
+#include <cmath>
 #include <cstring>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +20,7 @@
 #include "engine/content/content_library.h"
 #include "engine/core/error.h"
 #include "engine/core/log.h"
+#include "engine/core/utf8_check.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/render_system.h"
 #include "game/fight/stats.h"
@@ -30,6 +37,35 @@ constexpr char kMagic[8] = {'F', 'L', 'A', 'I', 'L', 'R', 'P', 'L'};
 constexpr char kEnd[4] = {'E', 'N', 'D', '!'};
 constexpr uint32_t kMaxString = 1u << 20;      // no key, value or scene name is near a megabyte
 constexpr uint32_t kMaxFrames = 60u * 60 * 60 * 24;  // a day at 60 frames a second
+// A day of frames at 60 a second with a finger down all along is some 440 MB: a larger file is
+// refused before a byte of it is read.
+constexpr uint64_t kMaxFileBytes = uint64_t(512) << 20;
+constexpr uint32_t kMaxEvents = 65535;  // the most events one frame can queue
+constexpr double kMaxFrameTime = 10;    // seconds: no frame of a recording lasts longer
+constexpr size_t kShownPath = 400;      // bytes of a file's name a message shows
+constexpr int64_t kMaxSerial = 999'999'999;  // the serial numbers of kept replays stop here
+constexpr int kMaxEntries = 100'000;  // entries of the replays folder looked at
+constexpr uint32_t kMaxListed = 4096;   // kept objects, scenes before the fight: a game has a handful
+// The names, headers and profiles of a replay (what stays in memory while its frames are played
+// from the file): a profile is some kilobytes.
+constexpr uint64_t kMaxHeldBytes = uint64_t(16) << 20;
+
+// The serial number a kept replay's name starts with (0 when it starts with none), saturated:
+// a name is only a name, and "2147483647-x" must not make the next number overflow.
+int64_t serialOf(const std::string& path) {
+  const std::string name = fs::path(path).filename().string();
+  int64_t n = 0;
+  for (size_t i = 0; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i)
+    n = std::min<int64_t>(n * 10 + (name[i] - '0'), kMaxSerial);
+  return n;
+}
+
+// A float or double as a message shows it ("1e-09", "inf").
+std::string shown(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%g", v);
+  return b;
+}
 
 uint64_t fnv(std::string_view bytes, uint64_t h = 0xcbf29ce484222325ull) {
   for (unsigned char c : bytes) {
@@ -58,53 +94,126 @@ class Writer {
   std::string out_;
 };
 
+// Reads a replay's bytes in order, from memory or from a file a block at a time (so a file costs
+// the memory of a block, not of the file), and folds every byte read into the checksum until
+// the checksum itself is reached.
 class Reader {
  public:
-  Reader(std::string_view in, const std::string& name) : in_(in), name_(name) {}
+  Reader(std::string_view in, const std::string& name) : view_(in), size_(in.size()), name_(name) {}
+  Reader(int fd, uint64_t size, const std::string& name) : size_(size), fd_(fd), name_(name) {}
   // What is being read, for the message of a file that ends too early.
-  void at(std::string what) { what_ = std::move(what); }
-  [[noreturn]] void fail(const std::string& why) const { throw ReplayError(name_ + ": " + why); }
+  void at(std::string what) {
+    what_ = std::move(what);
+    frame_ = 0;
+  }
+  // Frame `i` (from 0) of `count` of `of`: built into words only for a message.
+  void atFrame(uint32_t i, uint32_t count, const std::string& of) {
+    frame_ = i + 1;
+    frames_ = count;
+    of_ = &of;
+  }
+  std::string what() const {
+    if (!frame_) return what_;
+    return "frame " + std::to_string(frame_) + " of " + std::to_string(frames_) + " of " + *of_;
+  }
+  [[noreturn]] void fail(const std::string& why) const {
+    throw ReplayError(utf8::forMessage(name_, kShownPath) + ": " + why);
+  }
   void need(size_t n) {
-    if (in_.size() - pos_ < n) fail("truncated: the file ends inside " + what_);
+    if (!fill(n)) fail("truncated: the file ends inside " + what());
   }
-  uint8_t u8() {
-    need(1);
-    return uint8_t(in_[pos_++]);
+  // `n` bytes, taken: folded into the checksum while it is being summed.
+  const char* take(size_t n) {
+    need(n);
+    const char* p = view_.data() + pos_;
+    if (hashing_) hash_ = fnv(std::string_view(p, n), hash_);
+    pos_ += n;
+    return p;
   }
+  uint8_t u8() { return uint8_t(*take(1)); }
   uint16_t u16() {
-    uint16_t lo = u8();  // two statements: the order of the bytes is the order of the reads
-    return uint16_t(lo | u8() << 8);
+    const char* p = take(2);
+    return uint16_t(uint8_t(p[0]) | uint8_t(p[1]) << 8);
   }
   uint32_t u32() {
+    const char* p = take(4);
     uint32_t v = 0;
-    need(4);
-    for (int i = 0; i < 4; ++i) v |= uint32_t(uint8_t(in_[pos_++])) << (8 * i);
+    for (int i = 0; i < 4; ++i) v |= uint32_t(uint8_t(p[i])) << (8 * i);
     return v;
   }
   uint64_t u64() {
+    const char* p = take(8);
     uint64_t v = 0;
-    need(8);
-    for (int i = 0; i < 8; ++i) v |= uint64_t(uint8_t(in_[pos_++])) << (8 * i);
+    for (int i = 0; i < 8; ++i) v |= uint64_t(uint8_t(p[i])) << (8 * i);
     return v;
   }
   float f32() { return std::bit_cast<float>(u32()); }
   double f64() { return std::bit_cast<double>(u64()); }
   std::string str() {
     uint32_t n = u32();
-    if (n > kMaxString) fail("damaged: " + what_ + " claims " + std::to_string(n) + " bytes");
-    need(n);
-    std::string s(in_.substr(pos_, n));
-    pos_ += n;
-    return s;
+    if (n > kMaxString) fail("damaged: " + what() + " claims " + std::to_string(n) + " bytes");
+    return std::string(take(n), n);
   }
-  size_t pos() const { return pos_; }
-  size_t left() const { return in_.size() - pos_; }
+  // The checksum of everything read so far; what is read after this is not summed.
+  uint64_t endSum() {
+    hashing_ = false;
+    return hash_;
+  }
+  uint64_t offset() const { return base_ + pos_; }
+  uint64_t left() const { return size_ > offset() ? size_ - offset() : 0; }
+  // Whether anything follows (a file may have grown since its size was read).
+  bool more() { return left() > 0 || fill(1); }
+  // Goes on reading from `offset` of the file (its frames, once the whole was checked).
+  void seek(uint64_t offset) {
+    if (fd_ < 0) {
+      pos_ = size_t(std::min<uint64_t>(offset, view_.size()));
+      return;
+    }
+    base_ = offset;
+    pos_ = 0;
+    view_ = {};
+    hashing_ = false;
+  }
 
  private:
-  std::string_view in_;
-  const std::string& name_;
+  // Makes `n` bytes readable at pos_; false when the input ends first.
+  bool fill(size_t n) {
+    if (view_.size() - pos_ >= n) return true;
+    if (fd_ < 0) return false;
+    const size_t have = view_.size() - pos_;
+    if (buf_.size() < std::max(n, kBlock)) {  // the bytes not read yet move to a larger block
+      std::string larger(std::max(n, kBlock), '\0');
+      std::memcpy(larger.data(), view_.data() + pos_, have);
+      buf_.swap(larger);
+    } else {
+      std::memmove(buf_.data(), view_.data() + pos_, have);
+    }
+    base_ += pos_;
+    pos_ = 0;
+    size_t got = have;
+    while (got < n) {
+      ssize_t r = ::pread(fd_, buf_.data() + got, buf_.size() - got, off_t(base_ + got));
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) fail(std::string("cannot be read: ") + std::strerror(errno));
+      if (r == 0) break;
+      got += size_t(r);
+    }
+    view_ = std::string_view(buf_.data(), got);
+    return got >= n;
+  }
+  static constexpr size_t kBlock = 1 << 16;
+  std::string_view view_;
   size_t pos_ = 0;
+  uint64_t base_ = 0;  // the offset in the file of view_[0]
+  uint64_t size_;
+  int fd_ = -1;
+  std::string buf_;
+  const std::string& name_;
   std::string what_ = "the header";
+  uint32_t frame_ = 0, frames_ = 0;
+  const std::string* of_ = nullptr;
+  uint64_t hash_ = 0xcbf29ce484222325ull;
+  bool hashing_ = true;
 };
 
 constexpr uint32_t kMaxTouches = 64;  // no screen reports more fingers than this
@@ -149,8 +258,24 @@ void writeInput(Writer& w, const InputState& s) {
 TouchPhase readPhase(Reader& r, const char* what) {
   uint8_t phase = r.u8();
   if (phase > uint8_t(TouchPhase::Ended))
-    r.fail("damaged: touch phase " + std::to_string(phase) + " of " + what + " in a frame");
+    r.fail("damaged: touch phase " + std::to_string(phase) + " of " + what + " in " + r.what());
   return TouchPhase(phase);
+}
+
+// A position on the screen, a stick's axes: what a screen and a gamepad can report.
+Vec2 readPoint(Reader& r, const char* what) {
+  Vec2 v{r.f32(), r.f32()};
+  if (!std::isfinite(v.x) || !std::isfinite(v.y))
+    r.fail("damaged: " + std::string(what) + " is at (" + shown(v.x) + ", " + shown(v.y) + ") in " + r.what());
+  return v;
+}
+
+Vec2 readStick(Reader& r) {
+  Vec2 v{r.f32(), r.f32()};
+  if (!(std::fabs(v.x) <= 1 && std::fabs(v.y) <= 1))
+    r.fail("damaged: a gamepad stick is pushed to (" + shown(v.x) + ", " + shown(v.y) + "), beyond -1 to 1, in " +
+           r.what());
+  return v;
 }
 
 // `version` 1 held one pointer, eleven keys and one gamepad stick: its pointer is read as the one
@@ -158,7 +283,7 @@ TouchPhase readPhase(Reader& r, const char* what) {
 InputState readInput(Reader& r, uint32_t version) {
   InputState s;
   uint8_t flags = r.u8();
-  if (flags >> 6) r.fail("damaged: unknown input flags in " + std::string("a frame"));
+  if (flags >> 6) r.fail("damaged: unknown input flags in " + r.what());
   s.down = flags & 1;
   s.held = flags & 2;
   s.up = flags & 4;
@@ -167,42 +292,44 @@ InputState readInput(Reader& r, uint32_t version) {
   s.backDown = flags & 32;
   const int keyCount = version == 1 ? int(Key::Drop1) : int(Key::Count);
   uint32_t keys = version == 1 ? r.u16() : r.u32(), keysDown = version == 1 ? r.u16() : r.u32();
-  if ((keys | keysDown) >> keyCount) r.fail("damaged: unknown keys in a frame");
+  if ((keys | keysDown) >> keyCount) r.fail("damaged: unknown keys in " + r.what());
   for (int k = 0; k < keyCount; ++k) {
     s.keys[k] = (keys >> k) & 1;
     s.keysDown[k] = (keysDown >> k) & 1;
   }
-  s.pos.x = r.f32();
-  s.pos.y = r.f32();
+  s.pos = readPoint(r, "the pointer");
   s.phase = readPhase(r, "the pointer");
+  // The same rule in both versions: a pointer that is down, held or let go is a touch, which has a phase.
+  if ((s.down || s.held || s.up) && s.phase == TouchPhase::None)
+    r.fail("damaged: the pointer is pressed with no touch phase in " + r.what());
   if (version == 1) {
     s.pointerId = Input::kMouseTouch;
     if (s.held || s.up) s.touches.push_back({Input::kMouseTouch, s.pos, s.phase});
-    s.pads[0].stick.x = r.f32();
-    s.pads[0].stick.y = r.f32();
+    s.pads[0].stick = readStick(r);
   } else {
     s.pointerId = int64_t(r.u64());
     uint32_t touches = r.u16();
-    if (touches > kMaxTouches) r.fail("damaged: " + std::to_string(touches) + " touches in a frame");
+    if (touches > kMaxTouches) r.fail("damaged: " + std::to_string(touches) + " touches in " + r.what());
     for (uint32_t i = 0; i < touches; ++i) {
       Touch t;
       t.id = int64_t(r.u64());
-      t.pos.x = r.f32();
-      t.pos.y = r.f32();
+      t.pos = readPoint(r, "a touch");
       t.phase = readPhase(r, "a touch");
-      if (t.phase == TouchPhase::None) r.fail("damaged: a touch with no phase in a frame");
+      if (t.phase == TouchPhase::None) r.fail("damaged: a touch with no phase in " + r.what());
       s.touches.push_back(t);
     }
     constexpr uint8_t kButtons = uint8_t((1u << int(PadButton::Count)) - 1);
     for (PadState& p : s.pads) {
-      p.stick.x = r.f32();
-      p.stick.y = r.f32();
+      p.stick = readStick(r);
       p.held = r.u8();
       p.down = r.u8();
-      if ((p.held | p.down) & ~kButtons) r.fail("damaged: unknown gamepad buttons in a frame");
+      if ((p.held | p.down) & ~kButtons) r.fail("damaged: unknown gamepad buttons in " + r.what());
     }
   }
-  s.backspaces = int(r.u32());
+  uint32_t backspaces = r.u32();
+  if (backspaces > kMaxEvents)
+    r.fail("damaged: " + std::to_string(backspaces) + " presses of backspace in " + r.what());
+  s.backspaces = int(backspaces);
   s.typed = r.str();
   return s;
 }
@@ -210,9 +337,39 @@ InputState readInput(Reader& r, uint32_t version) {
 }  // namespace
 
 double ReplaySegment::seconds() const {
-  double s = 0;
+  double s = secondsInFile;
   for (const auto& f : frames) s += f.dt;
   return s;
+}
+
+std::string unplayableState(const ReplaySegment& s) {
+  const Time& t = s.time;
+  const Time built;  // this build's clocks as the engine starts them
+  if (std::bit_cast<uint32_t>(t.fixedDeltaTime) != std::bit_cast<uint32_t>(built.fixedDeltaTime))
+    return "has fixedDeltaTime " + shown(t.fixedDeltaTime) + " s; this build steps physics every " +
+           shown(built.fixedDeltaTime) + " s";
+  if (std::bit_cast<uint32_t>(t.maximumDeltaTime) != std::bit_cast<uint32_t>(built.maximumDeltaTime))
+    return "has maximumDeltaTime " + shown(t.maximumDeltaTime) + " s; this build cuts a frame to " +
+           shown(built.maximumDeltaTime) + " s";
+  if (!(t.timeScale == 0 || t.timeScale == 1))
+    return "has timeScale " + shown(t.timeScale) + "; the game only pauses (0) and runs (1)";
+  if (!(s.physicsBacklog >= 0 && s.physicsBacklog < t.fixedDeltaTime))
+    return "has physicsBacklog " + shown(s.physicsBacklog) + " s; it is always less than one step (" +
+           shown(t.fixedDeltaTime) + " s)";
+  if (!(t.deltaTime >= 0 && t.deltaTime <= t.maximumDeltaTime))
+    return "has deltaTime " + shown(t.deltaTime) + " s, beyond 0 to " + shown(t.maximumDeltaTime) + " s";
+  if (!(t.unscaledDeltaTime >= 0 && t.unscaledDeltaTime <= kMaxFrameTime))
+    return "has unscaledDeltaTime " + shown(t.unscaledDeltaTime) + " s, beyond 0 to " + shown(kMaxFrameTime) + " s";
+  const std::pair<const char*, double> clocks[] = {{"time", t.time}, {"unscaledTime", t.unscaledTime}, {"fixedTime", t.fixedTime}};
+  for (const auto& [name, v] : clocks)
+    if (!(std::isfinite(v) && v >= 0)) return std::string("has ") + name + " " + shown(v) + " s";
+  if (t.frameCount < 0) return "has frameCount " + std::to_string(t.frameCount);
+  // xoshiro256** never reaches the state of all zeros (it would stay there, drawing 0 forever).
+  if (!(s.random.s[0] | s.random.s[1] | s.random.s[2] | s.random.s[3]))
+    return "has a random generator state of all zeros, which the generator never reaches";
+  if (s.screenWidth < 1 || s.screenWidth > 16384 || s.screenHeight < 1 || s.screenHeight > 16384)
+    return "was played on a screen of " + std::to_string(s.screenWidth) + " x " + std::to_string(s.screenHeight);
+  return "";
 }
 
 namespace {
@@ -250,8 +407,18 @@ void writeSegment(Writer& w, const ReplaySegment& r) {
   }
 }
 
-// `what` names the segment in messages: "the fight" or "scene 1 before the fight".
-ReplaySegment readSegment(Reader& r, const std::string& what, uint32_t version) {
+ReplayFrame readFrame(Reader& r, uint32_t version) {
+  ReplayFrame f;
+  f.dt = r.f32();
+  if (!(f.dt >= 0 && f.dt <= kMaxFrameTime)) r.fail("damaged: " + r.what() + " lasts " + shown(f.dt) + " s");
+  f.input = readInput(r, version);
+  f.bodies = r.u64();
+  return f;
+}
+
+// `what` names the segment in messages: "the fight" or "scene 1 before the fight". With
+// `keepFrames` false the frames are read, checked and counted but not kept.
+ReplaySegment readSegment(Reader& r, const std::string& what, uint32_t version, bool keepFrames) {
   ReplaySegment out;
   r.at("the header of " + what);
   out.scene = r.str();
@@ -272,17 +439,16 @@ ReplaySegment readSegment(Reader& r, const std::string& what, uint32_t version) 
   out.physicsBacklog = r.f64();
   out.screenWidth = int(r.u32());
   out.screenHeight = int(r.u32());
-  if (out.screenWidth < 1 || out.screenWidth > 16384 || out.screenHeight < 1 || out.screenHeight > 16384)
-    r.fail("damaged: " + what + " was played on a screen of " + std::to_string(out.screenWidth) + " x " +
-           std::to_string(out.screenHeight));
+  if (std::string why = unplayableState(out); !why.empty()) r.fail("damaged: " + what + " " + why);
   r.at("the profile of " + what);
   uint32_t keys = r.u32();
   if (keys > r.left()) r.fail("damaged: " + what + " claims " + std::to_string(keys) + " profile keys");
   for (uint32_t i = 0; i < keys; ++i) {
     std::string key = r.str();
-    r.at("the profile key \"" + key + "\" of " + what);
+    const std::string shownKey = "\"" + utf8::forMessage(key, 80) + "\"";
+    r.at("the profile key " + shownKey + " of " + what);
     uint8_t type = r.u8();
-    if (type > 1) r.fail("damaged: the profile key \"" + key + "\" has type " + std::to_string(type));
+    if (type > 1) r.fail("damaged: the profile key " + shownKey + " has type " + std::to_string(type));
     Prefs::Value v{type == 0, 0, {}};
     if (v.isInt) v.i = int32_t(r.u32());
     else v.s = r.str();
@@ -292,16 +458,17 @@ ReplaySegment readSegment(Reader& r, const std::string& what, uint32_t version) 
   r.at("the frames of " + what);
   uint32_t frames = r.u32();
   if (frames > kMaxFrames) r.fail("damaged: " + what + " claims " + std::to_string(frames) + " frames");
-  out.frames.reserve(std::min<size_t>(frames, r.left() / 16 + 1));
+  out.framesAt = r.offset();
+  if (keepFrames) out.frames.reserve(std::min<size_t>(frames, r.left() / 16 + 1));
   for (uint32_t i = 0; i < frames; ++i) {
-    std::string frame = "frame " + std::to_string(i + 1) + " of " + std::to_string(frames) + " of " + what;
-    r.at(frame);
-    ReplayFrame f;
-    f.dt = r.f32();
-    if (!(f.dt >= 0 && f.dt <= 10)) r.fail("damaged: " + frame + " lasts " + std::to_string(f.dt) + " s");
-    f.input = readInput(r, version);
-    f.bodies = r.u64();
-    out.frames.push_back(std::move(f));
+    r.atFrame(i, frames, what);
+    ReplayFrame f = readFrame(r, version);
+    if (keepFrames) {
+      out.frames.push_back(std::move(f));
+    } else {
+      out.secondsInFile += f.dt;
+      ++out.framesInFile;
+    }
   }
   return out;
 }
@@ -323,11 +490,12 @@ std::string encodeReplay(const Replay& r) {
   return std::move(w.bytes());
 }
 
-Replay decodeReplay(std::string_view bytes, const std::string& name) {
-  Reader r(bytes, name);
-  if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+namespace {
+
+Replay decode(Reader& r, bool keepFrames) {
+  r.at("the start");
+  if (r.left() < sizeof kMagic || std::memcmp(r.take(sizeof kMagic), kMagic, sizeof kMagic) != 0)
     r.fail("not a flail replay (it does not start with \"FLAILRPL\")");
-  for (size_t i = 0; i < sizeof kMagic; ++i) r.u8();
   r.at("the version");
   uint32_t version = r.u32();
   if (version == 0) r.fail("damaged: it gives replay version 0, which no build writes");
@@ -335,48 +503,129 @@ Replay decodeReplay(std::string_view bytes, const std::string& name) {
     r.fail("replay version " + std::to_string(version) + " is newer than this build reads (version " +
            std::to_string(Replay::kVersion) + " and older)");
   Replay out;
+  out.version = version;
   r.at("the list of kept objects");
   uint32_t persistent = r.u32();
-  if (persistent > r.left()) r.fail("damaged: it claims " + std::to_string(persistent) + " kept objects");
+  if (persistent > kMaxListed) r.fail("damaged: it claims " + std::to_string(persistent) + " kept objects");
   for (uint32_t i = 0; i < persistent; ++i) out.persistent.push_back(r.str());
   r.at("the list of scenes before the fight");
   uint32_t scenes = r.u32();
-  if (scenes > r.left()) r.fail("damaged: it claims " + std::to_string(scenes) + " scenes before the fight");
-  for (uint32_t i = 0; i < scenes; ++i)
-    out.prologue.push_back(readSegment(r, "scene " + std::to_string(i + 1) + " before the fight", version));
-  out.fight = readSegment(r, "the fight", version);
-  out.version = version;
+  if (scenes > kMaxListed) r.fail("damaged: it claims " + std::to_string(scenes) + " scenes before the fight");
+  uint64_t held = r.offset();  // the bytes of everything but the frames: what stays in memory
+  auto segment = [&](const std::string& what) {
+    const uint64_t from = r.offset();
+    ReplaySegment seg = readSegment(r, what, version, keepFrames);
+    held += seg.framesAt - from;
+    if (held > kMaxHeldBytes)
+      r.fail("damaged: its names and profiles take more than " + std::to_string(kMaxHeldBytes >> 20) +
+             " MB, more than any game keeps");
+    return seg;
+  };
+  for (uint32_t i = 0; i < scenes; ++i) out.prologue.push_back(segment("scene " + std::to_string(i + 1) + " before the fight"));
+  out.fight = segment("the fight");
   if (version >= 2) {
     r.at("the fight's outcome");
     out.outcome = r.str();
   }
   r.at("the end marker");
-  size_t end = r.pos();
   r.need(sizeof kEnd + 8);
-  if (std::memcmp(bytes.data() + end, kEnd, sizeof kEnd) != 0) r.fail("damaged: no end marker after the last frame");
-  for (size_t i = 0; i < sizeof kEnd; ++i) r.u8();
-  uint64_t hash = r.u64();
-  if (hash != fnv(bytes.substr(0, end + sizeof kEnd))) r.fail("damaged: its checksum does not match its contents");
-  if (r.left()) r.fail("damaged: " + std::to_string(r.left()) + " bytes after the end marker");
+  if (std::memcmp(r.take(sizeof kEnd), kEnd, sizeof kEnd) != 0) r.fail("damaged: no end marker after the last frame");
+  const uint64_t sum = r.endSum();
+  if (r.u64() != sum) r.fail("damaged: its checksum does not match its contents");
+  if (r.more()) r.fail("damaged: " + std::to_string(std::max<uint64_t>(r.left(), 1)) + " bytes after the end marker");
   return out;
 }
 
-Replay readReplay(const std::string& file) {
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) throw ReplayError(file + ": no such replay file");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ReplayError(file + ": cannot be read");
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return decodeReplay(bytes, file);
+// A file descriptor closed at the end of its scope.
+struct Fd {
+  int fd = -1;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Opens `file` for reading as a replay: a regular file of at most the format's size. Anything
+// else (no file, a folder, a pipe, a device, a link that loops, a file too large) is a
+// ReplayError that says which, and nothing of it is read: a pipe is not even waited on.
+void openFile(const std::string& file, Fd& fd, uint64_t& size) {
+  const std::string name = utf8::forMessage(file, kShownPath);
+  auto refuse = [&](const std::string& why) { throw ReplayError(name + ": " + why); };
+  if (file.find('\0') != std::string::npos) refuse("a file name cannot hold a NUL byte");
+  fd.fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd.fd < 0) {
+    const int err = errno;
+    if (err == ENOENT || err == ENOTDIR) refuse("no such replay file");
+    if (err == EACCES || err == EPERM) refuse("cannot be read: permission denied");
+    if (err == ELOOP) refuse("a symbolic link that loops, never reaching a file");
+    if (err == ENXIO) refuse("a socket or a device, not a replay file");
+    refuse(std::string("cannot be opened: ") + std::strerror(err));
+  }
+  struct stat st {};
+  if (::fstat(fd.fd, &st) != 0) refuse(std::string("cannot be read: ") + std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) refuse("a folder, not a replay file");
+  if (S_ISFIFO(st.st_mode)) refuse("a pipe (FIFO), not a replay file");
+  if (S_ISSOCK(st.st_mode)) refuse("a socket, not a replay file");
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) refuse("a device, not a replay file");
+  if (!S_ISREG(st.st_mode)) refuse("not a regular file");
+  size = uint64_t(st.st_size);
+  if (size > kMaxFileBytes)
+    refuse("damaged: it is " + std::to_string(size) + " bytes, more than a replay holds (at most " +
+           std::to_string(kMaxFileBytes) + ")");
+}
+
+Replay readFile(const std::string& file, bool keepFrames) {
+  Fd fd;
+  uint64_t size = 0;
+  openFile(file, fd, size);
+  Reader r(fd.fd, size, file);
+  Replay out = decode(r, keepFrames);
+  if (!keepFrames) out.file = file;
+  return out;
+}
+
+}  // namespace
+
+Replay decodeReplay(std::string_view bytes, const std::string& name) {
+  Reader r(bytes, name);
+  return decode(r, true);
+}
+
+Replay readReplay(const std::string& file) { return readFile(file, true); }
+
+Replay openReplay(const std::string& file) { return readFile(file, false); }
+
+std::string replayTargetProblem(const std::string& file, bool folderMustExist) {
+  if (file.empty()) return "no file named";
+  if (file.find('\0') != std::string::npos) return "a file name cannot hold a NUL byte";
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return "a folder, not a replay file";
+    if (!S_ISREG(st.st_mode)) return "not a regular file (a device, a pipe or a socket): a replay is never written over one";
+    return "";
+  }
+  if (errno == ELOOP) return "a symbolic link that loops, never reaching a file";
+  if (errno != ENOENT) return std::string("cannot be written: ") + std::strerror(errno);
+  struct stat link {};
+  if (::lstat(file.c_str(), &link) == 0) return "a symbolic link to nothing: a replay is never written through one";
+  if (folderMustExist) {
+    fs::path parent = fs::path(file).parent_path();
+    if (parent.empty()) parent = ".";
+    struct stat dir {};
+    if (::stat(parent.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)) return "its folder does not exist";
+  }
+  return "";
 }
 
 void writeReplay(const Replay& r, const std::string& file) {
+  if (std::string why = replayTargetProblem(file, false); !why.empty())
+    throw FatalError("cannot write the replay " + utf8::forMessage(file, kShownPath) + ": " + why);
   std::string bytes = encodeReplay(r);
   fs::path p(file);
   std::error_code ec;
   if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
   fs::path tmp = p;
   tmp += ".part";
+  fs::remove(tmp, ec);  // a stale one, or whatever took its name (a pipe would hold the write up)
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
@@ -437,7 +686,9 @@ std::vector<GameObject*> persistentRoots(Engine& e) {
 }  // namespace
 
 ReplayRecorder::ReplayRecorder(Engine& engine, std::string folder, int keep)
-    : engine_(engine), folder_(std::move(folder)), keep_(keep) {}
+    : engine_(engine), folder_(std::move(folder)), keep_(keep) {
+  removeStaleParts(folder_);  // of saves a kill cut short in an earlier run
+}
 
 ReplayRecorder::~ReplayRecorder() = default;
 
@@ -537,14 +788,15 @@ void ReplayRecorder::end() {
   if (!rec_) return;
   if (rec_->scene.empty()) rec_->scene = engine_.sceneName();
   if (isFight_ && taint_.empty() && !rec_->frames.empty() && !folder_.empty()) {
-    int next = 1;
-    for (const auto& f : keptReplays(folder_)) next = std::max(next, std::atoi(fs::path(f).filename().c_str()) + 1);
-    char serial[16];
-    std::snprintf(serial, sizeof serial, "%04d", next);
+    int64_t next = 1;
+    for (const auto& f : keptReplays(folder_)) next = std::max(next, std::min(serialOf(f) + 1, kMaxSerial));
+    char serial[24];
+    std::snprintf(serial, sizeof serial, "%04lld", (long long)next);
     std::string when = rec_->recordedAt;
     std::replace(when.begin(), when.end(), ':', '-');
     std::string file = (fs::path(folder_) / (std::string(serial) + "-" + rec_->scene + "-" + when + ".flailreplay")).string();
     try {
+      removeStaleParts(folder_);  // of saves cut short by a kill
       writeReplay(assemble(), file);
       pruneReplays(folder_, keep_);
     } catch (const std::exception& ex) {
@@ -585,11 +837,14 @@ std::vector<std::string> keptReplays(const std::string& folder) {
   std::vector<std::string> out;
   std::error_code ec;
   if (folder.empty() || !fs::is_directory(folder, ec)) return out;
-  for (const auto& entry : fs::directory_iterator(folder, ec))
-    if (entry.is_regular_file() && entry.path().extension() == ".flailreplay") out.push_back(entry.path().string());
+  // Every name that says it is a replay, whatever it is: the reader says what is wrong with a
+  // folder, a pipe or a link that loops, so the hub shows it as damaged.
+  fs::directory_iterator it(folder, ec), end;
+  for (int seen = 0; !ec && it != end && seen < kMaxEntries; it.increment(ec), ++seen)
+    if (it->path().extension() == ".flailreplay") out.push_back(it->path().string());
   // The names start with a serial number: newest first.
   std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
-    int na = std::atoi(fs::path(a).filename().c_str()), nb = std::atoi(fs::path(b).filename().c_str());
+    int64_t na = serialOf(a), nb = serialOf(b);
     return na != nb ? na > nb : a > b;
   });
   return out;
@@ -599,6 +854,20 @@ void pruneReplays(const std::string& folder, int keep) {
   auto all = keptReplays(folder);
   std::error_code ec;
   for (size_t i = size_t(std::max(keep, 0)); i < all.size(); ++i) fs::remove(all[i], ec);
+}
+
+void removeStaleParts(const std::string& folder) {
+  std::error_code ec;
+  if (folder.empty()) return;
+  fs::directory_iterator it(folder, ec), end;
+  for (int seen = 0; !ec && it != end && seen < kMaxEntries; it.increment(ec), ++seen) {
+    const std::string name = it->path().filename().string();
+    std::error_code typeEc;
+    if (name.ends_with(".flailreplay.part") && it->symlink_status(typeEc).type() == fs::file_type::regular) {
+      std::error_code removeEc;
+      fs::remove(it->path(), removeEc);
+    }
+  }
 }
 
 // ---- playing ----
@@ -611,6 +880,8 @@ class SegmentStarter : public Subsystem {
  public:
   explicit SegmentStarter(Game& game) : game_(game) {}
   const ReplaySegment* pending = nullptr;
+  int steps = 0;  // the physics steps of the frame being played
+  void physicsStep(Engine&, float) override { ++steps; }
   void sceneUnloaded(Engine& e) override {
     if (!pending) return;
     const ReplaySegment& seg = *pending;
@@ -634,6 +905,35 @@ class SegmentStarter : public Subsystem {
 
 }  // namespace
 
+namespace {
+
+// The frames of a replay in order: from memory, or read from its file again as they are played
+// (and checked again as they are read: the file may have changed since it was opened).
+class FrameFeed {
+ public:
+  explicit FrameFeed(const Replay& r) : replay_(r) {
+    if (r.file.empty()) return;
+    uint64_t size = 0;
+    openFile(r.file, fd_, size);
+    reader_.emplace(fd_.fd, size, r.file);
+  }
+  const ReplayFrame& at(const ReplaySegment& seg, const std::string& what, size_t i) {
+    if (!reader_) return seg.frames[i];
+    if (i == 0) reader_->seek(seg.framesAt);
+    reader_->atFrame(uint32_t(i), seg.framesInFile, what);
+    frame_ = readFrame(*reader_, replay_.version);
+    return frame_;
+  }
+
+ private:
+  const Replay& replay_;
+  Fd fd_;
+  std::optional<Reader> reader_;
+  ReplayFrame frame_;
+};
+
+}  // namespace
+
 ReplayOutcome playReplay(Game& game, const Replay& replay, const std::function<bool(int)>& afterFrame) {
   Engine& e = game.engine();
   Input& input = game.input();
@@ -644,11 +944,25 @@ ReplayOutcome playReplay(Game& game, const Replay& replay, const std::function<b
     e.addSubsystem(s.get());
     starter = s.get();
   }
+  const std::string name = replay.file.empty() ? "the replay" : utf8::forMessage(replay.file, kShownPath);
   ReplayOutcome o;
   o.scene = replay.fight.scene;
   std::vector<const ReplaySegment*> segments;
-  for (const auto& p : replay.prologue) segments.push_back(&p);
+  std::vector<std::string> names;
+  for (const auto& p : replay.prologue) {
+    segments.push_back(&p);
+    names.push_back("scene " + std::to_string(names.size() + 1) + " before the fight");
+  }
   segments.push_back(&replay.fight);
+  names.push_back("the fight");
+  // A replay made in memory is held to what a file is held to.
+  for (size_t k = 0; k < segments.size(); ++k)
+    if (std::string why = unplayableState(*segments[k]); !why.empty())
+      throw ReplayError(name + ": damaged: " + names[k] + " " + why);
+  FrameFeed feed(replay);
+  // No frame of a recording makes more physics steps than its cut frame time holds.
+  const Time built;
+  const int mostSteps = int(built.maximumDeltaTime / built.fixedDeltaTime) + 2;
   for (size_t k = 0; k < segments.size(); ++k) {
     const ReplaySegment& seg = *segments[k];
     const bool isFight = k + 1 == segments.size();
@@ -659,11 +973,17 @@ ReplayOutcome playReplay(Game& game, const Replay& replay, const std::function<b
       starter->pending = &seg;
       e.loadSceneNow(seg.scene);
     }
-    for (size_t i = 0; i < seg.frames.size(); ++i) {
-      const ReplayFrame& f = seg.frames[i];
-      if (!isFight && i + 1 == seg.frames.size()) starter->pending = segments[k + 1];
+    const size_t count = seg.frameCount();
+    for (size_t i = 0; i < count; ++i) {
+      const ReplayFrame& f = feed.at(seg, names[k], i);
+      if (!isFight && i + 1 == count) starter->pending = segments[k + 1];
       input.playState(f.input);
+      starter->steps = 0;
       game.frame(f.dt);
+      if (starter->steps > mostSteps)
+        throw ReplayError(name + ": stopped at frame " + std::to_string(i + 1) + " of " + names[k] + ": it ran " +
+                          std::to_string(starter->steps) + " physics steps in one frame of " + shown(f.dt) +
+                          " s, more than a frame of the game ever runs");
       bool same = bodyHash(e) == f.bodies;
       if (!isFight) {
         o.prologueMatched &= same;
@@ -687,12 +1007,12 @@ ReplayOutcome playReplay(Game& game, const Replay& replay, const std::function<b
   return o;
 }
 
-std::function<bool(int)> atRecordedPace(Game& game, const Replay& replay, bool* closed) {
+std::function<bool(int)> atRecordedPace(Game& game, const Replay&, bool* closed) {
   auto start = std::chrono::steady_clock::now();
   double played = 0;
   // Each frame waits until its recorded time has passed.
-  return [&game, &replay, closed, start, played](int i) mutable {
-    played += replay.fight.frames[size_t(i)].dt;
+  return [&game, closed, start, played](int) mutable {
+    played += game.engine().time().unscaledDeltaTime;  // the frame's own time, as recorded
     auto due = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(played));
     std::this_thread::sleep_until(due);
     bool open = game.pumpEvents();
@@ -705,7 +1025,7 @@ std::string describeOutcome(const ReplayOutcome& o) {
   std::ostringstream s;
   s.setf(std::ios::fixed);
   s.precision(2);
-  s << "scene " << o.scene << ": " << o.frames << " frames, " << o.seconds << " s\n";
+  s << "scene " << utf8::forMessage(o.scene) << ": " << o.frames << " frames, " << o.seconds << " s\n";
   if (!o.result.empty()) {
     s << "outcome: " << o.result;
     if (!o.health.empty()) {
@@ -734,31 +1054,37 @@ std::string missingScene(Game& game, const Replay& replay) {
 int runReplayCommand(const ReplayCommand& c, std::ostream& out, std::ostream& err) {
   Replay replay;
   try {
-    replay = readReplay(c.file);
+    replay = openReplay(c.file);
   } catch (const ReplayError& e) {
     err << "flail replay: " << e.what() << "\n";
     return 2;
   }
-  if (!c.video.empty()) return exportReplayVideo(replay, c, out, err);
-  GameOptions o;
-  o.profilePath = ":memory:";
-  o.seed = 1;
-  o.contentRoot = c.contentRoot;
-  o.window = c.window;
-  o.nullAudio = !c.window;
-  o.width = replay.fight.screenWidth;  // the window shows the screen it was played on
-  o.height = replay.fight.screenHeight;
-  Game game(o);
-  if (std::string missing = missingScene(game, replay); !missing.empty()) {
-    err << "flail replay: " << c.file << ": the scene \"" << missing << "\" is not in this build's content\n";
+  const std::string name = utf8::forMessage(c.file, kShownPath);
+  try {
+    if (!c.video.empty()) return exportReplayVideo(replay, c, out, err);
+    GameOptions o;
+    o.profilePath = ":memory:";
+    o.seed = 1;
+    o.contentRoot = c.contentRoot;
+    o.window = c.window;
+    o.nullAudio = !c.window;
+    o.width = replay.fight.screenWidth;  // the window shows the screen it was played on
+    o.height = replay.fight.screenHeight;
+    Game game(o);
+    if (std::string missing = missingScene(game, replay); !missing.empty()) {
+      err << "flail replay: " << name << ": the scene \"" << utf8::forMessage(missing) << "\" is not in this build's content\n";
+      return 2;
+    }
+    std::function<bool(int)> after;
+    if (c.window) after = atRecordedPace(game, replay);
+    ReplayOutcome outcome = playReplay(game, replay, after);
+    out << name << ": " << describeOutcome(outcome);
+    if (!outcome.prologueMatched) out << "the scenes before the fight played differently from their recording\n";
+    return outcome.firstMismatch < 0 ? 0 : 1;
+  } catch (const ReplayError& e) {  // its frames changed since it was checked, or it ran away
+    err << "flail replay: " << e.what() << "\n";
     return 2;
   }
-  std::function<bool(int)> after;
-  if (c.window) after = atRecordedPace(game, replay);
-  ReplayOutcome outcome = playReplay(game, replay, after);
-  out << c.file << ": " << describeOutcome(outcome);
-  if (!outcome.prologueMatched) out << "the scenes before the fight played differently from their recording\n";
-  return outcome.firstMismatch < 0 ? 0 : 1;
 }
 
 }  // namespace flail

@@ -45,9 +45,21 @@ struct ReplaySegment {
   int screenWidth = 1280, screenHeight = 720;  // the screen the input's positions are on
   std::vector<std::pair<std::string, Prefs::Value>> profile;  // every key, sorted
   std::vector<ReplayFrame> frames;
+  // A replay opened from its file (openReplay) leaves its frames there, to be read as they are
+  // played: how many, their time, and the offset in the file of the first.
+  uint32_t framesInFile = 0;
+  double secondsInFile = 0;
+  uint64_t framesAt = 0;
 
+  size_t frameCount() const { return frames.size() + framesInFile; }
   double seconds() const;  // the frames' real time (the sum of their frame times)
 };
+
+// What makes the state a segment begins from one the engine can never be in (a physics step
+// other than this build's, a time scale the game never sets, a backlog of a step or more, a
+// generator state the generator never reaches...), naming the field; "" when it could be.
+// Such a state would freeze the game or cost it without bound, so it is never played.
+std::string unplayableState(const ReplaySegment& s);
 
 // A fight, and before it the scenes that made the objects kept across scene loads that were
 // alive when it began (the first scene's dispatcher and channel UI: a fight reads them).
@@ -62,6 +74,7 @@ struct Replay {
   // How the fight stood at its last frame: "victory", "defeat", "unfinished", and for a round of
   // a versus match the round's winner, "player 1" or "player 2"; "" for a version-1 file.
   std::string outcome;
+  std::string file;  // where the frames are read from when they are not held ("" when they are)
 
   const std::string& scene() const { return fight.scene; }
 };
@@ -74,9 +87,19 @@ class ReplayError : public std::runtime_error {
 std::string encodeReplay(const Replay& r);
 // `name` is what errors call the bytes (the file's path).
 Replay decodeReplay(std::string_view bytes, const std::string& name);
+// The whole file, every frame held. A path that is not a regular file, or a file larger than
+// the format allows, is refused before anything of it is read.
 Replay readReplay(const std::string& file);
-// Writes through a temporary file and a rename, so a kept replay is whole or absent.
+// The file checked from end to end as readReplay checks it, but only its headers and profiles
+// held: playReplay reads the frames from the file again as it plays them, so a fight of a day
+// costs the memory of one frame.
+Replay openReplay(const std::string& file);
+// Writes through a temporary file and a rename, so a kept replay is whole or absent. Never over
+// anything but a regular file (a device, a pipe, a folder), never to a name holding a NUL.
 void writeReplay(const Replay& r, const std::string& file);
+// What stops `file` from being written as a replay, "" when nothing does: it must be a regular
+// file or a new name (in an existing folder, when `folderMustExist`), and hold no NUL.
+std::string replayTargetProblem(const std::string& file, bool folderMustExist);
 
 // The outcome of the fight in the engine's scene now, as Replay::outcome names it; "" when the
 // scene has no match controller.
@@ -134,6 +157,8 @@ std::string replayFolderFor(const std::string& profilePath);
 std::vector<std::string> keptReplays(const std::string& folder);
 // Keeps the newest `keep` replays of a folder and removes the others.
 void pruneReplays(const std::string& folder, int keep);
+// Removes the half-written files (".flailreplay.part") of saves a kill cut short.
+void removeStaleParts(const std::string& folder);
 
 struct ReplayOutcome {
   std::string scene;

@@ -22,6 +22,7 @@
 #include "engine/audio/wav.h"
 #include "engine/content/content_library.h"
 #include "engine/core/error.h"
+#include "engine/core/utf8_check.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_renderer.h"
 
@@ -142,7 +143,8 @@ int exportReplayVideo(const Replay& replay, const ReplayCommand& c, std::ostream
   o.height = c.height;
   Game game(o);
   if (std::string missing = missingScene(game, replay); !missing.empty()) {
-    err << "flail replay: " << c.file << ": the scene \"" << missing << "\" is not in this build's content\n";
+    err << "flail replay: " << utf8::forMessage(c.file, 400) << ": the scene \"" << utf8::forMessage(missing)
+        << "\" is not in this build's content\n";
     return 2;
   }
   VideoWriter::Options vo;
@@ -168,8 +170,8 @@ int exportReplayVideo(const Replay& replay, const ReplayCommand& c, std::ostream
   auto start = std::chrono::steady_clock::now();
   auto wall = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
   int lastShown = -1;
-  auto after = [&](int i) {
-    double dt = replay.fight.frames[size_t(i)].dt;
+  auto after = [&](int) {
+    double dt = game.engine().time().unscaledDeltaTime;  // the frame's own time, as recorded
     played += dt;
     if (track) {
       const auto& s = track->frame(dt);
@@ -194,7 +196,7 @@ int exportReplayVideo(const Replay& replay, const ReplayCommand& c, std::ostream
   video.finish();
   progress(err, played, total, wall());
   err << "\n";
-  out << c.file << ": " << describeOutcome(outcome);
+  out << utf8::forMessage(c.file, 400) << ": " << describeOutcome(outcome);
   char line[256];
   std::snprintf(line, sizeof line, "video %s: %lld frames at %d a second (%.2f s), %d x %d, %s%s; %.1f s to make (%.1fx real time)\n",
                 c.video.c_str(), (long long)video.framesWritten(), c.fps, video.framesWritten() * frameTime, c.width,

@@ -58,4 +58,32 @@ std::string escapeInvalid(std::string_view s) {
   return out;
 }
 
+std::string forMessage(std::string_view s, std::size_t maxBytes) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  auto escape = [&](unsigned c, bool wide) {
+    out += wide ? "\\u00" : "\\x";
+    out += hex[(c >> 4) & 0xF];
+    out += hex[c & 0xF];
+  };
+  std::size_t i = 0;
+  while (i < s.size() && i < maxBytes) {
+    std::size_t n = sequenceAt(s, i);
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (n == 0) {
+      escape(c, false);
+      n = 1;
+    } else if (n == 1 && (c < 0x20 || c == 0x7F)) {
+      escape(c, false);
+    } else if (n == 2 && c == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0) {
+      escape(static_cast<unsigned char>(s[i + 1]), true);  // U+0080..U+009F: C1 controls
+    } else {
+      out.append(s.substr(i, n));
+    }
+    i += n;
+  }
+  if (i < s.size()) out += "… (" + std::to_string(s.size()) + " bytes)";
+  return out;
+}
+
 }  // namespace flail::utf8

@@ -16,5 +16,10 @@ inline bool isValid(std::string_view s) { return firstInvalid(s) == std::string_
 // `s` with every byte that starts no well-formed sequence written as the text "\xHH", so an
 // error message can show what it was given and still be valid UTF-8.
 std::string escapeInvalid(std::string_view s);
+// `s` as a message shows a value from outside (a file name, a scene name, a key): invalid bytes,
+// control characters (C0, DEL and C1, so no terminal escape reaches a terminal) written as
+// "\xHH" or "\u0085", and a value longer than `maxBytes` cut at a character with "… (N bytes)"
+// after it, so one hostile value cannot flood a line.
+std::string forMessage(std::string_view s, std::size_t maxBytes = 160);
 
 }  // namespace flail::utf8

@@ -151,6 +151,10 @@ bool Platform::openURL(const std::string& address) {
     log::warn("not opening \"" + address + "\": only http and https addresses open in the browser");
     return false;
   }
+  if (settings_.scripted) {
+    log::info("scripted run: not opening " + address + " in the browser");
+    return false;
+  }
 #if defined(__ANDROID__) && __ANDROID_API__ < 28
   // Bionic declares posix_spawnp from API 28 on only: below it no browser program can be started.
   log::warn("not opening " + address + ": no browser program can be started on this Android version");

@@ -26,6 +26,9 @@ struct PlatformSettings {
   std::string language;            // forces the system language: a locale or code ("ru"); "" = the system's
   bool editor = false;             // the developer build ("runs in the editor")
   std::string browser = "xdg-open";  // program that opens an address; it gets the address as its one argument
+  // A scripted run (tests, drive, sim, a set number of frames): it reaches nothing outside this
+  // machine, so an address to open is logged and no browser starts. Not a settings key.
+  bool scripted = false;
 
   // Reads the keys "language", "editor" and "browser" of the settings object where present.
   // A value of the wrong type is a ContentError naming the file, the line and the key.
@@ -51,7 +54,7 @@ class Platform : public Subsystem {
   // Opens an http or https address in the system browser. The address goes to the browser
   // program as a single argument of its own (no shell ever sees it). Anything else — another
   // scheme, no host, spaces or control characters — is refused with a warning. Answers whether
-  // the program was started.
+  // the program was started. In a scripted run the address is only logged (and false answered).
   bool openURL(const std::string& address);
   // Whether an address may be handed to the browser.
   static bool isOpenableAddress(const std::string& address);

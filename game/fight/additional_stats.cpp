@@ -37,7 +37,7 @@ void AdditionalStats::StartSet() {
   weapon = id;
   wm->critDamage += kCritPerLevel * float(prefs->getInt(keys::kCritDamage));
   wm->lifeSteal += float(prefs->getInt(keys::kLifeSteal));
-  wm->fireDamage += float(kFirePerLevel * prefs->getInt(keys::fireUpgrades(id)));
+  wm->fireDamage += float(int64_t(kFirePerLevel) * prefs->getInt(keys::fireUpgrades(id)));  // a saved level near 2^31 must not wrap
   weapon = prefs->getString(keys::itemRecord(id));
   WeaponStats();
   e.destroy(this);

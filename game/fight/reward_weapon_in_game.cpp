@@ -36,8 +36,7 @@ void rewardWeaponInGame::Start() {
   if (!mc) log::error(where + "no match controller \"_MainConfig\" with a MainConfig, no offer");
   Prefs* prefs = e.service<Prefs>();
   if (mc && prefs && mc->StoryMode && SdkController::adReady(kVideoPosition)) {
-    const int count = prefs->getInt(keys::kDoWeapRew) + 1;
-    prefs->setInt(keys::kDoWeapRew, count);
+    const int count = profile::addInt(*prefs, keys::kDoWeapRew, 1);
     if (count > kFightsPerOffer) {
       std::optional<int> level = profile::parseDecimal(e.sceneName());
       WeaponCollector* catalogue = WeaponCollector::find(e);

@@ -188,7 +188,7 @@ void MainConfig::Awake() {
   if (survival) t_death = findOrReport("t_death");
 
   Prefs& p = prefsOf(e);
-  if (!versusMode) p.setInt(keys::kNumLvlPlayer, p.getInt(keys::kNumLvlPlayer) + 1);
+  if (!versusMode) profile::addInt(p, keys::kNumLvlPlayer, 1);  // saturating: the profile may hold anything
 
   releaseButton = e.find("releaseButton");
   if (versusMode) {

@@ -103,10 +103,9 @@ void MainConfig::Victory() {
     }
   }
   if (multiplayerMode) {
-    int wins = p.getInt(keys::kWins) + 1;
-    p.setInt(keys::kWins, wins);
-    int rank = p.getInt(keys::kRank) + e.random().range(9, 22);
-    p.setInt(keys::kRank, rank);
+    // Saturating sums: the profile may hold anything (a replay brings its own).
+    const int wins = profile::addInt(p, keys::kWins, 1);
+    const int rank = profile::addInt(p, keys::kRank, e.random().range(9, 22));
     EventContrl::Event("self_online", {{"score", std::to_string(rank)}});
     EventContrl::Event("self_online", {{"victory", std::to_string(wins)}});
     if (GameObject* panel = rewardPanel(screen)) e.sendMessage(panel, "MultiplayerModeRes", 1);
@@ -135,8 +134,7 @@ void MainConfig::Defeat() {
 
   if (StoryMode && panel) e.sendMessage(panel, "StoryModeResDefeat");
   if (multiplayerMode) {
-    int lose = p.getInt(keys::kLose) + 1;
-    p.setInt(keys::kLose, lose);
+    const int lose = profile::addInt(p, keys::kLose, 1);
     EventContrl::Event("self_online", {{"losses", std::to_string(lose)}});
     if (panel) e.sendMessage(panel, "MultiplayerModeRes", 2);
     if (int coef = p.getInt(keys::kWinCoef); coef > 0) p.setInt(keys::kWinCoef, coef - 1);

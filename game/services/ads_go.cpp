@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/store/prefs.h"
 #include "game/profile/hub_counters.h"
+#include "game/profile/profile.h"
 #include "game/profile/keys.h"
 #include "game/services/event_contrl.h"
 #include "game/services/sdk_controller.h"
@@ -172,7 +173,7 @@ void ads_go::HandleRewardBasedVideoRewarded() {
   }
   if (r == "get_scroll_playmode") {
     if (prefs)
-      prefs->setInt(keys::kScrollUpgrade, prefs->getInt(keys::kScrollUpgrade) + 1);
+      profile::addInt(*prefs, keys::kScrollUpgrade, 1);
     else
       log::warn("reward \"get_scroll_playmode\" not granted: no profile");
   }

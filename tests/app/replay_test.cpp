@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+
 #include <bit>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <sstream>
 
@@ -47,6 +52,18 @@ std::string firstDifference(const Bodies& a, const Bodies& b) {
   for (size_t i = 0; i < a.size(); ++i)
     if (!(a[i] == b[i])) return "body " + a[i].path + " (replayed: " + b[i].path + ")";
   return "";
+}
+
+// The pointer's flags as a file keeps them (down, held, up, secondary, its press, back).
+int pointerFlagsOf(const InputState& s) {
+  return s.down | s.held << 1 | s.up << 2 | s.secondary << 3 | s.secondaryDown << 4 | s.backDown << 5;
+}
+
+// Makes a file's checksum (64-bit FNV-1a of everything up to and with "END!") match its bytes again.
+void resum(std::string& bytes) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (size_t i = 0; i + 8 < bytes.size(); ++i) h = (h ^ uint8_t(bytes[i])) * 0x100000001b3ull;
+  for (int i = 0; i < 8; ++i) bytes[bytes.size() - 8 + size_t(i)] = char(h >> (8 * i));
 }
 
 GameOptions headless(bool record, const std::string& profile = ":memory:") {
@@ -230,6 +247,221 @@ TEST_F(ReplayFiles, BadFilesAreRefusedByNameAndReason) {
   EXPECT_NO_THROW(readReplay(file("good.flailreplay", good)));
 }
 
+// What `flail replay FILE` prints on its error stream, and its exit status.
+struct CommandRun {
+  int status;
+  std::string err;
+};
+CommandRun runReplay(const std::string& file) {
+  const std::string cmd = std::string(FLAIL_BINARY) + " replay '" + file + "' 2>&1 >/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  int status = pclose(p);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// Files with a valid checksum whose values the engine could never have been in: each would
+// freeze the game (a physics step of a nanosecond, a backlog of 10^300 s, a generator stuck at
+// zero) or feed it what no screen or gamepad reports. Each is refused before anything plays,
+// naming the field, by the reader, by `flail replay` (exit 2) and by playReplay for a replay
+// made in memory.
+TEST_F(ReplayFiles, ValuesTheEngineCannotProduceAreRefusedByField) {
+  static const Replay good = record("TrainingRoom", "TrainingRoom", 0, 20).replay;
+  struct Case {
+    const char* name;
+    std::function<void(Replay&)> spoil;
+    const char* why;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  auto fight = [](auto f) { return [f](Replay& r) { f(r.fight); }; };
+  auto frame = [](auto f) { return [f](Replay& r) { f(r.fight.frames[5].input); }; };
+  const Case cases[] = {
+      {"step-1e-9", fight([](ReplaySegment& s) { s.time.fixedDeltaTime = 1e-9f; }), "the fight has fixedDeltaTime 1e-09 s"},
+      {"step-1e-30", fight([](ReplaySegment& s) { s.time.fixedDeltaTime = 1e-30f; }), "fixedDeltaTime 1e-30"},
+      {"step-0", fight([](ReplaySegment& s) { s.time.fixedDeltaTime = 0; }), "fixedDeltaTime 0"},
+      {"scale-1e30", fight([](ReplaySegment& s) { s.time.timeScale = 1e30f; }), "timeScale 1e+30"},
+      {"scale-inf", fight([&](ReplaySegment& s) { s.time.timeScale = float(inf); }), "timeScale inf"},
+      {"scale-half", fight([](ReplaySegment& s) { s.time.timeScale = 0.5f; }), "timeScale 0.5"},
+      {"cut-1e9", fight([](ReplaySegment& s) { s.time.maximumDeltaTime = 1e9f; }), "maximumDeltaTime 1e+09"},
+      {"backlog-1e300", fight([](ReplaySegment& s) { s.physicsBacklog = 1e300; }), "physicsBacklog 1e+300"},
+      {"backlog-inf", fight([&](ReplaySegment& s) { s.physicsBacklog = inf; }), "physicsBacklog inf"},
+      {"backlog-1e6", fight([](ReplaySegment& s) { s.physicsBacklog = 1e6; }), "physicsBacklog 1e+06"},
+      {"backlog-a-step", fight([](ReplaySegment& s) { s.physicsBacklog = 0.02; }), "physicsBacklog 0.02"},
+      {"backlog-negative", fight([](ReplaySegment& s) { s.physicsBacklog = -1; }), "physicsBacklog -1"},
+      {"generator-zero", fight([](ReplaySegment& s) { s.random = {}; }), "random generator state of all zeros"},
+      {"time-nan", fight([](ReplaySegment& s) { s.time.time = std::nan(""); }), "has time nan"},
+      {"unscaled-inf", fight([&](ReplaySegment& s) { s.time.unscaledTime = inf; }), "unscaledTime inf"},
+      {"frame-dt-1e9", fight([](ReplaySegment& s) { s.time.deltaTime = 1e9f; }), "deltaTime 1e+09"},
+      {"frame-count", fight([](ReplaySegment& s) { s.time.frameCount = -7; }), "frameCount -7"},
+      {"stick-1e30", frame([](InputState& in) { in.pads[1].stick = {1e30f, 0}; }), "a gamepad stick is pushed to (1e+30, 0)"},
+      {"pointer-nan", frame([](InputState& in) { in.pos = {std::nanf(""), 3}; }), "the pointer is at (nan, 3)"},
+      {"touch-inf", frame([&](InputState& in) { in.touches = {{4, {float(inf), 0}, TouchPhase::Began}}; }), "a touch is at (inf, 0)"},
+      {"backspaces", frame([](InputState& in) { in.backspaces = 2'000'000'000; }), "2000000000 presses of backspace in frame 6"},
+      {"pressed-no-phase", frame([](InputState& in) { in.held = true, in.phase = TouchPhase::None; }), "pointer is pressed with no touch phase"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Replay bad = good;
+    c.spoil(bad);
+    const std::string p = file(std::string(c.name) + ".flailreplay", encodeReplay(bad));
+    try {
+      readReplay(p);
+      ADD_FAILURE() << "accepted";
+    } catch (const ReplayError& e) {
+      EXPECT_NE(std::string(e.what()).find(p + ": damaged: "), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+    }
+    const CommandRun run = runReplay(p);
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find(c.why), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("frames,"), std::string::npos) << "nothing was played: " << run.err;
+    if (bad.fight.frames[5].input == good.fight.frames[5].input) {  // the state the fight begins from
+      Game game(headless(false));
+      try {
+        playReplay(game, bad);
+        ADD_FAILURE() << "played from memory";
+      } catch (const ReplayError& e) {
+        EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+      }
+      EXPECT_EQ(game.engine().time().frameCount, 0) << "no frame ran";
+    }
+  }
+  // A scene before the fight is held to the same rules.
+  Replay before = record("Loading", "TrainingRoom", 30, 10).replay;
+  ASSERT_FALSE(before.prologue.empty());
+  before.prologue[0].physicsBacklog = 1e300;
+  const std::string p = file("prologue.flailreplay", encodeReplay(before));
+  EXPECT_THROW(
+      try { readReplay(p); } catch (const ReplayError& e) {
+        EXPECT_NE(std::string(e.what()).find("scene 1 before the fight has physicsBacklog 1e+300"), std::string::npos) << e.what();
+        throw;
+      },
+      ReplayError);
+  EXPECT_NO_THROW(readReplay(file("good.flailreplay", encodeReplay(good))));
+}
+
+// Both versions of the file hold a pointer that is pressed to one rule: a touch has a phase.
+TEST_F(ReplayFiles, APressWithNoPhaseIsDamagedInEitherVersion) {
+  // The version-1 file of the test data, its first frame with the pointer held turned into one
+  // with no phase, and the checksum made again, as a hostile file would be made.
+  std::ifstream in(std::string(FLAIL_TEST_DIR) + "/app/data/sandbox.flailreplay", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const Replay v1 = decodeReplay(bytes, "v1");
+  ASSERT_EQ(v1.version, 1u);
+  // A version-1 frame: dt, flags, two 16-bit key sets, the position, the phase, the stick...
+  // found by its dt and flags followed by the keys and position it holds.
+  size_t at = std::string::npos;
+  for (size_t i = 0; i < v1.fight.frames.size() && at == std::string::npos; ++i) {
+    const ReplayFrame& f = v1.fight.frames[i];
+    if (!f.input.held || std::any_of(std::begin(f.input.keys), std::end(f.input.keys), [](bool k) { return k; }) ||
+        std::any_of(std::begin(f.input.keysDown), std::end(f.input.keysDown), [](bool k) { return k; }))
+      continue;
+    std::string pattern(reinterpret_cast<const char*>(&f.dt), 4);
+    pattern += char(pointerFlagsOf(f.input));
+    pattern.append(4, '\0');  // no keys held or pressed
+    pattern.append(reinterpret_cast<const char*>(&f.input.pos.x), 4);
+    pattern.append(reinterpret_cast<const char*>(&f.input.pos.y), 4);
+    at = bytes.find(pattern);
+    if (at != std::string::npos) at += pattern.size();
+  }
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_NE(bytes[at], 0) << "the phase of a held pointer";
+  bytes[at] = 0;
+  resum(bytes);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  Replay v2 = record("TrainingRoom", "TrainingRoom", 0, 12).replay;
+  InputState& s = v2.fight.frames[3].input;
+  s.down = s.held = true;
+  s.phase = TouchPhase::None;
+  const Case cases[] = {{"v1", bytes}, {"v2", encodeReplay(v2)}};
+  for (const Case& c : cases) {
+    try {
+      readReplay(file(std::string(c.name) + ".flailreplay", c.bytes));
+      ADD_FAILURE() << c.name << ": accepted";
+    } catch (const ReplayError& e) {
+      EXPECT_NE(std::string(e.what()).find("damaged: the pointer is pressed with no touch phase in frame"), std::string::npos)
+          << c.name << ": " << e.what();
+    }
+  }
+}
+
+// A path that is no replay file is refused for what it is, before anything of it is read: a
+// pipe is not waited on, a 4 GB file not read.
+TEST_F(ReplayFiles, WhatAPathIsInsteadOfAReplayIsSaid) {
+  const fs::path folder = dir_ / "folder.flailreplay";
+  fs::create_directories(folder);
+  const fs::path fifo = dir_ / "pipe.flailreplay";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path loop = dir_ / "loop.flailreplay";
+  fs::create_symlink(dir_ / "loop2.flailreplay", loop);
+  fs::create_symlink(loop, dir_ / "loop2.flailreplay");
+  const fs::path huge = dir_ / "huge.flailreplay";
+  { std::ofstream(huge) << "FLAILRPL"; }
+  fs::resize_file(huge, uint64_t(4) << 30);  // sparse: no disk, no time to make
+  struct Case {
+    fs::path path;
+    const char* why;
+  };
+  const Case cases[] = {
+      {dir_ / "absent.flailreplay", "no such replay file"},
+      {dir_ / "absent" / "x.flailreplay", "no such replay file"},
+      {folder, "a folder, not a replay file"},
+      {fifo, "a pipe (FIFO), not a replay file"},
+      {loop, "a symbolic link that loops"},
+      {"/dev/null", "a device, not a replay file"},
+      {huge, "damaged: it is 4294967296 bytes, more than a replay holds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    try {
+      openReplay(c.path.string());
+      ADD_FAILURE() << "accepted";
+    } catch (const ReplayError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.path.string() + ": ", 0), 0u) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(readReplay(c.path.string()), ReplayError);
+  }
+  const CommandRun run = runReplay(huge.string());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("4294967296 bytes"), std::string::npos) << run.err;
+}
+
+// A message shows a hostile name as text a terminal cannot take for commands, and cut short.
+TEST_F(ReplayFiles, AHostileNameReachesAMessageQuotedAndCut) {
+  Replay r = record("TrainingRoom", "TrainingRoom", 0, 5).replay;
+  r.fight.scene = "\x1b]0;owned\x07\x1b[2J" + std::string((1 << 20) - 100, 'A') + "\xc2\x9b";
+  const std::string p = file("\x1b[31mred.flailreplay", encodeReplay(r));
+  const CommandRun run = runReplay(p);
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_NE(run.err.find("the scene \"\\x1B]0;owned\\x07\\x1B[2JAAAA"), std::string::npos) << run.err.substr(0, 400);
+  EXPECT_NE(run.err.find("\\x1B[31mred.flailreplay: "), std::string::npos) << run.err.substr(0, 400);
+  EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << "an escape reached the terminal";
+  EXPECT_LT(run.err.size(), 2000u) << "a megabyte name gives a short line";
+  EXPECT_NE(run.err.find("(" + std::to_string(r.fight.scene.size()) + " bytes)"), std::string::npos) << run.err.substr(0, 600);
+}
+
+// A frame that runs away (more physics steps than any frame of the game makes) stops the
+// replay with a message instead of going on.
+TEST(Replay, AFrameThatRunsAwayStopsThePlayback) {
+  Recorded rec = record("TrainingRoom", "TrainingRoom", 0, 30);
+  Game game(headless(false));
+  try {
+    playReplay(game, rec.replay, [&](int i) {
+      if (i == 9) game.engine().time().fixedDeltaTime = 1e-4f;  // as if something changed the step
+      return true;
+    });
+    ADD_FAILURE() << "played to its end";
+  } catch (const ReplayError& e) {
+    EXPECT_NE(std::string(e.what()).find("stopped at frame 11 of the fight: it ran"), std::string::npos) << e.what();
+  }
+}
+
 TEST_F(ReplayFiles, AReplayThatCannotBeWrittenLeavesNothingBehind) {
   // The name is taken by a folder, so the finished file cannot be moved into place.
   const fs::path taken = dir_ / "0001-TrainingRoom.flailreplay";
@@ -237,7 +469,8 @@ TEST_F(ReplayFiles, AReplayThatCannotBeWrittenLeavesNothingBehind) {
   const Replay r = record("TrainingRoom", "TrainingRoom", 0, 10).replay;
   EXPECT_THROW(writeReplay(r, taken.string()), FatalError);
   EXPECT_FALSE(fs::exists(dir_ / "0001-TrainingRoom.flailreplay.part"));
-  EXPECT_TRUE(keptReplays(dir_.string()).empty());
+  // The folder is the only entry, listed under its name for the hub to show as damaged.
+  EXPECT_EQ(keptReplays(dir_.string()), std::vector<std::string>{taken.string()});
 }
 
 TEST_F(ReplayFiles, TheLastTenFightsAreKeptBesideTheProfile) {
@@ -369,6 +602,7 @@ TEST(Replay, AVersusRoundPlaysFromTheScoreItBeganWith) {
 TEST(Replay, TheFileKeepsEveryTouchPadKeyAndTheOutcome) {
   Replay r;
   r.fight.scene = "5Versus";
+  r.fight.random = Random(5).state();  // a state the generator reaches
   r.outcome = "player 2";
   ReplayFrame f;
   f.dt = 0.0167f;
