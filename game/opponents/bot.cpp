@@ -160,7 +160,11 @@ void BOT::decide() {
     if (!targetWeapon || timerWeapon < 0) {
       FindFreeWeapon();
       timerWeapon = kWeaponSearch;
+      reachLeft_ = kReachWeapon;
     }
+    // A weapon not reached in a few seconds (behind a block, carried off) is out of reach: the
+    // bot fights unarmed until its next search.
+    if (reachLeft_ <= 0 && targetWeapon && targetPlayer) action = 0;
   } else {
     targetWeapon.reset();
     idleNoWeapon_ = false;
@@ -179,7 +183,9 @@ void BOT::decide() {
   if (action == 0) {
     timerAction = rnd.range(0.5f * atkActionDelay, atkActionDelay);
     int roll = rnd.range(0, 11);
-    rndDropHit = CanDropWeapon ? roll : 10;
+    const bool armed = ctl && ctl->weapon;
+    rndDropHit = CanDropWeapon && armed ? roll : 10;
+    if (!armed) FindTarget();  // unarmed: at the nearest, nothing to throw
   }
 
   if (action >= 1) {
@@ -197,6 +203,10 @@ void BOT::Update() {
   timerDist -= 3 * dt;
   timerAction -= dt;
   timerWeapon -= dt;
+  reachLeft_ -= dt;
+
+  // The target has fallen (its main body is gone): the next nearest fighter.
+  if (!targetPlayer) FindTarget();
 
   if (timerDist < 0) {
     timerDist = 1;

@@ -17,7 +17,10 @@
 // stunned), once per frame. Distances are measured in the plane: z only orders drawing.
 //
 // With no free weapon anywhere an unarmed bot has nothing to walk to: it stands idle (no
-// steering) and looks again at each decision until a free weapon exists.
+// steering) and looks again at each decision until a free weapon exists. One that has not reached
+// its chosen weapon 4 s after choosing it (the weapon lies behind a block, or someone carried it
+// off) fights unarmed, an attack at the nearest fighter, until its next search 10 s after the
+// choice. A bot whose target has fallen turns to the nearest fighter left.
 #include <array>
 #include <vector>
 
@@ -67,6 +70,7 @@ class BOT : public Component {
   static constexpr float kStuckCheck = 0.7f;    // seconds between stuck checks
   static constexpr float kStuckRadius = 1.0f;   // closer than this to oldPos counts as stuck
   static constexpr float kWeaponSearch = 10.0f; // seconds before an unarmed bot may choose again
+  static constexpr float kReachWeapon = 4.0f;   // seconds to reach the chosen weapon, then unarmed
   static constexpr float kCloseInFar = 27.0f;   // attack: close in from here when a throw is allowed
   static constexpr float kCloseIn = 15.1f;      // attack: close in from here otherwise
   static constexpr float kThrowFrom = 22.0f;    // a throw needs the target farther than this
@@ -105,6 +109,7 @@ class BOT : public Component {
 
   Ref<MainConfig> config_;  // owner of the shared fighter list
   bool idleNoWeapon_ = false;
+  float reachLeft_ = 0;     // seconds left to reach the chosen weapon
 };
 
 }  // namespace flail

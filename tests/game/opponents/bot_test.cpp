@@ -507,6 +507,60 @@ TEST_F(BotTest, WithoutFreeWeaponsTheUnarmedBotIdlesUntilOneAppears) {
   EXPECT_LT(rb->velocity().y, 0) << "walking to it";
 }
 
+// An unarmed bot that has not reached its chosen weapon 4 s after choosing it (here it is pinned
+// where it stands) fights unarmed at the nearest fighter, and seeks again at its next search.
+TEST_F(BotTest, WeaponOutOfReachForFourSecondsTheBotFightsUnarmedUntilItsNextSearch) {
+  build({5, 0});
+  start();
+  GameObject* w = freeWeapon("behindTheStone", {-6, 0});
+  int firstAttack = -1;
+  for (int i = 0; i < 500; ++i) {  // a decision every frame for 10 s
+    decideNextFrame();
+    frame();
+    ASSERT_EQ(bot->targetWeapon.get(), w);
+    if (i < 195) {
+      ASSERT_EQ(bot->action, BOT::kSeekWeapon) << "frame " << i;
+    } else if (bot->action == 0 && firstAttack < 0) {
+      firstAttack = i;
+    }
+  }
+  EXPECT_GE(firstAttack, 195);
+  EXPECT_LE(firstAttack, 205) << "still seeking after 4 s";
+  EXPECT_EQ(bot->targetPlayer.get(), hero);
+  EXPECT_EQ(bot->rndDropHit, 10) << "nothing to throw";
+  decideNextFrame();
+  frame(2);  // past the ten seconds: a new search, and walking to the weapon again
+  EXPECT_EQ(bot->action, BOT::kSeekWeapon);
+  EXPECT_GT(bot->timerWeapon, 9.9f);
+}
+
+// A bot whose target falls turns to the nearest fighter left at once, whatever it is doing.
+class BotTargetFalls : public BotTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BotTargetFalls, TheNearestLeftIsTheNewTarget) {
+  build({8, 0});
+  GameObject* twin = fighter("Twin", {-3, 0});
+  config->players = {hero, body, twin};
+  start();
+  ASSERT_EQ(bot->targetPlayer.get(), twin);
+  holdAction(GetParam());
+  e().destroy(twin->parent());
+  frame(2);
+  EXPECT_EQ(bot->targetPlayer.get(), hero);
+  EXPECT_EQ(bot->pivotCopy()->getComponent<BotMovePivot>()->target.get(), hero);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, BotTargetFalls, ::testing::Values(BOT::kSeekWeapon, -2, 0, 1, 3),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case BOT::kSeekWeapon: return std::string("seek");
+                             case -2: return std::string("slack");
+                             case 0: return std::string("attack");
+                             case 1: return std::string("wander");
+                             default: return std::string("turn");
+                           }
+                         });
+
 TEST_F(BotTest, ArmedDecisionForgetsTheTargetWeapon) {
   build({5, 0});
   start();
