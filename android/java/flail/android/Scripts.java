@@ -17,10 +17,13 @@ final class Scripts {
                 + literal(argument) + ")";
     }
 
-    /** Hands the device's back key to the game; the result is BACK_TAKEN when the page took it. */
+    /**
+     * Hands the device's back key to the game; the result is BACK_TAKEN when the game took it, and
+     * anything else while the page is loading or the game has stopped.
+     */
     static String backKey() {
-        return "(function(){if(typeof window.flailKey!=='function')return false;window.flailKey(" + literal("back")
-                + ");return true;})()";
+        return "(function(){return typeof window.flailKey==='function'&&window.flailKey(" + literal("back")
+                + ")===true;})()";
     }
 
     /** A JavaScript string literal holding s exactly (null is the empty string). */

@@ -4,6 +4,8 @@ import static org.junit.Assert.assertEquals;
 import static org.junit.Assert.assertFalse;
 import static org.junit.Assert.assertTrue;
 
+import java.nio.charset.StandardCharsets;
+import java.util.concurrent.TimeUnit;
 import org.junit.Test;
 
 public class ScriptsTest {
@@ -45,11 +47,49 @@ public class ScriptsTest {
         }
     }
 
+    /** Runs a JavaScript program under node and answers what it printed. */
+    private static String node(String program) throws Exception {
+        Process p = new ProcessBuilder("node", "-e", program).redirectErrorStream(true).start();
+        String out = new String(p.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
+        if (out.endsWith("\n")) out = out.substring(0, out.length() - 1);
+        assertTrue("node ran too long", p.waitFor(20, TimeUnit.SECONDS));
+        assertEquals(out, 0, p.exitValue());
+        return out;
+    }
+
+    /** A string as its UTF-16 code units in hex, a form no escaping can change. */
+    private static String units(String s) {
+        StringBuilder b = new StringBuilder();
+        for (int i = 0; i < s.length(); ++i) b.append(String.format("%04x", (int) s.charAt(i)));
+        return b.toString();
+    }
+
     @Test
-    public void theBackKeyScriptAnswersWhetherThePageTookIt() {
-        String s = Scripts.backKey();
-        assertTrue(s, s.contains("typeof window.flailKey!=='function')return false"));
-        assertTrue(s, s.contains("window.flailKey(\"back\")"));
-        assertEquals("true", Scripts.BACK_TAKEN);
+    public void aMessageReachesThePageWithItsArgumentsExactly() throws Exception {
+        String[] arguments = {"adName#true#1000#headline_video_37886_90#headline#video", "\");alert(1);(\"",
+            "a\\b\nc\u2028d\u2029</script>\u0000", "БЕСПЛАТНЫЙ 钻石不足 \ud83d\ude00", ""};
+        StringBuilder program = new StringBuilder(
+                "const window = {}; const got = [];"
+                + "window.EngineMessages = {send: (o, m, a) => got.push([o, m, a])};"
+                + "const units = (s) => [...Array(s.length).keys()].map((i) => s.charCodeAt(i).toString(16).padStart(4, '0')).join('');");
+        for (String a : arguments) program.append(Scripts.engineMessage("ADManager", "VideoCallBack", a)).append(';');
+        program.append("console.log(got.map((g) => g.map(units).join(' ')).join('\\n'));");
+        String[] lines = node(program.toString()).split("\n", -1);
+        assertEquals(arguments.length, lines.length);
+        for (int i = 0; i < arguments.length; ++i)
+            assertEquals(arguments[i], units("ADManager") + " " + units("VideoCallBack") + " " + units(arguments[i]), lines[i]);
+    }
+
+    @Test
+    public void theBackKeyIsTakenOnlyWhenTheGameTookIt() throws Exception {
+        String[][] pages = {
+            {"", "false"},  // still loading: no flailKey yet
+            {"window.flailKey = (k) => k === 'back';", Scripts.BACK_TAKEN},
+            {"window.flailKey = (k) => false;", "false"},  // the game is not running
+            {"window.flailKey = (k) => 1;", "false"},
+            {"window.flailKey = 'back';", "false"},
+        };
+        for (String[] p : pages)
+            assertEquals(p[0], p[1], node("const window = {};" + p[0] + "console.log(String(" + Scripts.backKey() + "));"));
     }
 }
