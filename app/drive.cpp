@@ -359,8 +359,11 @@ json Driver::dispatch(const json& cmd) {
     MessageArg arg = toArg(cmd, engine);
     bool handled = false;
     for (auto& c : o->components()) handled |= c->type().message(message) != nullptr;
+    // Outside a frame a scene load happens at once (StartGame): the object may be gone after.
+    Ref<GameObject> called(o);
+    const bool active = o->activeInHierarchy();
     engine.sendMessage(o, message, arg);
-    return {{"handled", handled && o->activeInHierarchy()}};
+    return {{"handled", handled && (called ? called->activeInHierarchy() : active)}};
   }
   if (name == "find") {
     std::string n = needString(cmd, "name");

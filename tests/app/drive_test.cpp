@@ -28,10 +28,16 @@ constexpr const char* kBoxScene = R"({"objects": [
   {"name": "Box", "position": [1, 2], "components": [{"type": "Rigidbody2D"}, {"type": "BoxCollider2D"}]}
 ]})";
 
+// A button's component whose message loads the box scene.
+constexpr const char* kStartScene = R"({"objects": [
+  {"name": "Starter", "components": [{"type": "MainMenu", "sceneName": "Box"}]}
+]})";
+
 class Drive : public ::testing::Test {
  protected:
   Drive() {
     dir_.write("scenes/Box.json", kBoxScene);
+    dir_.write("scenes/Start.json", kStartScene);
     fixture_ = std::make_unique<test::GameFixture>(test::FixtureOptions{.contentRoot = dir_.path()});
     driver_ = std::make_unique<Driver>(fixture_->game());
   }
@@ -132,6 +138,15 @@ TEST_F(Drive, ValuesAtTheEdgesOfTheirRangesAreTaken) {
                 nested(63) + "}")["error"],
             "set: GameObject.tag must be a string")
       << "63 levels is still a command";
+}
+
+TEST_F(Drive, AMessageThatLoadsASceneAtOnceIsAnsweredFromTheObjectItWasSentTo) {
+  // Outside a frame a scene load happens at once: the called object is gone when the call returns.
+  ASSERT_EQ(run(R"({"cmd":"load","scene":"Start"})")["ok"], true);
+  json answer = run(R"({"cmd":"call","path":"Starter","message":"StartGame"})");
+  EXPECT_EQ(answer["ok"], true) << answer.dump();
+  EXPECT_EQ(answer["handled"], true);
+  EXPECT_EQ(run(R"({"cmd":"find","name":"Box"})")["exists"], true);
 }
 
 TEST_F(Drive, LogLinesThatAreNotUtf8AreShownNotLost) {
