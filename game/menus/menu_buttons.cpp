@@ -9,6 +9,7 @@
 #include "game/match/versus_arenas.h"
 #include "game/menus/menu.h"
 #include "game/menus/replay_list.h"
+#include "game/menus/upgrades.h"
 #include "game/profile/get_resources.h"
 #include "game/profile/keys.h"
 #include "game/profile/profile.h"
@@ -185,15 +186,15 @@ struct MenuButtons {
   static void itemTab(Menu& m, GameObject* b) { m.ItemMenu(b); }
   static void shopTab(Menu& m, GameObject* b) { m.ShopMenu(b); }
   static void skillLevelUp(Menu& m, GameObject*) {
-    const int level = prefs(m).getInt(keys::kCharLevel);
-    const int price = 2 * level + 30;
+    const std::optional<int64_t> price = characterUpgrade::nextCost(prefs(m), "Menu: \"b_skillLevelUp\"");
+    if (!price) return;
     // The button is tagged "Button" only while the player can pay; a press that gets here anyway
     // (a forced call) must not take the balance below zero.
-    if (prefs(m).getInt(keys::kGem) < price) {
+    if (prefs(m).getInt(keys::kGem) < *price) {
       ChannelUiShowTip(m.engine(), Menu::noClickTip("b_skillLevelUp"));
       return;
     }
-    m.SetGoldGem(0, -price);
+    m.SetGoldGem(0, -int(*price));
     GameObject* character = m.findOrReport("100.Character");
     send(m, character, "RandomSkill");
     send(m, character, "UpdateSkillsInfo");

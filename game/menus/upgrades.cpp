@@ -70,6 +70,16 @@ const std::array<characterUpgrade::Skill, 8>& characterUpgrade::skills() {
   return s;
 }
 
+std::optional<int64_t> characterUpgrade::nextCost(const Prefs& prefs, const char* who) {
+  const int level = prefs.getInt(keys::kCharLevel);
+  const int64_t price = cost(level);
+  if (price >= kCostFloor) return price;
+  if (who)
+    log::warnf("{}: the saved \"{}\" is {}, so the character upgrade would cost {} gems, below its floor of {}; refused",
+               who, keys::kCharLevel, level, price, kCostFloor);
+  return std::nullopt;
+}
+
 void characterUpgrade::Start() {
   UpdateSkillsInfo();
   gem = profile::store(engine()).getInt(keys::kGem);
@@ -92,14 +102,19 @@ void characterUpgrade::UpdateSkillsInfo() {
   for (const Skill& s : skills()) spending::setText(spending::findNear(*this, s.text), std::to_string(prefs.getInt(s.key)));
   shownLevel_ = prefs.getInt(keys::kCharLevel);
   spending::setText(spending::findNear(*this, "t_charLevel"), std::to_string(shownLevel_));
-  spending::setText(spending::findNear(*this, "t_costGemUpgrade"), std::to_string(cost(shownLevel_)));
+  const std::optional<int64_t> price = nextCost(prefs);
+  spending::setText(spending::findNear(*this, "t_costGemUpgrade"), price ? std::to_string(*price) : "-");
   refreshBtn();
 }
 
 void characterUpgrade::refreshBtn() {
   Prefs& prefs = profile::store(engine());
-  spending::setPriced(spending::findNear(*this, kLevelUpButton),
-                      prefs.getInt(keys::kGem) >= cost(prefs.getInt(keys::kCharLevel)));
+  // A damaged level is reported once, when the page first shows it.
+  const int level = prefs.getInt(keys::kCharLevel);
+  const bool report = warnedLevel_ != level;
+  const std::optional<int64_t> price = nextCost(prefs, report ? "characterUpgrade" : nullptr);
+  if (!price) warnedLevel_ = level;
+  spending::setPriced(spending::findNear(*this, kLevelUpButton), price && prefs.getInt(keys::kGem) >= *price);
 }
 
 void characterUpgrade::RandomSkill() {

@@ -26,6 +26,8 @@
 
 namespace flail {
 
+class Prefs;
+
 class characterUpgrade : public Component {
  public:
   TemplateRef upgradeEffect;  // scene setting: the effect spawned at the upgraded skill's marker
@@ -39,6 +41,12 @@ class characterUpgrade : public Component {
   static const std::array<Skill, 8>& skills();
   // Gems for the next upgrade at character level `charLevel`.
   static int64_t cost(int charLevel) { return 2 * int64_t(charLevel) + 30; }
+  // No upgrade costs less than at level 0. A saved level below 0 is damaged: its price would fall
+  // below this floor (and below zero pay gems instead of charging them).
+  static constexpr int64_t kCostFloor = 30;
+  // The price of the next upgrade at the saved "charLevel", or none (with a warning naming the key
+  // when `who` is given) while that price is below its floor.
+  static std::optional<int64_t> nextCost(const Prefs& prefs, const char* who = nullptr);
 
   void Start() override;
   void Update() override;
@@ -54,6 +62,7 @@ class characterUpgrade : public Component {
 
  private:
   int shownLevel_ = INT_MIN;
+  std::optional<int> warnedLevel_;  // the damaged level last warned about
 };
 
 class weaponUpgradePanel : public Component {

@@ -310,6 +310,33 @@ TEST_F(HubTest, SkillUpgradeCostsByLevelAndNeverGoesBelowZero) {
   EXPECT_EQ(p.getInt("gem"), 0);
 }
 
+TEST_F(HubTest, ADamagedCharacterLevelNeverPaysGems) {
+  struct Case {
+    int level;
+    const char* refusal;  // what is logged as a warning; "" for the tip of too few gems
+  } cases[] = {
+      {-1, "the saved \"charLevel\" is -1, so the character upgrade would cost 28 gems, below its floor of 30"},
+      {-20, "would cost -10 gems"},
+      {INT_MIN, "would cost -4294967266 gems"},
+      {1 << 30, ""},  // 2^31 + 30 gems: more than any balance holds
+      {INT_MAX, ""},
+  };
+  open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    p.setInt("charLevel", c.level);
+    p.setInt("gem", 40);
+    log::drain();
+    press("b_skillLevelUp");
+    EXPECT_EQ(p.getInt("gem"), 40);
+    EXPECT_EQ(p.getInt("charLevel"), c.level) << "no upgrade";
+    if (*c.refusal)
+      EXPECT_TRUE(logged(c.refusal, log::Level::Warning));
+    else
+      EXPECT_FALSE(tips().empty());
+  }
+}
+
 TEST_F(HubTest, SoundButtonTogglesVolumeAndOpacity) {
   open();
   GameObject* b = e.find("b_sound");

@@ -1,5 +1,6 @@
 // Character and weapon upgrades: prices by level, what each upgrade writes, the buttons' states
 // and upgrades that must refuse.
+#include <climits>
 #include <functional>
 #include <map>
 #include <set>
@@ -60,6 +61,23 @@ TEST(CharacterUpgradeTest, TheCostGrowsWithTheLevelAndTheButtonFollowsTheGems) {
       EXPECT_EQ(p.button()->tag(), enough ? "Button" : "But_NoClick");
       EXPECT_EQ(SpendingScene::tintOf(p.button()), enough ? Color(0, 1, 0, 1) : Color(0.5f, 0.5f, 0.5f, 1));
     }
+  }
+}
+
+TEST(CharacterUpgradeTest, ALevelBelowZeroDisablesTheButtonAndIsReportedOnce) {
+  for (int level : {-1, -20, INT_MIN}) {
+    SCOPED_TRACE(level);
+    log::drain();
+    CharacterPage p(level, 1000);
+    EXPECT_EQ(p.button()->tag(), "But_NoClick");
+    EXPECT_EQ(p.s.textOf("t_costGemUpgrade"), "-");
+    p.s.set(keys::kGem, 999);  // the page refreshes the button as the gems change
+    p.s.frames(2);
+    EXPECT_EQ(p.button()->tag(), "But_NoClick");
+    int warnings = 0;
+    for (const log::Line& l : log::drain())
+      if (l.level == log::Level::Warning && l.text.find("\"charLevel\" is " + std::to_string(level)) != std::string::npos) ++warnings;
+    EXPECT_EQ(warnings, 1);
   }
 }
 
