@@ -6,6 +6,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/ui/components.h"
+#include "game/rewards/rewards_support.h"
+#include "game/services/sdk_use_ui.h"
 
 namespace flail {
 
@@ -99,7 +101,17 @@ void MainMenu::SingleType(const std::string& str) {
   tint(str + "2", kOptionChosen);
 }
 
+bool MainMenu::hubBusy(const char* refused) {
+  const std::string why = rewards::underWay(engine());
+  if (why.empty()) return false;
+  log::infof("MainMenu: {} while {}", refused, why);
+  if (SDKUseUI* ui = SDKUseUI::Instance()) ui->creatShowTips(kClaimFirstTip);
+  return true;
+}
+
 void MainMenu::StartGame() {
+  // Leaving the hub now would lose what it owes (a bought spin, a chest, the day's bundle).
+  if (hubBusy("the fight does not start")) return;
   if (sceneName.empty()) {
     log::error("MainMenu on \"" + gameObject().path() + "\": no scene to start (sceneName is empty)");
     return;
@@ -108,6 +120,7 @@ void MainMenu::StartGame() {
 }
 
 void MainMenu::Open() {
+  if (hubBusy("the mode menu does not open")) return;
   if (GameObject* o = overlay.get()) o->setActive(true);
 }
 

@@ -11,6 +11,10 @@
 // "b_character", "b_craft"), and the hub's lookups by name must keep finding its world-space
 // ones. `overlay` is the part that Open / Close switch on and off; while it is off the hub
 // never sees the overlay's objects.
+//
+// The menu does not open, and its start button does not leave the hub, while the hub owes the
+// player something that leaving would lose: the day's bundle or calendar square on screen, a chest
+// opening, a spin of the wheel (paid already) and its prize. A tip asks to claim first.
 #include <string>
 #include <vector>
 
@@ -28,6 +32,7 @@ class MainMenu : public Component {
   static constexpr const char* kTrainingScene = "TrainingRoom";
   static constexpr float kOptionRowY = 250;     // the options' row (overlay units)
   static constexpr float kChosenOptionY = 140;  // the chosen option sits 110 lower
+  static constexpr const char* kClaimFirstTip = "请先领取奖励";
 
   void Start() override;
   void ModeType(const std::string& str);
@@ -47,6 +52,8 @@ class MainMenu : public Component {
   // a name the overlay does not hold is logged.
   void tint(const std::string& name, Color c) const;
   void showPanel(size_t index);
+  // True (logged, with the tip) while the hub has a reward under way; `refused` says what is not done.
+  bool hubBusy(const char* refused);
 };
 
 void registerModeMenuComponents(TypeRegistry& types);

@@ -45,6 +45,8 @@ class weeklyReward : public Component {
   void GetRewards();
 
   static void reflect(TypeBuilder<weeklyReward>& t);
+  // Paid today's square, or found the day served at start (it is going then).
+  bool served() const { return served_; }
 
  private:
   bool served_ = false;  // removed itself at start (already advanced today)

@@ -7,6 +7,9 @@
 #include "game/presentation/scene_text.h"
 #include "game/profile/hub_counters.h"
 #include "game/profile/profile.h"
+#include "game/rewards/chests.h"
+#include "game/rewards/daily_reward.h"
+#include "game/rewards/spin.h"
 
 namespace flail::rewards {
 
@@ -63,6 +66,19 @@ void sendTo(Engine& engine, const char* object, const char* message, const std::
     engine.sendMessage(o, message, arg);
   else
     log::warn(who + ": no object \"" + std::string(object) + "\" in the scene for \"" + message + "\"");
+}
+
+std::string underWay(Engine& engine) {
+  auto live = [](const Component* c) { return c->isActiveAndEnabled() && !c->gameObject().removing(); };
+  for (const weeklyReward* w : engine.findObjectsOfType<weeklyReward>())
+    if (live(w) && !w->served()) return "the calendar's square of the day is not claimed yet";
+  if (GameObject* panel = engine.find("DailyReward(Clone)"); panel && !panel->removing())
+    return "the daily reward panel is not claimed yet";
+  for (const ChestAnimOpen* c : engine.findObjectsOfType<ChestAnimOpen>())
+    if (live(c)) return "a chest is open";
+  for (const Spin* s : engine.findObjectsOfType<Spin>())
+    if (live(s) && (s->timer < 0 || s->timer2 < 0)) return "the wheel is turning";
+  return "";
 }
 
 }  // namespace flail::rewards

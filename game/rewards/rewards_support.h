@@ -44,5 +44,10 @@ bool setLabel(GameObject* obj, const std::string& text);
 void sendTo(Engine& engine, const char* object, const char* message, const std::string& who,
             const MessageArg& arg = {});
 
+// What the hub still owes or is paying out now, which leaving the hub would lose: the day's bundle
+// or a calendar square on screen and not yet claimed (both marked taken when they showed), a
+// chest on screen, a spin of the wheel and its prize. "" when nothing is under way.
+std::string underWay(Engine& engine);
+
 }  // namespace rewards
 }  // namespace flail

@@ -27,12 +27,17 @@ class ModeMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
     f.prefs().setInt("firstStart", 1);  // a returning player: a new one is sent on to the intro
+    // ... who has had today's daily reward and calendar square (the hub owes nothing).
+    const int today = f.engine().clock().now().day;
+    f.prefs().setInt("dailyRew5", today);
+    f.prefs().setInt("weekDay4", today);
     f.load("MainMenu");
     f.frames(1);
     menu = f.at("ModeMenu")->getComponent<MainMenu>();
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->GameModes.size(), 4u);
     menu->Open();
+    EXPECT_TRUE(menu->overlay->activeSelf());
     log::drain();
   }
   GameObject* in(const std::string& name) {
