@@ -111,6 +111,12 @@ bool craftItem::CraftThisItem() {
   GameObject* hub = e.find(spending::kHubName);
   if (!hub || !spending::hubCounters(e, "craftItem")) return false;
   Prefs& prefs = profile::store(e);
+  // A weapon is made only while the inventory can take it: nothing is spent otherwise.
+  if (!itsResource && inventory::nextItemId(prefs) == 0) {
+    log::errorf("craftItem \"{}\": no item id is left for the weapon; nothing crafted", gameObject().path());
+    spending::showTip(e, inventory::kNoItemIdTip);
+    return false;
+  }
   for (const Material& m : materials())
     if (this->*m.cost) profile::addInt(prefs, m.key, -int64_t(this->*m.cost));
   spending::changeGoldGem(e, "craftItem", -gold, -gem);

@@ -16,6 +16,7 @@
 #include "game/match/versus_arenas.h"
 #include "game/menus/hub_codes.h"
 #include "game/presentation/scene_text.h"
+#include "game/profile/inventory_format.h"
 #include "game/profile/keys.h"
 #include "game/profile/profile.h"
 #include "game/profile/weapon_collector.h"
@@ -110,7 +111,7 @@ void Menu::enterHub() {
   reloadInventoryKeys();
   UpdateItemsView();
   if (p.getInt(keys::kHaveNewWeap) == 1)
-    if (GameObject* m = findOrReport("redMarkerItems")) m->transform().setLocalPosition(Vec3{2.71f, 2.16f, 0});
+    if (GameObject* m = findOrReport("redMarkerItems")) m->transform().setLocalPosition(kNewItemMarkerShown);
   if (p.getInt(keys::kGameModes) == modekeys::kGameModesMultiplayer)
     if (GameObject* online = findOrReport("b_online")) GameType(online);
   SdkController::closeAd("banner");
@@ -162,7 +163,8 @@ void Menu::checkHiddenCodes() {
     p.setInt(keys::kWinCoef, 10);
   } else if (text == codes.weapon) {
     field->SetText("CORRECT!");
-    if (p.getInt(text) == 0) {
+    // The code stays unused while the inventory cannot take its weapon.
+    if (p.getInt(text) == 0 && inventory::nextItemId(p) != 0) {
       p.setInt(text, 1);
       AddWeaponItem(17);
     }
@@ -437,6 +439,7 @@ void Menu::reflect(TypeBuilder<Menu>& t) {
   t.message("CreateWeaponItem", &Menu::CreateWeaponItem);
   t.message("DeleteWeaponItem", &Menu::DeleteWeaponItem);
   t.message("UpdateItemsView", &Menu::UpdateItemsView);
+  t.message("ShowAddedItem", &Menu::ShowAddedItem);
   for (const char* name : {"weapSelect", "pickItem", "bg_buttonMain", "itemsView", "itemsCharacteristics", "b_equip",
                            "b_delete", "redMarkerItems", "0.weapon", "t_gold", "t_gem", "t_numChapter", "t_rankPlace",
                            "t_wins", "t_lose", "t_survDeath", "t_versusArena", "InputField", "InputField2", "multiplayerSelect",

@@ -60,6 +60,8 @@ class Menu : public Component, public GoldGemCounters {
                          kInfoRoot = 300, kWheelRoot = 400, kAchievementsRoot = 500;
   // The height the main-tab highlight is parked at while a page without a main tab shows.
   static constexpr float kHiddenTabMark = 9999;
+  // Where the items tab's new-item marker "redMarkerItems" stands while it shows.
+  static constexpr Vec3 kNewItemMarkerShown{2.71f, 2.16f, 0};
 
   // ---- hooks ----
   void Start() override;   // first start, then entering the hub
@@ -83,6 +85,9 @@ class Menu : public Component, public GoldGemCounters {
   void CreateWeaponItem(const std::string& hash);
   void DeleteWeaponItem(const std::string& str);
   void UpdateItemsView();
+  // An item another screen stored while the hub is open (a chest's weapon): the new-item marker
+  // shows and the grid is redrawn, as for the hub's own additions.
+  void ShowAddedItem();
   // A press on an inventory slot (tag "Item").
   void selectItem(GameObject* slot);
   // "b_equip": the selected item becomes the equipped one.

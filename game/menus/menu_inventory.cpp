@@ -2,7 +2,6 @@
 // inventory. The store is the authority: every change reads "items" and "lastItem" again first,
 // so an item a chest or a code wrote while the hub was open keeps its id and its place.
 #include <algorithm>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -63,10 +62,10 @@ void Menu::reloadInventoryKeys() {
 void Menu::AddWeaponItem(int numItem) {
   Engine& e = engine();
   Prefs& p = profile::store(e);
-  if (GameObject* m = e.find("redMarkerItems")) m->transform().setLocalPosition(Vec3{2.71f, 2.16f, 0});
+  if (GameObject* m = e.find("redMarkerItems")) m->transform().setLocalPosition(kNewItemMarkerShown);
   const int id = inventory::storeNewItem(p, inventory::ItemRecord::fresh(numItem));
   if (id == 0) {
-    log::error("Menu: \"lastItem\" has used up every item id; weapon " + std::to_string(numItem) + " not added");
+    log::error("Menu: no item id is left; weapon " + std::to_string(numItem) + " not added");
     return;
   }
   reloadInventoryKeys();
@@ -78,6 +77,11 @@ void Menu::AddWeaponItem(int numItem) {
   UpdateItemsView();
 }
 
+void Menu::ShowAddedItem() {
+  if (GameObject* m = engine().find("redMarkerItems")) m->transform().setLocalPosition(kNewItemMarkerShown);
+  UpdateItemsView();
+}
+
 void Menu::CreateWeaponItem(const std::string& hash) {
   Prefs& p = profile::store(engine());
   std::string why;
@@ -85,16 +89,11 @@ void Menu::CreateWeaponItem(const std::string& hash) {
     log::error("Menu: CreateWeaponItem(\"" + hash + "\"): not an item record: " + why + "; nothing added");
     return;
   }
-  const int last = p.getInt(keys::kLastItem);
-  if (last == std::numeric_limits<int>::max()) {
-    log::error("Menu: \"lastItem\" has used up every item id; \"" + hash + "\" not added");
+  itemOne = hash;  // stored as it came: only whole records get here
+  if (inventory::storeNewRecord(p, itemOne) == 0) {
+    log::error("Menu: no item id is left; \"" + hash + "\" not added");
     return;
   }
-  const std::string id = std::to_string(std::max(last, 0) + 1);
-  itemOne = hash;  // stored as it came: only whole records get here
-  p.setString(keys::itemRecord(id), itemOne);
-  p.setString(keys::kItems, inventory::appendItem(p.getString(keys::kItems), id));
-  p.setInt(keys::kLastItem, std::max(last, 0) + 1);
   reloadInventoryKeys();
   UpdateItemsView();
 }

@@ -127,6 +127,11 @@ void itemShopWeapon::BuyItem() {
     spending::showTip(e, kNotEnoughGems);
     return;
   }
+  if (inventory::nextItemId(prefs) == 0) {
+    log::errorf("itemShopWeapon \"{}\": no item id is left for weapon {}; nothing bought", gameObject().path(), weapNum);
+    spending::showTip(e, inventory::kNoItemIdTip);
+    return;
+  }
   GameObject* hub = e.find(spending::kHubName);
   if (!hub || !spending::changeGoldGem(e, "itemShopWeapon", 0, -price)) return;
   bought_ = true;

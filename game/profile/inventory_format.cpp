@@ -4,6 +4,7 @@
 #include <charconv>
 #include <limits>
 
+#include "engine/core/log.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/store/prefs.h"
 #include "game/fight/weapon_main.h"
@@ -151,15 +152,41 @@ std::optional<ItemRecord> equippedRecord(const Prefs& prefs, std::string* error)
   return readRecord(prefs, id, error);
 }
 
-int storeNewItem(Prefs& prefs, const ItemRecord& r) {
-  int last = prefs.getInt(keys::kLastItem);
-  if (last == std::numeric_limits<int>::max()) return 0;
-  int id = std::max(last, 0) + 1;
-  prefs.setString(keys::itemRecord(id), formatRecord(r));
-  prefs.setInt(keys::kLastItem, id);
+int nextItemId(const Prefs& prefs, std::string* note) {
+  const int last = prefs.getInt(keys::kLastItem);
+  int listed = 0;
+  for (const std::string& id : splitItems(prefs.getString(keys::kItems)))
+    if (std::optional<int> n = wholeNumber(id); n && *n > listed) listed = *n;
+  const int64_t above = std::max({last, listed, 0});
+  std::string why;
+  if (last < 0) why = std::string("\"") + keys::kLastItem + "\" is " + std::to_string(last) + ", below 0";
+  if (listed > std::max(last, 0))
+    why = std::string("\"") + keys::kLastItem + "\" is " + std::to_string(last) + " but \"" + keys::kItems +
+          "\" lists item " + std::to_string(listed);
+  // A record under the next id belongs to an item issued before (a deleted item keeps its record).
+  int64_t id = above + 1;
+  while (id <= std::numeric_limits<int>::max() && prefs.hasKey(keys::itemRecord(int(id)))) ++id;
+  if (id > above + 1)
+    why += (why.empty() ? "" : "; ") + std::string("items up to ") + std::to_string(id - 1) +
+           " have records in the store already";
+  const int next = id <= std::numeric_limits<int>::max() ? int(id) : 0;
+  if (note && !why.empty())
+    *note = why + (next ? "; the new item gets id " + std::to_string(next) : "; no item id is left");
+  return next;
+}
+
+int storeNewRecord(Prefs& prefs, const std::string& record) {
+  std::string note;
+  const int id = nextItemId(prefs, &note);
+  if (!note.empty()) log::warn("inventory: " + note);
+  if (id == 0) return 0;
+  prefs.setString(keys::itemRecord(id), record);
   prefs.setString(keys::kItems, appendItem(prefs.getString(keys::kItems), std::to_string(id)));
+  prefs.setInt(keys::kLastItem, id);
   return id;
 }
+
+int storeNewItem(Prefs& prefs, const ItemRecord& r) { return storeNewRecord(prefs, formatRecord(r)); }
 
 void deleteItem(Prefs& prefs, std::string_view id) {
   std::string items = prefs.getString(keys::kItems);

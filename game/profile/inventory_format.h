@@ -80,10 +80,20 @@ std::string formatWeaponNumbers(const std::vector<int>& numbers);
 std::optional<ItemRecord> readRecord(const Prefs& prefs, std::string_view id, std::string* error = nullptr);
 // The record of the equipped item ("weapon"), or nullopt with `error`.
 std::optional<ItemRecord> equippedRecord(const Prefs& prefs, std::string* error = nullptr);
-// Issues the next id ("lastItem" + 1), stores the record under it and appends it to "items".
-// Reads the store first, so an item another screen added in the meantime is neither reused nor
-// dropped. Returns the new id, or 0 (nothing written) when the ids are exhausted.
+// The id the next item gets, read from the store: above "lastItem", above every id "items" lists
+// and past any id that has a record already, so an id is never issued twice, also when
+// "lastItem" is damaged (a text, or a value below an owned id). 0 when no id is left. When the
+// keys disagree, `note` (when given) says how and which id the next item gets.
+int nextItemId(const Prefs& prefs, std::string* note = nullptr);
+// Issues the next id, stores the record text under it, appends it to "items" and stores it as
+// "lastItem"; a disagreement of the keys is logged as a warning naming them. Reads the store
+// first, so an item another screen added in the meantime is neither reused nor dropped. Returns
+// the new id, or 0 (nothing written) when no id is left: a screen that charges for an item asks
+// nextItemId() before it takes the price.
+int storeNewRecord(Prefs& prefs, const std::string& record);
 int storeNewItem(Prefs& prefs, const ItemRecord& r);
+// The tip a screen shows when it refuses to sell or make an item because no id is left.
+inline constexpr const char* kNoItemIdTip = "武器栏已满";
 // Removes `id` from "items"; the record stays in the store and the id is never issued again.
 void deleteItem(Prefs& prefs, std::string_view id);
 // The distinct weapon numbers of the owned items' records, in order of first appearance in

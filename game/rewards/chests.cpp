@@ -24,6 +24,11 @@ const ChestType* find(int type) {
   return nullptr;
 }
 
+bool paysWeapon(int type) {
+  const ChestType* c = find(type);
+  return c && (c->payout == Payout::DrawnWeapon || c->payout == Payout::FixedWeapon || c->payout == Payout::RangeWeapon);
+}
+
 Range drawnWeaponRange(int maxWeap) {
   if (maxWeap == 21) return {7, 20};
   return {0, std::max(maxWeap, 1) - 1};
@@ -153,8 +158,13 @@ void ChestAnimOpen::NewWeaponBonus(int maxWeap) {
 }
 
 void ChestAnimOpen::AddWeaponItemHere(int numItem) {
-  if (inventory::storeNewItem(rewards::prefs(engine()), inventory::ItemRecord::fresh(numItem)) == 0)
+  Engine& e = engine();
+  if (inventory::storeNewItem(rewards::prefs(e), inventory::ItemRecord::fresh(numItem)) == 0) {
     log::errorf("{}: no item id left for weapon {}; nothing added", who(), numItem);
+    return;
+  }
+  // Opened over the hub (the calendar's chests): the weapon shows in its grid at once.
+  if (GameObject* menu = e.find("Menu")) e.sendMessage(menu, "ShowAddedItem");
 }
 
 // ---- ChestAnimScrollInGame ----

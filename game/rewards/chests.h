@@ -62,6 +62,8 @@ inline constexpr std::array<ChestType, 10> kChestTypes{{
 
 // The row of a chest type, or nullptr (such a chest pays nothing).
 const ChestType* find(int type);
+// Whether a chest of that type pays a weapon (an inventory item).
+bool paysWeapon(int type);
 
 // The weapon numbers NewWeapon(maxWeap) draws from: 0 .. maxWeap-1, except 7 .. 20 for 21.
 struct Range {

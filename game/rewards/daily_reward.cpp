@@ -9,6 +9,7 @@
 #include "engine/render/render_system.h"
 #include "engine/store/prefs.h"
 #include "game/profile/get_resources.h"
+#include "game/profile/inventory_format.h"
 #include "game/profile/keys.h"
 #include "game/rewards/chests.h"
 #include "game/rewards/rewards_support.h"
@@ -204,6 +205,12 @@ void dailyRewardOnButton::ButtonPress() {
   }
   if (rewards::prefs(e).getInt(keys::kGem) < priceGems) {
     ChannelUiShowTip(e, "钻石不足");
+    return;
+  }
+  // A weapon chest is paid for only while the inventory can take its weapon.
+  if (chests::paysWeapon(chestType) && inventory::nextItemId(rewards::prefs(e)) == 0) {
+    log::error(who() + ": no item id is left for the weapon of the chest; nothing bought");
+    ChannelUiShowTip(e, inventory::kNoItemIdTip);
     return;
   }
   GetReward();

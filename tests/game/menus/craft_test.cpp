@@ -1,6 +1,7 @@
 // Crafting: the selected recipe's costs against the balances, crafting a weapon or a resource,
 // the list pages, and crafts that must refuse.
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -228,6 +229,23 @@ TEST(CraftTest, CraftsThatCannotBePaidOrNameNothingChangeNothing) {
     EXPECT_TRUE(p.s.hub->goldGem.empty());
     EXPECT_TRUE(p.s.hub->created.empty());
   }
+  (void)log::drain();
+}
+
+TEST(CraftTest, AWeaponIsNotCraftedWhileNoItemIdIsLeft) {
+  CraftPage p({kSword, kStarRune});
+  for (auto [key, n] : {std::pair{"wood", 20}, {"iron", 5}, {"rock", 3}, {"gold", 2000}, {"gem", 2}}) p.s.set(key, n);
+  p.s.set(keys::kLastItem, std::numeric_limits<int>::max());
+  p.s.frames(1);
+  auto before = p.s.profile();
+  EXPECT_FALSE(p.recipe("swordRecipe")->CraftThisItem());
+  EXPECT_EQ(p.s.profile(), before) << "no material, gold or gem is spent";
+  EXPECT_TRUE(p.s.hub->goldGem.empty());
+  EXPECT_TRUE(p.s.hub->created.empty());
+  EXPECT_EQ(p.s.tips(), std::vector<std::string>{"武器栏已满"});
+  // A resource recipe needs no item id.
+  EXPECT_TRUE(p.recipe("starRecipe")->CraftThisItem());
+  EXPECT_EQ(p.s.get("starRune"), 1);
   (void)log::drain();
 }
 

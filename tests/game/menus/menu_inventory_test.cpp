@@ -70,6 +70,24 @@ TEST_F(HubTest, ItemsWrittenByOtherScreensAreKept) {
   EXPECT_EQ(p.getInt("lastItem"), 4);
 }
 
+TEST_F(HubTest, ADamagedLastItemNeitherReplacesAnOwnedItemNorDropsIt) {
+  open();  // the first start owns item 1
+  const std::string upgraded = "5;0;3;10;1;0;2;0;0";
+  p.setString("2", upgraded);
+  p.setString("items", "1;2");
+  p.setString("lastItem", "abc");
+  menu->AddWeaponItem(4);  // as a purchase adds it
+  menu->CreateWeaponItem("7;crafted;3;0;0;10;0;0;0");  // as crafting adds it
+  f.frames(1);
+  EXPECT_EQ(p.getString("2"), upgraded) << "the upgraded weapon keeps its record";
+  EXPECT_EQ(p.getString("3"), "4;0;0;0;0;0;0;0;0");
+  EXPECT_EQ(p.getString("4"), "7;crafted;3;0;0;10;0;0;0");
+  EXPECT_EQ(p.getString("items"), "1;2;3;4");
+  EXPECT_EQ(p.getInt("lastItem"), 4);
+  EXPECT_THAT(slotNames(), ElementsAre("1", "2", "3", "4"));
+  EXPECT_TRUE(logged("\"lastItem\" is 0 but \"items\" lists item 2; the new item gets id 3", log::Level::Warning));
+}
+
 TEST_F(HubTest, SlotsCarryTheWeaponPictureAndTint) {
   open();
   menu->AddWeaponItem(22);

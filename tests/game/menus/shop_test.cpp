@@ -1,6 +1,7 @@
 // The offer of the day: which weapons are offered and when the choice is made again, where the
 // offers lie, what an offer shows, and buying with gems.
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "game/menus/shop.h"
@@ -217,6 +218,22 @@ TEST(ShopOfferTest, BuyButtonsAreGreyWhileTheGemsDoNotCoverTheirPrice) {
       EXPECT_EQ(buy->tag(), "Button");
     }
   }
+}
+
+TEST(ShopOfferTest, AnOfferIsNotSoldWhileNoItemIdIsLeft) {
+  ShopPage p(4);
+  p.open("2026-12-23T10:00:00");
+  itemShopWeapon* o = p.offer(1);
+  p.s.set(keys::kGem, o->price + 5);
+  p.s.set(keys::kLastItem, std::numeric_limits<int>::max());
+  o->BuyItem();
+  p.s.frames(1);
+  EXPECT_EQ(p.s.get(keys::kGem), o->price + 5) << "nothing is charged";
+  EXPECT_TRUE(p.s.hub->goldGem.empty());
+  EXPECT_TRUE(p.s.hub->added.empty());
+  EXPECT_NE(p.offer(1), nullptr) << "the offer stays";
+  EXPECT_EQ(p.s.tips(), std::vector<std::string>{"武器栏已满"});
+  (void)log::drain();
 }
 
 TEST(ShopOfferTest, ASavedSlotNamingNoWeaponOfTheCatalogueShowsNoOffer) {

@@ -2,11 +2,14 @@
 // the rarity tints, and an equipped item's upgrades on a spawned weapon.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/physics/rigidbody.h"
 #include "game/fight/weapon_main.h"
 #include "game/profile/inventory_format.h"
@@ -154,6 +157,65 @@ TEST_F(InventoryStore, ExhaustedIdsWriteNothing) {
   EXPECT_EQ(inventory::storeNewItem(prefs(), ItemRecord::fresh(1)), 0);
   EXPECT_EQ(prefs().getString("items"), "5");
   EXPECT_EQ(prefs().getInt("lastItem"), std::numeric_limits<int>::max());
+}
+
+TEST_F(InventoryStore, ADamagedLastItemNeverReusesAnIdAndSaysSo) {
+  const std::string upgraded = "3;0;4;10;2;15;2;-5;1";
+  struct Case {
+    const char* what;
+    std::function<void(Prefs&)> lastItem;
+    std::string items;
+    std::vector<std::string> records;  // ids that have a record already
+    int next;
+    std::string warning;  // part of the one warning; "" for none
+  } cases[] = {
+      {"a text", [](Prefs& p) { p.setString("lastItem", "abc"); }, "1;2;3", {"1", "2", "3"}, 4,
+       "\"lastItem\" is 0 but \"items\" lists item 3; the new item gets id 4"},
+      {"below an owned id", [](Prefs& p) { p.setInt("lastItem", 2); }, "1;3", {"1", "2", "3"}, 4,
+       "\"lastItem\" is 2 but \"items\" lists item 3"},
+      {"absent", [](Prefs&) {}, "5", {"5"}, 6, "\"lastItem\" is 0 but \"items\" lists item 5"},
+      {"below zero", [](Prefs& p) { p.setInt("lastItem", -7); }, "", {}, 1, "\"lastItem\" is -7, below 0"},
+      {"below a deleted item's record", [](Prefs& p) { p.setInt("lastItem", 3); }, "1;3", {"1", "3", "4"}, 5,
+       "items up to 4 have records in the store already; the new item gets id 5"},
+      {"sound, after a deletion", [](Prefs& p) { p.setInt("lastItem", 4); }, "1;3", {"1", "2", "3", "4"}, 5, ""},
+      {"an owned id at the top", [](Prefs& p) { p.setInt("lastItem", 5); }, "1;2147483647", {"1"}, 0,
+       "no item id is left"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prefs().deleteAll();
+    c.lastItem(prefs());
+    prefs().setString("items", c.items);
+    for (const std::string& id : c.records) prefs().setString(id, id == "3" ? upgraded : "1;0;0;0;0;0;0;0;0");
+    // The warnings of the inventory (the store's own warning of a text under "lastItem" aside).
+    auto inventoryWarnings = [] {
+      std::vector<std::string> out;
+      for (const log::Line& l : log::drain())
+        if (l.level == log::Level::Warning && l.text.rfind("inventory: ", 0) == 0) out.push_back(l.text);
+      return out;
+    };
+    log::drain();
+    EXPECT_EQ(inventory::nextItemId(prefs()), c.next);
+    EXPECT_TRUE(inventoryWarnings().empty()) << "asking for the id alone says nothing";
+    EXPECT_EQ(inventory::storeNewItem(prefs(), ItemRecord::fresh(9)), c.next);
+    const std::vector<std::string> warnings = inventoryWarnings();
+    if (c.warning.empty()) {
+      EXPECT_TRUE(warnings.empty());
+    } else {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+    }
+    if (std::find(c.records.begin(), c.records.end(), "3") != c.records.end()) {
+      EXPECT_EQ(prefs().getString("3"), upgraded) << "the upgraded item keeps its record";
+    }
+    if (c.next == 0) {
+      EXPECT_EQ(prefs().getString("items"), c.items) << "nothing written";
+      continue;
+    }
+    EXPECT_EQ(prefs().getString(std::to_string(c.next)), "9;0;0;0;0;0;0;0;0");
+    EXPECT_EQ(prefs().getString("items"), inventory::appendItem(c.items, std::to_string(c.next)));
+    EXPECT_EQ(prefs().getInt("lastItem"), c.next);
+  }
 }
 
 TEST_F(InventoryStore, OwnedNumbersAreDistinctInOrderOfFirstAppearance) {

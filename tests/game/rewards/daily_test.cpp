@@ -3,6 +3,8 @@
 // video buttons gone for their day and priced buttons bought with gems.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/bridge/ad_base.h"
 #include "game/bridge/ad_manager.h"
 #include "game/rewards/chests.h"
@@ -356,6 +358,28 @@ TEST_F(DailyTest, PricedButtonIsGreyWhileTheGemsDoNotCoverIt) {
   prefs().setInt("gem", 0);
   frames(1);
   EXPECT_EQ(video->gameObject().getComponent<SpriteRenderer>()->color, own);
+}
+
+TEST_F(DailyTest, APricedWeaponChestIsNotSoldWhileNoItemIdIsLeft) {
+  dailyRewardOnButton* d = shopButton("dailyWeaponChest", "weaponChestBought", 60);
+  d->chestType = -2;
+  d->chestAmount = 21;
+  Ref<GameObject> b(&d->gameObject());
+  frames(1);
+  prefs().setInt("gem", 100);
+  prefs().setInt("lastItem", std::numeric_limits<int>::max());
+  engine().sendMessage(b.get(), "ButtonPress");
+  EXPECT_TRUE(logged(log::Level::Warning, "tip \"武器栏已满\""));
+  EXPECT_TRUE(logged(log::Level::Error, "no item id is left"));
+  EXPECT_TRUE(chests().empty());
+  EXPECT_EQ(resource("gem"), 100) << "nothing is charged";
+  EXPECT_TRUE(menu->calls.empty());
+
+  // A chest of runes needs no item id: it is sold as ever.
+  d->chestType = 2;
+  engine().sendMessage(b.get(), "ButtonPress");
+  EXPECT_EQ(chests().size(), 1u);
+  EXPECT_EQ(resource("gem"), 40);
 }
 
 }  // namespace
