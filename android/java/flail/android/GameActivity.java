@@ -30,6 +30,13 @@ public final class GameActivity extends Activity {
         window.addFlags(WindowManager.LayoutParams.FLAG_KEEP_SCREEN_ON | WindowManager.LayoutParams.FLAG_FULLSCREEN);
 
         web = new WebView(this);
+        web.setOverScrollMode(View.OVER_SCROLL_NEVER);
+        // A long press is a held joystick or button, never a text selection or a menu.
+        web.setHapticFeedbackEnabled(false);
+        web.setOnLongClickListener(new View.OnLongClickListener() {
+            @Override
+            public boolean onLongClick(View v) { return true; }
+        });
         WebSettings s = web.getSettings();
         s.setJavaScriptEnabled(true);
         s.setDomStorageEnabled(true);

@@ -80,7 +80,7 @@ final class Reminders {
                 .setContentText(r.text)
                 .setAutoCancel(true)
                 .setPriority(priority(book.importance(r.channel)))
-                .setDefaults(Notification.DEFAULT_ALL)
+                .setDefaults(Notification.DEFAULT_SOUND | Notification.DEFAULT_LIGHTS)  // vibrating needs a permission
                 .setContentIntent(PendingIntent.getActivity(context, 0, new Intent(context, GameActivity.class),
                         PendingIntent.FLAG_UPDATE_CURRENT | PendingIntent.FLAG_IMMUTABLE));
         Bitmap large = largeIcon(r.largeIcon);
