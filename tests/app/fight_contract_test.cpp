@@ -14,6 +14,7 @@
 #include "engine/content/content_library.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/render/components.h"
 #include "engine/ui/components.h"
 #include "game/fight/arrow_enemy.h"
 #include "game/fight/controll.h"
@@ -286,6 +287,39 @@ TEST(FightContract, APauseTapHoldsItsOwnFrame) {
     f.frames(1);
   }
   log::drain();
+}
+
+}  // namespace
+}  // namespace flail
+
+namespace flail {
+namespace {
+
+// The end screens' reward panel shows each kind it pays with the picture the hub's own reward
+// panel (the daily bundle) shows for that kind, never a bare square or dot.
+TEST(FightContract, TheEndScreensRewardPanelShowsEachKindsPicture) {
+  test::GameFixture f;
+  GameObject* panel = f.engine().templateRoot("GetResourcesPlayMode");
+  GameObject* daily = f.engine().templateRoot("DailyReward");
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(daily, nullptr);
+  GameObject* rows = panel->child("resurcesContain");
+  GameObject* bundle = daily->child("contents");
+  ASSERT_NE(rows, nullptr);
+  ASSERT_NE(bundle, nullptr);
+  for (const char* field : {"fire", "star", "sun", "lightning", "water", "scroll", "wood", "rock", "iron", "powder",
+                            "lava", "diamond"}) {
+    SCOPED_TRACE(field);
+    GameObject* icon = rows->child(std::string(field) + "Icon");
+    GameObject* slot = bundle->child(std::string("t_day") + field + "Slot");
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_NE(slot->child("picture"), nullptr);
+    const SpriteRef& shown = icon->getComponent<SpriteRenderer>()->sprite;
+    EXPECT_EQ(shown, slot->child("picture")->getComponent<SpriteRenderer>()->sprite);
+    EXPECT_FALSE(shown.name.starts_with("white_")) << shown.name;
+    EXPECT_NE(rows->child(field), nullptr) << "the amount beside it";
+  }
 }
 
 }  // namespace
