@@ -242,6 +242,8 @@ void InputField::SetText(const std::string& t) {
   text = characterLimit > 0 ? utf8::prefix(t, std::size_t(characterLimit)) : t;
 }
 
+void InputField::ShowMessage(const std::string& t) { text = t; }
+
 void InputField::type(const std::string& utf8Text) {
   std::string add = utf8::withoutControls(utf8Text);
   if (add.empty()) return;

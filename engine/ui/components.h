@@ -187,6 +187,9 @@ class InputField : public Component {
 
   // Replaces the text (cut to the limit). Does not end or start an edit.
   void SetText(const std::string& t);
+  // Replaces the text whatever its length: a message the game writes into the field, not the
+  // player's typing. A text wider than the field is drawn smaller so that it fits.
+  void ShowMessage(const std::string& t);
   bool isFocused() const { return focused_; }
   // What the field does with a frame's keyboard while focused.
   void type(const std::string& utf8);

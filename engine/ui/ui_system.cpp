@@ -495,6 +495,14 @@ void UiSystem::drawNode(Renderer& r, const UiNode& n) {
     Xform2D xf;
     xf.position = {box.min.x + pad, box.center().y};
     bool empty = f->text.empty();
+    // A text wider than the field is drawn smaller until it fits: it never spills over what lies
+    // beside the field.
+    const std::string& shown = empty ? f->placeholder : f->text;
+    if (!shown.empty()) {
+      const float room = box.size().x - 2 * pad;
+      const float wide = TextEngine::shared().measure(shown, st).x;
+      if (room > 0 && wide > room) st.size *= room / wide;
+    }
     if (!empty || !f->placeholder.empty()) {
       st.color = empty ? f->placeholderColor : f->textColor;
       r.drawText(empty ? f->placeholder : f->text, st, xf, Space::Screen);

@@ -26,7 +26,8 @@ void arrowEnemy::Update() {
     return;
   }
   Vec2 d = bot->transform().position().xy() - transform().position().xy();
-  if (d.length() > kShowBeyond) {
+  // An opponent still waiting in a story queue is hidden: nothing points at it until it enters.
+  if (bot->activeInHierarchy() && d.length() > kShowBeyond) {
     transform().setRotation(std::atan2(d.y, d.x) * kRadToDeg);
   } else {
     transform().setPosition(Vec3(50, 50, 50));

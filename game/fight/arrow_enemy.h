@@ -1,7 +1,7 @@
 #pragma once
 // An arrow that belongs to a bot: it sits on the player's main body and, while the bot is more
-// than 20 units away, points its forward axis (+x) at the bot; nearer it is parked out of view
-// at (50, 50, 50). It goes when the bot goes.
+// than 20 units away, points its forward axis (+x) at the bot; nearer, or while the bot is hidden
+// (waiting in a story queue), it is parked out of view at (50, 50, 50). It goes when the bot goes.
 #include "engine/core/engine.h"
 #include "engine/core/reflect.h"
 

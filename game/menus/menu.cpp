@@ -158,7 +158,7 @@ void Menu::checkHiddenCodes() {
   Prefs& p = profile::store(e);
   const std::string text = field->text;
   if (text == codes.restart) {
-    field->SetText("CORRECT! RESTART GAME!");
+    field->ShowMessage("CORRECT! RESTART GAME!");  // longer than a code may be typed
     p.setString(keys::kStoryLevel, "20");
     p.setInt(keys::kWinCoef, 10);
   } else if (text == codes.weapon) {

@@ -289,11 +289,6 @@ TEST(FightContract, APauseTapHoldsItsOwnFrame) {
   log::drain();
 }
 
-}  // namespace
-}  // namespace flail
-
-namespace flail {
-namespace {
 
 // The end screens' reward panel shows each kind it pays with the picture the hub's own reward
 // panel (the daily bundle) shows for that kind, never a bare square or dot.
@@ -320,6 +315,70 @@ TEST(FightContract, TheEndScreensRewardPanelShowsEachKindsPicture) {
     EXPECT_FALSE(shown.name.starts_with("white_")) << shown.name;
     EXPECT_NE(rows->child(field), nullptr) << "the amount beside it";
   }
+}
+
+
+// The pointers point only at opponents in play: one still hidden in a story queue has none shown,
+// in every fight, from the start and after its first opponents fall.
+TEST(FightContract, NoPointerShowsForAnOpponentStillHidden) {
+  for (const std::string& name : scenes()) {
+    SCOPED_TRACE(name);
+    Fight fight(name);
+    test::GameFixture& f = fight.f;
+    auto check = [&](const char* when) {
+      for (arrowEnemy* a : f.engine().componentsOf<arrowEnemy>()) {
+        GameObject* bot = a->parentBot.get();
+        if (!bot || a->gameObject().parent() || !a->gameObject().activeInHierarchy()) continue;  // not started
+        if (!bot->activeInHierarchy())
+          EXPECT_EQ(a->transform().position(), Vec3(50, 50, 50)) << when << ": " << bot->path();
+      }
+    };
+    f.frames(3);
+    check("at the start");
+    // The first opponent of each queue falls: the next one enters, the later ones wait.
+    for (BOT* b : bots(f.engine()))
+      if (b->gameObject().activeInHierarchy()) {
+        if (auto* s = b->gameObject().getComponentInParent<Stats>()) s->hp = 0;
+        break;
+      }
+    f.frames(120);
+    check("after a defeat");
+  }
+  log::drain();
+}
+
+
+// The arena's title rides with the camera at its upper left, under the story level's corner
+// label, on screen from 4:3 (half width 9.33 at the fight camera's half height 7) and clear of
+// the pause button (upper right) and of the level label and end screen titles (the middle).
+TEST(FightContract, TheArenaTitleIsPinnedClearOfTheButtonsAndTitles) {
+  constexpr float kHalfWidth43 = 7.0f * 4 / 3;
+  int pinned = 0;
+  for (const std::string& name : scenes()) {
+    SCOPED_TRACE(name);
+    Fight fight(name);
+    test::GameFixture& f = fight.f;
+    f.frames(2);
+    GameObject* title = f.engine().findAny("arenaTitle");
+    if (!title) continue;
+    ++pinned;
+    GameObject* camera = f.engine().find("Main Camera");
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(title->parent(), camera);
+    const Vec3 at = title->transform().localPosition();
+    EXPECT_GE(at.x, -kHalfWidth43 + 0.2f);
+    EXPECT_LE(at.x, -6.0f) << "left of the middle";
+    EXPECT_GT(at.y, 3.5f) << "in the top band";
+    auto* mesh = title->getComponent<TextMesh>();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_FALSE(mesh->text.empty());
+    if (GameObject* corner = f.engine().findAny("t_levelCorner")) {
+      EXPECT_GE(corner->transform().localPosition().x, -kHalfWidth43 + 0.2f) << "the corner label on screen";
+      EXPECT_GT(corner->transform().localPosition().y, at.y) << "above the title";
+    }
+  }
+  EXPECT_GT(pinned, 20);
+  log::drain();
 }
 
 }  // namespace

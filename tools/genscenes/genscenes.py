@@ -330,7 +330,8 @@ class Arena:
         return [self.left + margin + span * (i + 0.5) / n for i in range(n)]
 
     def build(self, title, title_y=None):
-        """The arena's objects; its title near the ceiling unless `title_y` says where."""
+        """The arena's objects; its title near the ceiling unless `title_y` says where (a scene
+        that pins it to its camera moves it there)."""
         L, R, c, top, pal = self.left, self.right, self.c, self.ceiling, self.pal
         mid, height = (FLOOR + top) / 2, top - FLOOR
         kids = [box("outerFrame", (c, mid), (self.width + 40, height + 30), pal["outer"], -20, 6),
@@ -358,8 +359,12 @@ class Arena:
                  edge("WallRight", [(R, FLOOR + cut), (R, top - cut)], 0.16, pal["line"]),
                  edge("Ceiling", [(R, top - cut)] + ([(R - cut, top), (L + cut, top)] if cut else []) +
                       [(L, top - cut)], 0.1, pal["dim"])]
-        kids.append(text("title", [r2(c), r2(top - 1.4 if title_y is None else title_y), 4], title, 0.6,
-                         pal["title"], -2))
+        if title_y is None:
+            # The fight's own title: pinned to the camera by the scene (pin_arena_title), so that it
+            # never passes under the pause button or behind the end screen's title.
+            kids.append(text(ARENA_TITLE, [r2(c), r2(top - 1.4), 4], title, 0.6, pal["title"], -2))
+        else:
+            kids.append(text("title", [r2(c), r2(title_y), 4], title, 0.6, pal["title"], -2))
         return obj("Arena", None, None, kids)
 
     def scenery(self):
@@ -494,8 +499,39 @@ def survival_bot():
     return {"root": bot("SurvivalBot", None, {"type": "SetBotSurvival"}, 0)}
 
 
+# The arena's title in a fight: pinned to the camera at its upper left, under the story level's
+# corner label, clear of the pause button (upper right), the level label and the end screen's
+# title (the middle) on every screen from 4:3 (half width 9.33) to 2:1.
+ARENA_TITLE = "arenaTitle"
+PINNED_TITLE_AT = [-9.0, 4.8, 10]
+PINNED_TITLE_SIZE = 0.42
+
+
+def pin_arena_title(cam, arena_obj):
+    """Moves the arena's title from the arena onto the camera (see PINNED_TITLE_AT)."""
+    kids = arena_obj.get("children", [])
+    titles = [k for k in kids if k["name"] == ARENA_TITLE]
+    if not titles:
+        return
+    arena_obj["children"] = [k for k in kids if k["name"] != ARENA_TITLE]
+    t = dict(titles[0])
+    if not t["components"][0]["text"]:
+        return
+    # Light on a dark shadow, as the level label: readable over any arena's sky.
+    mesh = dict(t["components"][0], characterSize=PINNED_TITLE_SIZE, anchor="UpperLeft", alignment="Left",
+                color="#f4f1ea")
+    shadow = dict(mesh, color="#1b1e26")
+    t["position"] = list(PINNED_TITLE_AT)
+    t["components"] = [mesh, {"type": "OnTextLayer"}]
+    x, y, z = PINNED_TITLE_AT
+    behind = {"name": ARENA_TITLE + "Shadow", "position": [r2(x + 0.04), r2(y - 0.04), z],
+              "components": [shadow, {"type": "OnTextLayer", "Order": 499}]}
+    cam["children"] = list(cam.get("children", [])) + [behind, t]
+
+
 def scene(cam, config, arena_obj, fighters, pieces):
     """The objects in the order every fight scene keeps them."""
+    pin_arena_title(cam, arena_obj)
     objs = [cam, config, {"name": "GameManager", "components": [{"type": "GameManager"}]}, arena_obj,
             {"template": "_SkinCollector"}, {"template": "_WeaponCollector"}]
     objs += fighters + pieces + screen()["effects"] + [screen()["canvas"], screen()["pauseMenu"]]

@@ -332,6 +332,7 @@ def story_scene(g, n, cam, fighters, players, deaths, pieces, arena_obj, queue=N
     if start == "now":  # no countdown: its text goes
         kids = [k for k in kids if k["name"] != "countdown"]
     cam["children"] = kids + list(camera_extra)
+    g.pin_arena_title(cam, arena_obj)
     objs = [cam, {"name": "_MainConfig", "components": [cfg] + extra},
             {"name": "GameManager", "components": [{"type": "GameManager"}]}, arena_obj,
             {"template": "_SkinCollector"}, {"template": "_WeaponCollector"}]

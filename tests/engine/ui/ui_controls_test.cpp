@@ -9,6 +9,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
+#include "engine/render/text.h"
 #include "ui_fixture.h"
 
 namespace flail {
@@ -538,6 +539,42 @@ TEST_F(Layout, ImagesAndLabelsDrawInTheirRectanglesWithTheirTints) {
   Recorder none;
   ui->drawScreen(none);
   EXPECT_TRUE(none.triangles.empty() && none.texts.empty());
+}
+
+// A field's text that is wider than the field is drawn smaller until it fits between the field's
+// edges; a text that fits keeps the field's size; the caret follows either.
+TEST_F(Layout, AFieldsTextNeverSpillsOutOfTheField) {
+  GameObject* c = canvas();
+  GameObject* f = rect(c, "InputField2", {0.5f, 0.5f}, {104, 50});  // (588..692) px
+  auto* field = f->addComponent<InputField>();
+  field->fontSize = 26;
+  struct Case {
+    const char* text;
+    bool shrinks;
+  };
+  for (Case k : {Case{"abc", false}, Case{"CORRECT! RESTART GAME!", true}, Case{"", false}}) {
+    SCOPED_TRACE(k.text);
+    field->ShowMessage(k.text);
+    field->placeholder = "礼包码";
+    Recorder r;
+    ui->drawScreen(r);
+    ASSERT_EQ(r.texts.size(), 1u);
+    const Recorder::Text& t = r.texts[0];
+    EXPECT_EQ(t.text, *k.text ? k.text : "礼包码");
+    const float wide = TextEngine::shared().measure(t.text, t.style).x;
+    EXPECT_GE(t.at.x, 588);
+    EXPECT_LE(t.at.x + wide, 692 + 0.5f);
+    if (k.shrinks)
+      EXPECT_LT(t.style.size, 26);
+    else
+      EXPECT_FLOAT_EQ(t.style.size, 26);
+  }
+  // The game's message is not cut by the typing limit; typed text is.
+  field->characterLimit = 16;
+  field->ShowMessage("CORRECT! RESTART GAME!");
+  EXPECT_EQ(field->text, "CORRECT! RESTART GAME!");
+  field->SetText("CORRECT! RESTART GAME!");
+  EXPECT_EQ(field->text, "CORRECT! RESTART");
 }
 
 // A picture is stretched over its rectangle (or fitted, keeping its shape), drawn by the

@@ -372,6 +372,26 @@ TEST_F(PickupTest, TheEnemyArrowPointsAtAFarBotAndHidesNearOne) {
   EXPECT_EQ(e.find("arrow"), nullptr) << "the arrow goes with its bot";
 }
 
+// An opponent that waits hidden in a story queue gets no pointer, however far it is; once it
+// enters, its pointer points at it.
+TEST_F(PickupTest, TheEnemyArrowSkipsABotStillHiddenInAQueue) {
+  Fighter bot = fighter("Bot", {30, 0}, 100);
+  GameObject* arrow = e.createObject("arrow", bot.body);
+  arrow->addComponent<arrowEnemy>();
+  frames(1);
+  EXPECT_NEAR(arrow->transform().rotation(), 0, 1e-3f);
+  bot.root->setActive(false);  // how the queue keeps its later opponents
+  bot.root->transform().setPosition(Vec3(0, 40, 0));
+  frames(1);
+  EXPECT_EQ(arrow->transform().position(), Vec3(50, 50, 50));
+  frames(5);
+  EXPECT_EQ(arrow->transform().position(), Vec3(50, 50, 50));
+  bot.root->setActive(true);
+  frames(1);
+  EXPECT_EQ(arrow->transform().position().xy(), hero.body->transform().position().xy());
+  EXPECT_NEAR(arrow->transform().rotation(), 90, 1e-3f);
+}
+
 TEST_F(PickupTest, TheLessonArrowFollowsItsWeaponAndGoesOnceItIsPickedUp) {
   GameObject* arrow = e.createObject("weaponArrow");
   arrow->addComponent<weaponArrow>()->weapon = &wm->gameObject();

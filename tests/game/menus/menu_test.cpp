@@ -215,6 +215,9 @@ TEST_F(HubTest, HiddenCodesPayOnceOrSetTheSameValues) {
     EXPECT_EQ(p.getInt("diamond"), 50000);
   }
 
+  // The field takes codes of up to 16 signs, as the shipped one; the confirmation is longer and
+  // shows whole.
+  codes->characterLimit = 16;
   type("jumpcat48");
   EXPECT_EQ(codes->text, "CORRECT! RESTART GAME!");
   EXPECT_EQ(p.getString("StoryLevel"), "20");
