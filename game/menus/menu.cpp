@@ -158,7 +158,10 @@ void Menu::checkHiddenCodes() {
   Prefs& p = profile::store(e);
   const std::string text = field->text;
   if (text == codes.restart) {
-    field->ShowMessage("CORRECT! RESTART GAME!");  // longer than a code may be typed
+    // Longer than a code may be typed, and wider than the field: the field draws it smaller and a
+    // tip says it at full size.
+    field->ShowMessage("CORRECT! RESTART GAME!");
+    ChannelUiShowTip(e, field->text);
     p.setString(keys::kStoryLevel, "20");
     p.setInt(keys::kWinCoef, 10);
   } else if (text == codes.weapon) {

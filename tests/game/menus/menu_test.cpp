@@ -220,6 +220,7 @@ TEST_F(HubTest, HiddenCodesPayOnceOrSetTheSameValues) {
   codes->characterLimit = 16;
   type("jumpcat48");
   EXPECT_EQ(codes->text, "CORRECT! RESTART GAME!");
+  EXPECT_EQ(tips(), std::vector<std::string>{"CORRECT! RESTART GAME!"}) << "and a tip says it at full size";
   EXPECT_EQ(p.getString("StoryLevel"), "20");
   EXPECT_EQ(p.getInt("winCoef"), 10);
 }
