@@ -19,6 +19,7 @@
 #include "game/menus/shop.h"
 #include "game/menus/skins.h"
 #include "game/menus/upgrades.h"
+#include "game/rewards/daily_reward.h"
 #include "game/profile/skin_collector.h"
 #include "support/fixture.h"
 
@@ -137,6 +138,33 @@ TEST_F(SpendingPages, AFreshHubOpensEveryPage) {
   // The character: level 1, 32 gems, more than the first start's 15.
   EXPECT_EQ(at(std::string(kItems) + "/100.Character/b_skillLevelUp/t_costGemUpgrade")->getComponent<TextMesh>()->text, "32");
   EXPECT_EQ(at(std::string(kItems) + "/100.Character/b_skillLevelUp")->tag(), "But_NoClick");
+}
+
+// On the first start's 15 gems, every gem price the shop shows above that looks disabled and the
+// rest keep their colours; all stay pressable, so a press names the missing gems.
+TEST_F(SpendingPages, TheShopGreysWhatTheGemsCannotPay) {
+  f.frames(3);
+  ASSERT_EQ(f.prefs().getInt("gem"), 15);
+  const Color grey{0.5f, 0.5f, 0.5f, 1};
+  int greyed = 0, payable = 0;
+  auto check = [&](GameObject* button, int price) {
+    SCOPED_TRACE(button->path() + " at " + std::to_string(price));
+    const Color shown = button->getComponent<SpriteRenderer>()->color;
+    EXPECT_EQ(button->tag(), "Button");
+    if (price > 15) {
+      EXPECT_EQ(shown, grey);
+      ++greyed;
+    } else {
+      EXPECT_NE(shown, grey);
+      ++payable;
+    }
+  };
+  eachIn(at("Menu/-100.Shop"), [&](GameObject* o) {
+    if (auto* d = o->getComponent<dailyRewardOnButton>(); d && d->priceGems > 0) check(o, d->priceGems);
+    if (auto* w = o->getComponent<itemShopWeapon>()) check(o->child("b_buyWeap"), w->price);
+  });
+  EXPECT_GE(greyed, 5) << "the priced chests and bundles, and the dearer offers";
+  EXPECT_GE(payable, 1);
 }
 
 TEST_F(SpendingPages, WhatThePlayerPressesLiesOnTheNarrowestScreen) {
