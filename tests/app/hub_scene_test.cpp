@@ -15,6 +15,8 @@
 #include "engine/core/log.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/components.h"
+#include "engine/render/sprite.h"
+#include "engine/render/text.h"
 #include "engine/ui/components.h"
 #include "game/presentation/scene_text.h"
 #include "game/profile/keys.h"
@@ -104,6 +106,38 @@ TEST_F(HubScene, OpensWithoutAnErrorAndHoldsWhatTheHubLooksUp) {
   EXPECT_EQ(camera->tag(), "MainCamera");
   f.frames(3);
   for (const log::Line& l : log::drain()) EXPECT_NE(l.level, log::Level::Error) << l.text;
+}
+
+// The widest balances the counters write (shortened past 9999) fit between the counter's icon
+// and its end.
+TEST_F(HubScene, TheWidestCountsFitBesideTheirIcons) {
+  auto* sprites = f.engine().service<SpriteLibrary>();
+  ASSERT_NE(sprites, nullptr);
+  for (const char* counter : {"TopBar/goldPill", "TopBar/gemPill"}) {
+    SCOPED_TRACE(counter);
+    GameObject* pill = find(counter);
+    ASSERT_NE(pill, nullptr);
+    GameObject* icon = pill->child("icon");
+    GameObject* text = pill->child(std::string(counter).ends_with("goldPill") ? "t_gold" : "t_gem");
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(text, nullptr);
+    const Sprite* picture = sprites->find(icon->getComponent<SpriteRenderer>()->sprite.name);
+    ASSERT_NE(picture, nullptr);
+    const float iconRight = icon->transform().position().x + picture->max.x * icon->transform().lossyScale().x;
+    auto* mesh = text->getComponent<TextMesh>();
+    ASSERT_NE(mesh, nullptr);
+    TextStyle st;
+    st.size = mesh->emSize();
+    st.bold = mesh->bold;
+    const float right = text->transform().position().x;  // the count ends here
+    EXPECT_LT(iconRight, right);
+    for (int amount : {9999, 999999, 99999999, 2147483647, -999999}) {
+      const std::string shown = shortCount(amount);
+      const float wide = TextEngine::shared().measure(shown, st).x;
+      EXPECT_LE(right - wide, right) << shown;
+      EXPECT_GE(right - wide, iconRight) << shown << " reaches over the icon";
+    }
+  }
 }
 
 // The texts that tell the player how many weapons the day's shop offers say as many as it offers.

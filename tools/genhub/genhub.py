@@ -67,6 +67,7 @@ COUNTERS = [  # (pill, text, icon, x, "+" button)
     ("gemPill", "t_gem", "icon_gem", 0.2, None),
 ]
 PILL_SIZE = (2.1, 0.62)
+COUNTER_TEXT = 0.29           # room for the widest short count ("99.9万", "9999万") beside the icon
 SIDE_BUTTONS = [  # (button, icon, x) in the top bar
     ("b_spinMenu", "ico_wheel", 1.85),
     ("b_achievements", "ico_trophy", 2.8),
@@ -95,7 +96,7 @@ def top_bar(ctx):
     for pill, text, icon, x, plus in COUNTERS:
         w, h = PILL_SIZE
         parts = [sprite("icon", icon, (-w / 2 + 0.2, 0, -0.01), L_BAR_ITEM + 2, scale=(0.62, 0.62)),
-                 right_label(text, (w / 2 - (0.62 if plus else 0.22), -0.02, -0.02), "0", 0.34, TEXT, L_BAR_LABEL, True)]
+                 right_label(text, (w / 2 - (0.6 if plus else 0.2), -0.02, -0.02), "0", COUNTER_TEXT, TEXT, L_BAR_LABEL, True)]
         if plus:
             parts.append(round_button(ctx, plus, (w / 2 - 0.2, 0, -0.01), 0.48, "ico_plus", GREEN, L_BAR_ITEM + 2))
         kids.append(obj(pill, (x, TOP_BAR_Y), [{"type": "SpriteRenderer", "sprite": ctx.panel_sprite(
