@@ -43,7 +43,7 @@ constexpr uint64_t kMaxFileBytes = uint64_t(512) << 20;
 constexpr uint32_t kMaxEvents = 65535;  // the most events one frame can queue
 constexpr double kMaxFrameTime = 10;    // seconds: no frame of a recording lasts longer
 constexpr size_t kShownPath = 400;      // bytes of a file's name a message shows
-constexpr int64_t kMaxSerial = 999'999'999;  // the serial numbers of kept replays stop here
+constexpr int64_t kMaxSerial = 999'999'999'999'999;  // the serial numbers of kept replays stop here
 constexpr int kMaxEntries = 100'000;  // entries of the replays folder looked at
 constexpr uint32_t kMaxListed = 4096;   // kept objects, scenes before the fight: a game has a handful
 // The names, headers and profiles of a replay (what stays in memory while its frames are played

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the libFuzzer targets (see fuzz/README.md).
 #
-#   fuzz/run.sh [TARGET|all] [SECONDS]      TARGET: video_answer, word_list, content_reader, drive_line;
+#   fuzz/run.sh [TARGET|all] [SECONDS]      TARGET: video_answer, word_list, content_reader, drive_line, replay;
 #                                           default all, 180 s each
 #
 # The game's libraries come from an ordinary g++ build (FLAIL_FUZZ_BUILD, default build-fuzz);
@@ -52,14 +52,19 @@ declare -A SOURCES=(
   [word_list]="fuzz/fuzz_word_list.cpp game/services/forbidden_words.cpp engine/content/resources.cpp"
   [content_reader]="fuzz/fuzz_content_reader.cpp engine/core/json_reader.cpp engine/core/utf8_check.cpp engine/core/reflect.cpp engine/content/content_library.cpp"
   [drive_line]="fuzz/fuzz_drive_line.cpp app/drive.cpp engine/core/utf8_check.cpp engine/core/reflect.cpp"
+  [replay]="fuzz/fuzz_replay.cpp app/replay.cpp engine/core/utf8_check.cpp"
 )
-TARGETS="video_answer word_list content_reader drive_line"
+TARGETS="video_answer word_list content_reader drive_line replay"
+# The longest input of a target: a replay of a few hundred frames is some 20 kB.
+declare -A MAX_LEN=([replay]=65536)
 
 run_one() {
   local t=$1
   local out="$BUILD/fuzz/$t"
   mkdir -p "$out/corpus"
   cp -n "$ROOT/fuzz/corpus/$t/"* "$out/corpus/" 2>/dev/null || true
+  # The replay reader starts from the replays of the test data.
+  [ "$t" = replay ] && cp -n "$ROOT/tests/app/data/"*.flailreplay "$out/corpus/" 2>/dev/null || true
   local srcs=() s
   for s in ${SOURCES[$t]}; do srcs+=("$ROOT/$s"); done
   echo "== building fuzz_$t"
@@ -67,7 +72,7 @@ run_one() {
   eval "$CLANG" -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined \
     -fno-sanitize-recover=undefined $FLAGS "${srcs[@]@Q}" $LIBS -o "$BUILD/fuzz/fuzz_$t"
   echo "== running fuzz_$t for ${SECONDS_EACH}s"
-  (cd "$out" && "$BUILD/fuzz/fuzz_$t" -max_total_time="$SECONDS_EACH" -max_len=4096 -print_final_stats=1 \
+  (cd "$out" && "$BUILD/fuzz/fuzz_$t" -max_total_time="$SECONDS_EACH" -max_len="${MAX_LEN[$t]:-4096}" -print_final_stats=1 \
       -artifact_prefix="$out/" corpus)
 }
 

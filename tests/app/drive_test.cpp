@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
+#include "app/game.h"
 #include "engine/content/content_files.h"
 #include "engine/core/log.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/platform.h"
 #include "support/fixture.h"
 
 namespace flail {
@@ -205,6 +208,32 @@ TEST(DriveProcess, AnswersEveryBadLineAndExitsNormally) {
   EXPECT_EQ(answers.front()["ok"], true);
   for (size_t i = 1; i + 1 < answers.size(); ++i) EXPECT_EQ(answers[i]["ok"], false) << lines[i];
   EXPECT_EQ(answers.back()["frame"], 3) << answers.back().dump();
+}
+
+// Tests, drive, sim and a set number of frames reach nothing outside this machine, the browser
+// included (the store page of the rate button was opened by a tap in drive); only play opens it.
+TEST(ScriptedRuns, OpenNoAddressOnlyPlayDoes) {
+  const std::string marker = ::testing::TempDir() + "flail-browser-ran-" + std::to_string(::getpid());
+  const std::string browser = marker + ".sh";
+  std::ofstream(browser) << "#!/bin/sh\ntouch '" << marker << "'\n";
+  std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
+  for (bool play : {false, true}) {
+    SCOPED_TRACE(play ? "play" : "scripted");
+    std::filesystem::remove(marker);
+    GameOptions o;
+    o.profilePath = ":memory:";
+    o.loopbackOnly = !play;  // what `flail` sets for an interactive session
+    Game game(o);
+    Platform* platform = Platform::of(game.engine());
+    PlatformSettings s = platform->settings();
+    s.browser = browser;
+    platform->setSettings(s);
+    EXPECT_EQ(platform->openURL("https://example.com/rate"), play);
+    platform->waitForOpeners();
+    EXPECT_EQ(std::filesystem::exists(marker), play);
+  }
+  std::filesystem::remove(marker);
+  std::filesystem::remove(browser);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -148,6 +150,81 @@ TEST_F(KeptFightsHub, EachRowShowsHowItsFightEnded) {
     EXPECT_EQ(readReplay(kept()[size_t(i)]).outcome, c.outcome);
   }
   EXPECT_EQ(rowText(n), "Sandbox   2026-12-24 13:26   6.7 s") << "no outcome in a version-1 file";
+}
+
+// A folder of kept fights anyone could have filled: a link that loops, a folder and a pipe
+// under replay names, a sparse file of 4 GB, and fights whose clocks or generator would freeze
+// the game. The hub lists every one (each either playable or named as damaged, the sparse file
+// refused by its size before a byte of it is read), a press on a damaged one plays nothing, and
+// fights go on being kept beside them.
+TEST_F(KeptFightsHub, AHostileFolderIsListedRowByRowAndNothingInItFreezesTheGame) {
+  fight("1multiplayer1v1", 40);
+  openHub();
+  ASSERT_EQ(kept().size(), 1u);
+  const Replay good = readReplay(kept()[0]);
+  const fs::path folder = dir_ / "replays";
+  auto spoiled = [&](const char* name, const std::function<void(ReplaySegment&)>& spoil) {
+    Replay r = good;
+    spoil(r.fight);
+    std::ofstream(folder / name, std::ios::binary) << encodeReplay(r);
+  };
+  spoiled("0008-step.flailreplay", [](ReplaySegment& s) { s.time.fixedDeltaTime = 1e-9f; });
+  spoiled("0007-backlog.flailreplay", [](ReplaySegment& s) { s.physicsBacklog = 1e300; });
+  spoiled("0006-generator.flailreplay", [](ReplaySegment& s) { s.random = {}; });
+  fs::create_symlink(folder / "0005-loop.flailreplay", folder / "0005-loop.flailreplay");
+  fs::create_directories(folder / "0004-folder.flailreplay");
+  ASSERT_EQ(::mkfifo((folder / "0003-pipe.flailreplay").c_str(), 0600), 0);
+  { std::ofstream(folder / "0002-huge.flailreplay") << "FLAILRPL"; }
+  fs::resize_file(folder / "0002-huge.flailreplay", uint64_t(4) << 30);
+
+  openHub();
+  struct Row {
+    const char* name;  // of the file
+    const char* why;   // what the list says is wrong, "" for a playable fight
+  };
+  const Row rows[] = {
+      {"0008-step", "fixedDeltaTime 1e-09"},
+      {"0007-backlog", "physicsBacklog 1e+300"},
+      {"0006-generator", "random generator state of all zeros"},
+      {"0005-loop", "a symbolic link that loops"},
+      {"0004-folder", "a folder, not a replay file"},
+      {"0003-pipe", "a pipe (FIFO), not a replay file"},
+      {"0002-huge", "4294967296 bytes, more than a replay holds"},
+      {"0001-1multiplayer1v1", ""},
+  };
+  auto list = e().service<KeptFights>()->list();
+  ASSERT_EQ(list.size(), std::size(rows));
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].name);
+    EXPECT_NE(list[i].file.find(rows[i].name), std::string::npos) << list[i].file;
+    EXPECT_TRUE(row(int(i))->activeSelf());
+    if (*rows[i].why) {
+      EXPECT_NE(list[i].error.find(rows[i].why), std::string::npos) << list[i].error;
+      EXPECT_NE(rowText(int(i)).find("无法播放"), std::string::npos) << rowText(int(i));
+    } else {
+      EXPECT_EQ(list[i].error, "");
+      EXPECT_NE(rowText(int(i)).find("1multiplayer1v1"), std::string::npos) << rowText(int(i));
+    }
+  }
+  EXPECT_NE(tip().find("7 个回放文件已损坏"), std::string::npos) << tip();
+
+  // A press on a fight that would freeze the game plays nothing; the hub stays.
+  press(0);
+  game_->frame(1.0f / 60);
+  EXPECT_EQ(e().sceneName(), "MainMenu");
+  EXPECT_EQ(e().service<KeptFights>()->lastPlayed(), "");
+  // The game asked to play it anyway (the file was swapped after the list was read) refuses it.
+  std::string error;
+  EXPECT_FALSE(e().service<KeptFights>()->play(list[1].file, error));
+  EXPECT_NE(error.find("physicsBacklog"), std::string::npos) << error;
+
+  // The fight's end does not stop at the folder's loop, pipe or folder: the next fight is kept.
+  fight("TrainingRoom", 30);
+  openHub();
+  list = e().service<KeptFights>()->list();
+  ASSERT_EQ(list.size(), std::size(rows) + 1);
+  EXPECT_NE(list[0].file.find("0009-TrainingRoom"), std::string::npos) << list[0].file;
+  EXPECT_EQ(list[0].error, "");
 }
 
 TEST_F(KeptFightsHub, APressPlaysTheFightAndComesBackToTheHubWithTheProfileUntouched) {

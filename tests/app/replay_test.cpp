@@ -498,6 +498,33 @@ TEST_F(ReplayFiles, TheLastTenFightsAreKeptBesideTheProfile) {
   EXPECT_EQ(replayFolderFor(":memory:"), "");
 }
 
+// Saves cut short by a kill leave ".part" files: the next start and the next save remove them
+// (and only them). A serial number at the top of the int range in a name does not overflow the
+// next one.
+TEST_F(ReplayFiles, StalePartsGoAndAHugeSerialDoesNotOverflow) {
+  const fs::path folder = dir_ / "replays";
+  fs::create_directories(folder);
+  auto part = [&](const char* name) {
+    std::ofstream(folder / name) << std::string(1 << 20, 'x');
+    return folder / name;
+  };
+  const fs::path atStart = part("0003-TrainingRoom-2027-01-01T10-00-00.flailreplay.part");
+  const fs::path notOurs = part("notes.txt.part");
+  std::ofstream(folder / "2147483647-x.flailreplay") << "a name is only a name";
+  Game game(headless(true, (dir_ / "profile.db").string()));
+  EXPECT_FALSE(fs::exists(atStart)) << "removed at the start";
+  const fs::path beforeSave = part("0004-TrainingRoom-2027-01-01T10-05-00.flailreplay.part");
+  game.engine().loadSceneNow("TrainingRoom");
+  for (int i = 0; i < 5; ++i) game.frame(1.0f / 60);
+  game.engine().loadSceneNow("Sandbox");  // leaving the fight keeps it
+  EXPECT_FALSE(fs::exists(beforeSave)) << "removed by the next save";
+  EXPECT_TRUE(fs::exists(notOurs));
+  const auto kept = keptReplays(folder.string());
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(fs::path(kept[0]).filename().string().rfind("2147483648-TrainingRoom-", 0), 0u) << kept[0] << " " << kept[1];
+  EXPECT_EQ(readReplay(kept[0]).fight.frames.size(), 5u);
+}
+
 TEST(Replay, ChangesOtherThanInputSpoilTheRecording) {
   Game game(headless(true));
   game.engine().loadSceneNow("TrainingRoom");

@@ -188,6 +188,19 @@ TEST_F(BrowserStandIn, RefusedAddressStartsNothing) {
   EXPECT_NE(lines.back().text.find("file:///etc/passwd"), std::string::npos);
 }
 
+TEST_F(BrowserStandIn, AScriptedRunLogsTheAddressAndStartsNothing) {
+  PlatformSettings s;
+  s.browser = script_.string();
+  s.scripted = true;
+  Platform p(s);
+  EXPECT_FALSE(p.openURL("https://play.example.com/store?id=1"));
+  p.waitForOpeners();
+  EXPECT_FALSE(fs::exists(out_)) << "a browser started";
+  auto lines = log::drain();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().text, "scripted run: not opening https://play.example.com/store?id=1 in the browser");
+}
+
 TEST_F(BrowserStandIn, MissingBrowserProgramIsAWarning) {
   PlatformSettings s;
   s.browser = (dir_ / "no-such-browser").string();

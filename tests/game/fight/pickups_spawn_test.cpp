@@ -95,6 +95,9 @@ TEST_F(SpawnTest, TheEquippedWeaponEntersWithItsUpgrades) {
       {"character upgrades and fire level", "5;0;0;0;0;0;0;0;0", 2, 3, 2, 5, 10, 5, 1.0f, 0, 0.1f, 1, 2.3f, 3, 6},
       {"disarm and flight", "1;0;0;0;0;0;25;50;0", 0, 0, 0, 1, 10, 5, 1.0f, 25, 0.15f, 1, 2.0f, 0, 0},
       {"negative weight, crafted item", "2;crafted;4;-3;0;-50;0;0;-5", 1, 0, 1, 2, 27, 5, 0.5f, 0, 0.1f, 0.5f, 2.15f, 0, 3},
+      // A profile may hold anything (a replay brings its own): three times 2^31 - 1 does not wrap.
+      {"fire level at the 32-bit limit", "5;0;0;0;0;0;0;0;0", 0, 0, 2147483647, 5, 10, 5, 1.0f, 0, 0.1f, 1, 2.0f, 0,
+       float(3.0 * 2147483647)},
   };
   for (const UpgradeCase& c : cases) {
     SCOPED_TRACE(c.what);

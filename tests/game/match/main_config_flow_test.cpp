@@ -26,6 +26,14 @@ TEST_F(MainConfigFlow, WakeHidesJoystickDisablesDropButtonAndCountsTheFight) {
   for (GameObject* b : bodies) EXPECT_FALSE(b->getComponent<Controll>()->startFight) << b->path();
 }
 
+// The count of fights entered is a profile value like any other: at the 32-bit limit it stays.
+TEST_F(MainConfigFlow, TheFightCountAtTheLimitStaysThere) {
+  prefs().setInt("numLvlPlayer", 2147483647);
+  addFighters(2);
+  addController();
+  EXPECT_EQ(prefs().getInt("numLvlPlayer"), 2147483647);
+}
+
 TEST_F(MainConfigFlow, WakeToleratesMissingDropButton) {
   engine().destroy(release);
   frames(1);

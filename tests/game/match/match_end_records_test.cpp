@@ -1,4 +1,5 @@
 // What a victory and a defeat record and pay in each kind of fight.
+#include <limits>
 #include <map>
 
 #include "game/match/match_end_test_support.h"
@@ -84,6 +85,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "5", false, {}},
         EndCase{"training_lost", false, false, false, false, 0, {{keys::kLose, 2}}, {{keys::kLose, 2}}, "5", false, {}}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// A profile may hold anything (a replay brings its own): counters at the 32-bit limit stay there
+// instead of wrapping round to a negative count.
+TEST_F(MatchEnd, MultiplayerCountersAtTheLimitStayThere) {
+  constexpr int kMax = std::numeric_limits<int32_t>::max();
+  for (bool won : {true, false}) {
+    SCOPED_TRACE(won ? "won" : "lost");
+    for (const char* k : {keys::kWins, keys::kRank, keys::kLose}) prefs().setInt(k, kMax);
+    if (!mc) fight(false, true, false);
+    won ? mc->Victory() : mc->Defeat();
+    for (const char* k : {keys::kWins, keys::kRank, keys::kLose}) EXPECT_EQ(prefs().getInt(k), kMax) << k;
+    EXPECT_EQ(events.back(), won ? "self_online victory=2147483647" : "self_online losses=2147483647");
+  }
+}
 
 // Story level 10 won opens multiplayer; 11 won does not announce it again.
 TEST_F(MatchEnd, StoryLevelTenUnlocksOnlineOnce) {
