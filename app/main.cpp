@@ -2,12 +2,14 @@
 // and headless runs of a scene.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 
 #include "app/curve.h"
 #include "app/drive.h"
 #include "app/game.h"
+#include "app/relay.h"
 #include "app/replay.h"
 #include "app/sim.h"
 #include "app/validate.h"
@@ -107,6 +109,16 @@ int main(int argc, char** argv) {
   replay->add_flag("!--no-sound", replayCommand.sound, "a video without its sound track");
   replay->add_option("--content", replayCommand.contentRoot, "content folder (default: the source tree's content/)");
 
+  auto* relay = app.add_subcommand("relay", "the server online players meet through: rooms by code, input forwarded");
+  RelayOptions relayOptions;
+  uint64_t relaySeed = 0;
+  relay->add_option("--port", relayOptions.port, "port to listen on (default: any free one, printed)");
+  relay->add_option("--bind", relayOptions.bind, "address to listen on (default 127.0.0.1)");
+  relay->add_option("--rooms", relayOptions.maxRooms, "rooms held at once (default 4096)")->check(CLI::Range(1, 1 << 20));
+  relay->add_option("--idle", relayOptions.idleSeconds, "seconds of silence that close a room (default 120)")->check(CLI::Range(0.1, 86400.0));
+  relay->add_option("--rate", relayOptions.ratePerSecond, "messages a connection may send a second (default 120)")->check(CLI::Range(1.0, 100000.0));
+  relay->add_option("--seed", relaySeed, "every room's seed (scripted runs; default: drawn for each room)");
+
   auto* validate = app.add_subcommand("validate", "load every scene and template and check them");
   std::string validateContent, validateSettings;
   validate->add_option("--content", validateContent, "content folder (default: the source tree's content/)");
@@ -143,6 +155,11 @@ int main(int argc, char** argv) {
 
   CLI11_PARSE(app, argc, argv);
   try {
+    if (*relay) {
+      if (relay->count("--seed")) relayOptions.seed = relaySeed;
+      relayOptions.burst = std::max(relayOptions.burst, 2 * relayOptions.ratePerSecond);
+      return runRelayCommand(relayOptions, std::cout, std::cerr);
+    }
     if (*validate) {
       log::init(false);
       return runValidate(validateContent, validateSettings, std::cout);

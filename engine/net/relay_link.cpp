@@ -1,0 +1,201 @@
+#include "engine/net/relay_link.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+namespace flail::net {
+
+namespace beast = boost::beast;
+namespace asio = boost::asio;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+struct RelayLink::Impl : std::enable_shared_from_this<RelayLink::Impl> {
+  asio::io_context ioc{1};
+  asio::executor_work_guard<asio::io_context::executor_type> work{ioc.get_executor()};
+  tcp::resolver resolver{ioc};
+  websocket::stream<beast::tcp_stream> ws{ioc};
+  beast::flat_buffer buffer;
+  std::deque<std::string> out;
+  bool writing = false, ready = false, ended = false;
+
+  mutable std::mutex mutex;
+  std::condition_variable arrived;
+  std::vector<LinkEvent> inbox;
+  bool closedFlag = false;
+
+  void push(LinkEvent e) {
+    {
+      std::lock_guard lock(mutex);
+      if (closedFlag) return;
+      if (e.kind == LinkEvent::Kind::Closed) closedFlag = true;
+      inbox.push_back(std::move(e));
+    }
+    arrived.notify_all();
+  }
+
+  void fail(const std::string& why) {
+    if (ended) return;
+    ended = true;
+    LinkEvent e;
+    e.kind = LinkEvent::Kind::Closed;
+    e.error = why;
+    push(std::move(e));
+    beast::error_code ec;
+    beast::get_lowest_layer(ws).socket().close(ec);
+    work.reset();
+  }
+
+  void start(const std::string& host, const std::string& port, std::string first) {
+    out.push_back(std::move(first));
+    beast::get_lowest_layer(ws).expires_after(std::chrono::seconds(5));
+    resolver.async_resolve(host, port, [self = shared_from_this(), host](beast::error_code ec, tcp::resolver::results_type r) {
+      if (ec) return self->fail("cannot find " + host + ": " + ec.message());
+      beast::get_lowest_layer(self->ws).async_connect(r, [self, host](beast::error_code ec, tcp::endpoint at) {
+        if (ec) return self->fail("cannot reach the relay: " + ec.message());
+        beast::error_code ignored;
+        beast::get_lowest_layer(self->ws).socket().set_option(tcp::no_delay(true), ignored);
+        beast::get_lowest_layer(self->ws).expires_never();
+        self->ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+        self->ws.read_message_max(size_t(kMaxMessage));
+        self->ws.binary(true);
+        const std::string hostField = host + ":" + std::to_string(at.port());
+        self->ws.async_handshake(hostField, "/", [self](beast::error_code ec) {
+          if (ec) return self->fail("the relay did not answer: " + ec.message());
+          self->ready = true;
+          self->read();
+          if (!self->out.empty()) self->write();
+        });
+      });
+    });
+  }
+
+  void read() {
+    ws.async_read(buffer, [self = shared_from_this()](beast::error_code ec, size_t) {
+      if (ec) {
+        if (ec == websocket::error::closed) return self->fail("the relay closed the connection");
+        return self->fail("connection lost: " + ec.message());
+      }
+      std::string bytes = beast::buffers_to_string(self->buffer.data());
+      self->buffer.consume(self->buffer.size());
+      std::string why;
+      auto m = self->ws.got_binary() ? decode(bytes, &why) : std::nullopt;
+      if (!m) return self->fail("unreadable message from the relay: " + (why.empty() ? std::string("text") : why));
+      LinkEvent e;
+      e.message = *m;
+      self->push(std::move(e));
+      self->read();
+    });
+  }
+
+  void queue(std::string bytes) {
+    if (ended) return;
+    if (out.size() > 4096) return fail("the relay does not take what is sent");
+    out.push_back(std::move(bytes));
+    if (ready && !writing) write();
+  }
+
+  void write() {
+    writing = true;
+    ws.async_write(asio::buffer(out.front()), [self = shared_from_this()](beast::error_code ec, size_t) {
+      self->writing = false;
+      if (ec) return self->fail("connection lost: " + ec.message());
+      self->out.pop_front();
+      if (!self->out.empty()) self->write();
+    });
+  }
+
+  void shut() {
+    if (ended) return;
+    ended = true;
+    {
+      std::lock_guard lock(mutex);
+      closedFlag = true;
+    }
+    arrived.notify_all();
+    if (!ready) {
+      beast::error_code ec;
+      resolver.cancel();
+      beast::get_lowest_layer(ws).socket().close(ec);
+      work.reset();
+      return;
+    }
+    beast::get_lowest_layer(ws).expires_after(std::chrono::seconds(1));
+    ws.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {
+      beast::error_code ec;
+      beast::get_lowest_layer(self->ws).socket().close(ec);
+      self->work.reset();
+    });
+  }
+};
+
+RelayLink::RelayLink() : impl_(std::make_shared<Impl>()) {
+  thread_ = std::thread([impl = impl_] { impl->ioc.run(); });
+}
+
+RelayLink::~RelayLink() {
+  close();
+  if (thread_.joinable()) thread_.join();
+}
+
+void RelayLink::open(const std::string& address, const Message& first) {
+  std::string host, port;
+  if (!splitAddress(address, host, port)) {
+    asio::post(impl_->ioc, [impl = impl_, address] { impl->fail("\"" + address + "\" is not HOST:PORT"); });
+    return;
+  }
+  asio::post(impl_->ioc, [impl = impl_, host, port, bytes = encode(first)]() mutable { impl->start(host, port, std::move(bytes)); });
+}
+
+void RelayLink::send(const Message& m) {
+  asio::post(impl_->ioc, [impl = impl_, bytes = encode(m)]() mutable { impl->queue(std::move(bytes)); });
+}
+
+std::vector<LinkEvent> RelayLink::poll() {
+  std::lock_guard lock(impl_->mutex);
+  std::vector<LinkEvent> got;
+  got.swap(impl_->inbox);
+  return got;
+}
+
+bool RelayLink::wait(std::chrono::microseconds timeout) {
+  std::unique_lock lock(impl_->mutex);
+  impl_->arrived.wait_for(lock, timeout, [&] { return !impl_->inbox.empty() || impl_->closedFlag; });
+  return !impl_->inbox.empty();
+}
+
+void RelayLink::close() {
+  asio::post(impl_->ioc, [impl = impl_] { impl->shut(); });
+}
+
+bool RelayLink::closed() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->closedFlag;
+}
+
+bool RelayLink::splitAddress(const std::string& address, std::string& host, std::string& port) {
+  size_t colon = address.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 >= address.size()) return false;
+  host = address.substr(0, colon);
+  port = address.substr(colon + 1);
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  if (port.size() > 5) return false;
+  for (char c : port)
+    if (c < '0' || c > '9') return false;
+  const int p = std::stoi(port);
+  return p > 0 && p < 65536;
+}
+
+bool RelayLink::isLoopback(const std::string& address) {
+  std::string host, port;
+  if (!splitAddress(address, host, port)) return false;
+  if (host == "localhost") return true;
+  beast::error_code ec;
+  auto a = asio::ip::make_address(host, ec);
+  return !ec && a.is_loopback();
+}
+
+}  // namespace flail::net
