@@ -225,6 +225,8 @@ TEST(Relay, RefusesAFloodAndClosesIdleRooms) {
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(lonely.expect(net::Type::Refused).reason, net::Refusal::Idle);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+  // The flooded room went with its seats (the second one's close reaches the relay when it does).
+  for (int i = 0; i < 100 && relay.server.stats().rooms > 0; ++i) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(relay.server.stats().rooms, 0);
 }
 
