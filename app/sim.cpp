@@ -120,7 +120,11 @@ FightResult runFight(Game& game, const FightPlan& plan, const SimOptions& o) {
   }
   for (int i = 0; i < 2; ++i) {
     brain[i]->Difficult = plan.level[i];
-    GameObject* w = e.instantiate(plan.weapon[i], side[i].body->transform().position(), 0);
+    // Each weapon is put in its fighter's hand pointing at the other fighter, so the two places
+    // start as each other's mirror image.
+    const Vec3 at = side[i].body->transform().position();
+    const float otherX = side[1 - i].body->transform().position().x;
+    GameObject* w = e.instantiate(plan.weapon[i], at, otherX < at.x ? 180.0f : 0.0f);
     if (!w) throw FatalError("no weapon template \"" + plan.weapon[i] + "\"");
     side[i].weapon = w;
   }

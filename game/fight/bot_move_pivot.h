@@ -7,7 +7,9 @@
 //
 // "Forward" is the object's local +x; the swing is the in-plane turn about z (side 0
 // counter-clockwise, side 1 clockwise). The bot brain writes `timer` = 0.4 exactly to make the
-// pivot switch direction with a new swing speed.
+// pivot switch direction with a new swing speed. The first swing turns up and over toward the
+// target: counter-clockwise with the target to the right, clockwise with it to the left. Each
+// swing ends with a new one drawn: its direction at random and its speed from 20 to 469.
 #include "engine/core/engine.h"
 #include "engine/core/reflect.h"
 
@@ -24,6 +26,8 @@ class BotMovePivot : public Component {
 
   // The value of `timer` that makes the pivot switch direction.
   static constexpr float kSwitchTimer = 0.4f;
+  // A swing's speed is drawn from these, degrees per second.
+  static constexpr int kSlowestSwing = 20, kFastestSwing = 469;
 
   // parents := pr, and the BOT on pr gets this pivot's steering point as its `pivotMove`.
   void SetParent(GameObject* pr);

@@ -96,6 +96,24 @@ TEST_F(SimRun, TablesCountEachFighterOncePerFight) {
 
 // The two places of the scene are not alike, so the sides take turns at them: a level or a weapon
 // is credited to the side that had it, and the side table tells how the scene's places did.
+// A mirror fight in the cage (the same weapon, the same level) is not decided by the place a
+// fighter starts at: the two places win about as often, within the noise of 160 fights.
+TEST(SimFairness, CageMirrorFightsAreNotDecidedByThePlace) {
+  SimOptions o;
+  o.scene = "5multiplayer1v1";
+  o.fights = 160;
+  o.threads = 4;
+  o.levelMin = o.levelMax = 10;
+  o.weapons = {"weaponSword"};
+  o.seed = 1;
+  SimReport r = runSim(o);
+  for (const SimRow& row : rowsBySide(r)) {
+    SCOPED_TRACE(row.key);
+    EXPECT_GT(row.winRate(), 0.38);
+    EXPECT_LT(row.winRate(), 0.62);
+  }
+}
+
 TEST(SimPlan, SidesTakeTurnsAtTheScenesPlaces) {
   SimOptions o;
   o.fights = 6;

@@ -155,6 +155,39 @@ TEST_F(PivotTest, BrainSwitchDrawsANewSwing) {
   EXPECT_EQ(pivot->speedRot, speed);
 }
 
+// Without a switch from the brain (two fighters always close enough to swing) each swing still
+// ends with a new one drawn: both directions and many speeds come up.
+TEST_F(PivotTest, EachSwingEndsWithANewOneDrawn) {
+  frame();
+  std::set<int> sides;
+  std::set<float> speeds;
+  for (int swing = 0; swing < 40; ++swing) {
+    pivot->timer = -BotMovePivot::swingLength(pivot->speedRot) + 0.001f;  // the swing's last moment
+    frame();
+    EXPECT_FLOAT_EQ(pivot->timer, 0.2f) << "faces the target again";
+    sides.insert(pivot->side);
+    speeds.insert(pivot->speedRot);
+    EXPECT_GE(pivot->speedRot, 20);
+    EXPECT_LE(pivot->speedRot, 469);
+  }
+  EXPECT_EQ(sides.size(), 2u);
+  EXPECT_GT(speeds.size(), 20u);
+}
+
+// The first swing turns up and over toward the target, on whichever side the target stands: two
+// fighters facing each other swing as each other's mirror image.
+TEST_F(PivotTest, FirstSwingTurnsUpTowardTheTarget) {
+  for (float targetX : {9.0f, -7.0f}) {
+    GameObject* p = at("pivot2", {0, 0});
+    GameObject* t = at("foe", {targetX, 1});
+    auto* piv = p->addComponent<BotMovePivot>();
+    piv->target = t;
+    piv->parents = body;
+    frame();
+    EXPECT_EQ(piv->side, targetX > 1 ? 0 : 1) << "target at x " << targetX;
+  }
+}
+
 struct SwingCase {
   float speedRot;
   float seconds;
