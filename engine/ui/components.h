@@ -241,7 +241,9 @@ class UiFadeOver : public Component {
 // 1 (right and up positive) and read 0 while it is hidden, inactive or untouched.
 //
 // Touch: a touch that begins in its area (and on no other control) drags it, and only that
-// touch: the knob follows it up to the base's edge until it lifts, the axes are the knob's
+// touch; so does a touch already down in its area when it appears (shown or made active after it
+// was not: a thumb held on the screen through a fight's countdown steers as soon as the stick
+// shows), unless that touch presses a control or drags another stick. Then the knob follows it up to the base's edge until it lifts, the axes are the knob's
 // offset divided by the radius, and other fingers meanwhile press buttons or drag another stick.
 // The area is the object's rectangle when it sits below a canvas, else the lower-left region of
 // the screen (the left half, below the top quarter). A `floating` joystick moves its base to
@@ -296,6 +298,7 @@ class Joystick : public Component {
   friend class UiSystem;
   void release();
   bool shown_ = true;
+  bool wasShown_ = false;  // shown in the last frame's input (a stick that appears takes a held touch)
   bool dragging_ = false;
   int64_t touch_ = 0;  // the touch dragging it
   Vec2 origin_{};  // screen pixels: the base's centre while dragged

@@ -328,15 +328,19 @@ UiSystem::JoyGeometry UiSystem::geometry(const Joystick& j, const UiNode* n) con
 void UiSystem::updateJoystick(Joystick& j, const Input& in, std::vector<int64_t>& taken, const JoyGeometry& g) {
   if (!j.shown()) {
     j.release();
+    j.wasShown_ = false;
     return;
   }
+  const bool appeared = !j.wasShown_;
+  j.wasShown_ = true;
   if (j.dragging_) {
     const Touch* t = in.touch(j.touch_);
     if (!t || t->phase == TouchPhase::Ended) j.release();
   }
   if (!j.dragging_) {
     for (const Touch& t : in.touches()) {
-      if (t.phase != TouchPhase::Began || !g.area.contains(t.pos)) continue;
+      const bool takes = t.phase == TouchPhase::Began || (appeared && t.phase != TouchPhase::Ended);
+      if (!takes || !g.area.contains(t.pos)) continue;
       if (std::find(taken.begin(), taken.end(), t.id) != taken.end()) continue;
       j.dragging_ = true;
       j.touch_ = t.id;
@@ -436,6 +440,10 @@ void UiSystem::beginFrame(Engine& engine) {
   }
   in->setTextInputWanted(focused_.get() != nullptr);
 
+  // A touch that presses a control or drags a stick is not for a stick that appears now.
+  for (const Press& p : pressed_) taken_.push_back(p.touch);
+  for (const Ref<Joystick>& r : joysticks_)
+    if (r && r->dragging_) taken_.push_back(r->touch_);
   // A control's message may have added joysticks: those were not laid out at the frame's start.
   for (size_t i = 0; i < joysticks_.size(); ++i) {
     Joystick* j = joysticks_[i].get();

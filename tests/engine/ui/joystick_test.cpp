@@ -337,6 +337,73 @@ TEST_F(JoystickTest, HiddenOrInactiveItReadsZeroAndTakesNoInput) {
   expectAxes({0, 0}, "inactive");
 }
 
+// A thumb already on the screen when a stick appears (held through a fight's countdown, or from
+// one round into the next) steers it at once; a stick that was there all along still takes only
+// a touch that begins on it.
+TEST_F(JoystickTest, AStickThatAppearsTakesAThumbAlreadyDownInItsArea) {
+  GameObject* c = canvas();
+  GameObject* drop = rect(c, "Drop", {0, 0}, {120, 120}, {40, 40}, {0, 0});  // (40..160, 560..680) px
+  drop->addComponent<Button>();
+  drop->addComponent<UiImage>();
+  Joystick* right = engine.createObject("Joystick2")->addComponent<Joystick>();
+  right->keySet = Joystick::kArrowKeys;  // area: the right half
+  joy->keySet = Joystick::kWasdKeys;
+  struct Case { Vec2 at; bool liftsAsItShows; bool takes; const char* what; };
+  const Case cases[] = {
+      {{300, 500}, false, true, "held in its area"},
+      {{300, 100}, false, false, "held above its area"},
+      {{100, 620}, false, false, "held on a button"},
+      {{300, 500}, true, false, "lifted in the frame it shows"},
+  };
+  for (const Case& c : cases) {
+    engine.sendMessage(&joy->gameObject(), "Hide");
+    frame();
+    input->pressTouch(7, c.at);
+    frame();
+    frame();  // the touch stands still
+    EXPECT_FALSE(joy->dragging()) << c.what << ": hidden";
+    engine.sendMessage(&joy->gameObject(), "Show");
+    if (c.liftsAsItShows) input->releaseTouch(7);
+    frame();
+    EXPECT_EQ(joy->dragging(), c.takes) << c.what;
+    if (c.liftsAsItShows) continue;
+    input->moveTouch(7, c.at + Vec2(55, 0));
+    frame();
+    EXPECT_NEAR(joy->horizontal(), c.takes ? 0.5f : 0.0f, 1e-4) << c.what << ": the base starts under the thumb";
+    input->releaseTouch(7);
+    frame();
+  }
+  // A thumb dragging one stick is not taken by another that appears under it.
+  engine.sendMessage(&joy->gameObject(), "Hide");
+  input->pressTouch(8, {700, 500});
+  frame();
+  ASSERT_TRUE(right->dragging());
+  input->moveTouch(8, {300, 500});
+  frame();
+  engine.sendMessage(&joy->gameObject(), "Show");
+  frame();
+  EXPECT_FALSE(joy->dragging()) << "the other stick keeps its thumb";
+  EXPECT_EQ(right->touchId(), 8);
+  input->releaseTouch(8);
+  frame();
+  // Made active again (a stick of a new round): the same as shown.
+  joy->gameObject().setActive(false);
+  frame();
+  input->pressTouch(9, {300, 500});
+  frame();
+  joy->gameObject().setActive(true);
+  frame();
+  EXPECT_TRUE(joy->dragging()) << "made active under a thumb";
+  input->releaseTouch(9);
+  frame();
+  // Shown all along: a held thumb sliding in from elsewhere is not taken.
+  input->pressTouch(10, {300, 100});
+  frame();
+  input->moveTouch(10, {300, 500});
+  frame();
+  EXPECT_FALSE(joy->dragging());
+}
+
 TEST_F(JoystickTest, AxesAreRuntimePropertiesForTheDriveProtocol) {
   input->setKey(Key::Left, true);
   frame();
