@@ -9,7 +9,10 @@
 #include "app/replay.h"
 #include "engine/core/log.h"
 #include "engine/core/utf8_check.h"
+#include "engine/input/input.h"
+#include "engine/platform/notifications.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/web_request.h"
 #include "engine/render/render_system.h"
 #include "engine/store/prefs.h"
 #include "game/menus/replay_list.h"
@@ -104,6 +107,18 @@ void AppKeptFights::runPending() {
   const DateTime clockWas = e.clock().now();
   RenderSystem* rs = RenderSystem::of(e);
   const std::pair<int, int> screenWas = rs ? rs->screenSizeSet() : std::pair<int, int>{};  // the replay sets its own
+  // The replay's touches and keys are its own: the player's come back as they stand after it.
+  Input& input = game_.input();
+  input.beginReplay();
+  // It reaches no service of the device: its reminders go to a schedule of its own, its web
+  // requests stay on this machine, its addresses and quit request go nowhere.
+  std::shared_ptr<Notifications> reminders = e.serviceShared<Notifications>();
+  e.setService<Notifications>(std::make_shared<Notifications>());
+  WebRequests* web = WebRequests::of(e);
+  const bool webWasLoopback = web && web->loopbackOnly();
+  if (web) web->setLoopbackOnly(true);
+  Platform* platform = Platform::of(e);
+  if (platform) platform->setReplaying(true);
   // The replay's first scene makes the kept objects (dispatcher, channel UI) again, as they were.
   for (GameObject* root : std::vector<GameObject*>(e.roots().begin(), e.roots().end()))
     if (root->persistent()) e.destroy(root);
@@ -129,6 +144,10 @@ void AppKeptFights::runPending() {
   e.time() = time;
   e.setPhysicsBacklog(backlog);
   if (rs) rs->setScreenSize(screenWas.first, screenWas.second);
+  input.endReplay();
+  e.setService<Notifications>(reminders);
+  if (web) web->setLoopbackOnly(webWasLoopback);
+  if (platform) platform->setReplaying(false);
   if (clockWasSet)
     e.clock().set(clockWas);
   else

@@ -158,6 +158,13 @@ class Engine {
       if (k == key) return static_cast<T*>(v.get());
     return nullptr;
   }
+  // The same, shared (to put it back after another stood in for it).
+  template <typename T> std::shared_ptr<T> serviceShared() const {
+    const void* key = &detail::TypeKey<T>::id;
+    for (const auto& [k, v] : services_)
+      if (k == key) return std::static_pointer_cast<T>(v);
+    return nullptr;
+  }
 
   // Components that are alive, in creation order (for subsystems that walk them).
   const std::vector<Component*>& components() const { return components_; }

@@ -158,14 +158,25 @@ void Input::afterPhysicsStep(Engine&) {
   for (uint8_t& b : padSinceStep_) b = 0;
 }
 
-void Input::beginFrame(Engine& engine) {
-  if (playing_) {
-    st_ = played_;
-    playing_ = false;
-    queue_.clear();
-    noteSinceStep(engine);
-    return;
-  }
+void Input::beginReplay() {
+  if (replaying_) return;
+  live_ = st_;
+  replaying_ = true;
+}
+
+void Input::endReplay() {
+  if (!replaying_) return;
+  replaying_ = false;
+  playing_ = false;
+  st_ = std::move(live_);
+  live_ = InputState{};
+  // What the replay pressed is not the player's press.
+  secondarySinceStep_ = false;
+  keysSinceStep_ = 0;
+  for (uint8_t& b : padSinceStep_) b = 0;
+}
+
+void Input::nextLiveState() {
   st_.down = st_.up = false;
   st_.secondaryDown = st_.backDown = false;
   st_.typed.clear();
@@ -173,6 +184,22 @@ void Input::beginFrame(Engine& engine) {
   for (bool& k : st_.keysDown) k = false;
   for (PadState& p : st_.pads) p.down = 0;
   applyEvents();
+}
+
+void Input::beginFrame(Engine& engine) {
+  if (replaying_) {  // the player's events go to the live input put aside
+    std::swap(st_, live_);
+    nextLiveState();
+    std::swap(st_, live_);
+  }
+  if (playing_) {
+    st_ = played_;
+    playing_ = false;
+    if (!replaying_) queue_.clear();  // else they are the live input's, applied a frame at a time
+    noteSinceStep(engine);
+    return;
+  }
+  if (!replaying_) nextLiveState();
   noteSinceStep(engine);
 }
 

@@ -132,8 +132,15 @@ class Input : public Subsystem {
     if (validPad(pad)) st_.pads[pad].stick = v;
   }
   void setPadButton(int pad, PadButton b, bool held);
-  // Replays: the next frame reads exactly `s`; the events queued so far are dropped.
+  // Replays: the next frame reads exactly `s`; the events queued so far are dropped (outside a
+  // replay in a running game, see below).
   void playState(const InputState& s) { played_ = s; playing_ = true; }
+  // A replay played inside a running game (a kept fight from the hub): the live input is put
+  // aside while the replay's states play, the player's events meanwhile still reach it (a finger
+  // lifted during the replay is up after it), and endReplay() gives it back as it stands, so no
+  // touch or key of the replay stays held in the live game.
+  void beginReplay();
+  void endReplay();
   // Text input is on while a text field has the focus (the window starts SDL's IME for it).
   void setTextInputWanted(bool on) { textWanted_ = on; }
   bool textInputWanted() const { return textWanted_; }
@@ -155,6 +162,8 @@ class Input : public Subsystem {
     std::string text;
   };
   void applyEvents();
+  // The live input's next frame: this frame's presses and releases cleared, the events applied.
+  void nextLiveState();
   void noteSinceStep(Engine& engine);
   Touch* findTouch(int64_t id);
   std::deque<Event> queue_;
@@ -165,6 +174,8 @@ class Input : public Subsystem {
   uint8_t padSinceStep_[kPads] = {};
   InputState played_;
   bool playing_ = false;
+  bool replaying_ = false;
+  InputState live_;  // while replaying_: the player's own input
   bool textWanted_ = false;
 };
 

@@ -147,6 +147,10 @@ bool Platform::isOpenableAddress(const std::string& address) {
 }
 
 bool Platform::openURL(const std::string& address) {
+  if (replaying_) {
+    log::info("a replay opens " + address + ": not opened");
+    return false;
+  }
   if (!isOpenableAddress(address)) {
     log::warn("not opening \"" + address + "\": only http and https addresses open in the browser");
     return false;

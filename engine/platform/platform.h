@@ -10,6 +10,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/json_reader.h"
+#include "engine/core/log.h"
 
 namespace flail {
 
@@ -62,7 +63,10 @@ class Platform : public Subsystem {
   void waitForOpeners();
 
   // The application asked to end; the main loop ends after the current frame.
-  void requestQuit() { quitRequested_ = true; }
+  void requestQuit() {
+    if (replaying_) log::info("a replay asked the game to end: it goes on");
+    else quitRequested_ = true;
+  }
   bool quitRequested() const { return quitRequested_; }
 
   bool isEditor() const { return settings_.editor; }
@@ -73,12 +77,18 @@ class Platform : public Subsystem {
   const PlatformSettings& settings() const { return settings_; }
   void setSettings(PlatformSettings s) { settings_ = std::move(s); }
 
+  // While a recorded fight plays in the running game, it reaches nothing of the device: an
+  // address it opens is only logged, and its quit request does not end the game.
+  void setReplaying(bool on) { replaying_ = on; }
+  bool replaying() const { return replaying_; }
+
   // Delivers the messages Java sent since the last frame.
   void beginFrame(Engine& engine) override;
 
  private:
   PlatformSettings settings_;
   bool quitRequested_ = false;
+  bool replaying_ = false;
   std::vector<std::thread> openers_;
 };
 

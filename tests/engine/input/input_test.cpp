@@ -129,6 +129,53 @@ TEST(InputTouches, LiveEventsGoOnFromAPlayedState) {
   EXPECT_EQ(describe(in), "6S@900,300 8B@500,500 | 8B@500,500 down");
 }
 
+// A replay played inside a running game puts the live input aside and gives it back as it
+// stands when it ends: the replay's fingers and keys are not left held, and what the player did
+// meanwhile (a finger lifted, one pressed) is there, each transition in a frame of its own.
+TEST(InputTouches, AReplayInsideARunningGameLeavesTheLiveInputAsThePlayerHasIt) {
+  TypeRegistry types;
+  Engine engine{types};
+  Input in;
+  in.pressTouch(1, {100, 100});
+  in.setKey(Key::A, true);
+  in.beginFrame(engine);
+  ASSERT_EQ(describe(in), "1B@100,100 | 1B@100,100 down");
+  in.beginReplay();
+  InputState s;  // the replay's last frame: two thumbs and a key held
+  s.held = true;
+  s.pos = {300, 400};
+  s.phase = TouchPhase::Stationary;
+  s.pointerId = 5;
+  s.touches = {{5, {300, 400}, TouchPhase::Stationary}, {6, {900, 400}, TouchPhase::Stationary}};
+  s.keys[int(Key::Right)] = true;
+  s.keysDown[int(Key::Right)] = true;
+  for (int frame = 0; frame < 3; ++frame) {
+    if (frame == 1) {  // the player lifts the finger and presses another while the replay plays
+      in.releaseTouch(1);
+      in.pressTouch(2, {700, 200});
+      in.setKey(Key::A, false);
+    }
+    in.playState(s);
+    in.beginFrame(engine);
+    EXPECT_EQ(describe(in), "5S@300,400 6S@900,400 | 5S@300,400") << "replay frame " << frame;
+    EXPECT_TRUE(in.keyHeld(Key::Right));
+  }
+  in.endReplay();
+  in.beginFrame(engine);
+  EXPECT_EQ(describe(in), "2S@700,200 | 2S@700,200") << "the replay's thumbs are gone; the player's finger is the pointer";
+  EXPECT_FALSE(in.keyHeld(Key::Right));
+  EXPECT_FALSE(in.keyHeld(Key::A));
+  EXPECT_FALSE(in.keySinceStep(Key::Right)) << "the replay's press is not the player's";
+  // Once that finger lifts, the next tap reads as a tap.
+  in.releaseTouch(2);
+  in.beginFrame(engine);
+  in.tap({50, 60});
+  in.beginFrame(engine);
+  EXPECT_EQ(describe(in), "-1B@50,60 | -1B@50,60 down");
+  in.beginFrame(engine);
+  EXPECT_EQ(describe(in), "-1E@50,60 | -1E@50,60 up");
+}
+
 // A key or a gamepad button pressed and let go within one frame, or held only through frames
 // that ran no physics step, still reaches the next step; a step, or a frame of a paused game,
 // forgets it.

@@ -201,6 +201,28 @@ TEST_F(BrowserStandIn, AScriptedRunLogsTheAddressAndStartsNothing) {
   EXPECT_EQ(lines.back().text, "scripted run: not opening https://play.example.com/store?id=1 in the browser");
 }
 
+// While a recorded fight plays in the running game it reaches nothing of the device: its
+// address is logged and opens nothing, its quit request leaves the game running; afterwards both
+// work again.
+TEST_F(BrowserStandIn, AReplayOpensNothingAndDoesNotEndTheGame) {
+  Platform p = platform();
+  p.setReplaying(true);
+  EXPECT_FALSE(p.openURL("https://example.com/store"));
+  p.requestQuit();
+  p.waitForOpeners();
+  EXPECT_FALSE(fs::exists(out_)) << "the browser was started";
+  EXPECT_FALSE(p.quitRequested());
+  auto lines = log::drain();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.front().text.find("https://example.com/store"), std::string::npos);
+  p.setReplaying(false);
+  EXPECT_TRUE(p.openURL("https://example.com/store"));
+  p.waitForOpeners();
+  EXPECT_EQ(args(), (std::vector<std::string>{"1", "https://example.com/store"}));
+  p.requestQuit();
+  EXPECT_TRUE(p.quitRequested());
+}
+
 TEST_F(BrowserStandIn, MissingBrowserProgramIsAWarning) {
   PlatformSettings s;
   s.browser = (dir_ / "no-such-browser").string();
