@@ -729,7 +729,10 @@ void ReplayRecorder::pause() {
 
 void ReplayRecorder::sceneUnloaded(Engine&) {
   if (finished_ || paused_) return;
-  if (!framing_) end();
+  // The kept objects the ending scene made are those alive now, before the next scene is built
+  // (its own kept objects are the next recording's).
+  if (framing_) keptAtEnd_ = persistentRoots(engine_);
+  else end();
   begin();
 }
 
@@ -805,14 +808,17 @@ void ReplayRecorder::end() {
   }
   // A scene that made objects kept across scene loads is played again before every later fight
   // (the fight reads them), as long as its objects live.
-  std::vector<GameObject*> now = persistentRoots(engine_);
+  std::vector<GameObject*> now = keptAtEnd_ ? std::move(*keptAtEnd_) : persistentRoots(engine_);
+  keptAtEnd_.reset();
   bool made = false;
   for (GameObject* o : now)
     if (std::find(persistentAtBegin_.begin(), persistentAtBegin_.end(), o) == persistentAtBegin_.end() &&
         std::find(known_.begin(), known_.end(), o) == known_.end())
       made = true;
+  // Not a fight, though: what a fight scene keeps (its play-time keeper) the next fight scene
+  // brings again, and no fight reads it; a fight before would make every later file as long.
   if (made) {
-    if (taint_.empty()) origins_.push_back(*rec_);
+    if (taint_.empty() && !isFight_) origins_.push_back(*rec_);
     known_ = now;
   }
   rec_.reset();
@@ -882,7 +888,9 @@ class SegmentStarter : public Subsystem {
   const ReplaySegment* pending = nullptr;
   int steps = 0;  // the physics steps of the frame being played
   void physicsStep(Engine&, float) override { ++steps; }
+  uint64_t unloads = 0;  // scenes left so far (a versus round's next round reloads its own name)
   void sceneUnloaded(Engine& e) override {
+    ++unloads;
     if (!pending) return;
     const ReplaySegment& seg = *pending;
     pending = nullptr;
@@ -973,6 +981,7 @@ ReplayOutcome playReplay(Game& game, const Replay& replay, const std::function<b
       starter->pending = &seg;
       e.loadSceneNow(seg.scene);
     }
+    const uint64_t loaded = starter->unloads;
     const size_t count = seg.frameCount();
     for (size_t i = 0; i < count; ++i) {
       const ReplayFrame& f = feed.at(seg, names[k], i);
@@ -992,7 +1001,7 @@ ReplayOutcome playReplay(Game& game, const Replay& replay, const std::function<b
       ++o.frames;
       o.seconds += f.dt;
       if (o.firstMismatch < 0 && !same) o.firstMismatch = int(i);
-      if (e.sceneName() == seg.scene) {  // the fight's state until the scene is left
+      if (starter->unloads == loaded) {  // the fight's state until the scene is left
         if (std::string result = fightResult(e); !result.empty()) {
           o.result = result;
           o.health.clear();

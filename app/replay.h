@@ -140,6 +140,7 @@ class ReplayRecorder : public Subsystem {
   std::optional<ReplaySegment> rec_;
   std::optional<ReplaySegment> next_;  // begun during a frame, whose input still belongs to rec_
   std::vector<GameObject*> persistentAtBegin_, nextPersistent_;
+  std::optional<std::vector<GameObject*>> keptAtEnd_;  // taken when the scene ending in a frame unloaded
   std::vector<ReplaySegment> origins_;  // the segments that made today's kept objects
   std::vector<GameObject*> known_;      // the kept objects those segments made
   mutable Replay current_;

@@ -194,6 +194,8 @@ void MainConfig::Awake() {
   if (versusMode) {
     joy2 = findOrReport("Joystick2");
     releaseButton2 = e.find("releaseButton2");
+    // The score shows from the round's first picture (the frame that reloads the arena draws it).
+    versusStart();
   }
 
   for (GameObject* j : {joy.get(), joy2.get()}) {
@@ -232,7 +234,6 @@ void MainConfig::Start() {
     else if (*n <= 2) p.setInt(keys::kNoads, 0);
   }
   p.setInt(keys::kContinue, 0);
-  if (versusMode) versusStart();
 
   if (startCountdown > 0) {
     countdownLeft_ = startCountdown;

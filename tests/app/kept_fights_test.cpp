@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,8 @@
 #include "app/game.h"
 #include "app/replay.h"
 #include "engine/core/kept_fights.h"
+#include "engine/input/input.h"
+#include "engine/platform/notifications.h"
 #include "engine/render/components.h"
 #include "engine/render/render_system.h"
 #include "engine/store/prefs.h"
@@ -270,6 +273,139 @@ TEST_F(KeptFightsHub, APressPlaysTheFightAndComesBackToTheHubWithTheProfileUntou
   ReplayOutcome outcome = playReplay(other, readReplay(files[0]));
   EXPECT_EQ(outcome.frames, 60);
   EXPECT_EQ(outcome.firstMismatch, -1);
+}
+
+// A kept fight carries what made the objects it reads (the first scene) and itself: not the
+// player's time in the hub before it, nor an earlier fight (whose keeper of play time lives on).
+TEST_F(KeptFightsHub, AKeptFightCarriesOnlyTheFirstSceneAndItself) {
+  e().loadSceneNow("Loading");
+  for (int i = 0; i < 10 && e().sceneName() != "MainMenu"; ++i) game_->frame(0.02f);
+  ASSERT_EQ(e().sceneName(), "MainMenu");
+  const int firstScene = int(e().time().frameCount);
+  for (int visit = 0; visit < 2; ++visit) {
+    for (int i = 0; i < 3000; ++i) game_->frame(1.0f / 60);  // fifty seconds in the hub
+    // The fight starts as a player starts it: a tap on the online page's play button, whose
+    // frame loads the fight.
+    e().findObjectOfType<Menu>()->HitButton(e().find("b_online"));
+    for (int i = 0; i < 30; ++i) game_->frame(1.0f / 60);
+    Vec3 at = e().find("b_playMultiplayer")->transform().position();
+    game_->input().tap(game_->worldToScreen({at.x, at.y}));
+    for (int i = 0; i < 2; ++i) game_->frame(1.0f / 60);
+    ASSERT_NE(e().sceneName().find("multiplayer"), std::string::npos) << e().sceneName();
+    for (int i = 0; i < 88; ++i) game_->frame(1.0f / 60);
+    openHub();
+  }
+  auto files = kept();
+  ASSERT_EQ(files.size(), 2u);
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    Replay r = readReplay(file);
+    std::vector<std::string> before;
+    size_t frames = 0;
+    for (const ReplaySegment& seg : r.prologue) {
+      before.push_back(seg.scene);
+      frames += seg.frameCount();
+    }
+    EXPECT_EQ(before, std::vector<std::string>{"Loading"});
+    EXPECT_LE(frames, size_t(firstScene));
+    EXPECT_LE(r.fight.frameCount(), 90u);
+    EXPECT_LT(fs::file_size(file), 60000u);
+    GameOptions o;
+    o.profilePath = ":memory:";
+    Game other(o);
+    ReplayOutcome played = playReplay(other, r);
+    EXPECT_EQ(played.firstMismatch, -1);
+    EXPECT_TRUE(played.prologueMatched);
+  }
+}
+
+// A versus round that another follows: its file and its replay end with the round's winner,
+// although the arena reloads under the same name, and the score shown from the next round's
+// first picture on is the match's (every round's video ends on that picture).
+TEST_F(KeptFightsHub, AVersusRoundFollowedByAnotherReplaysWithItsWinner) {
+  auto score = [](Engine& e) { return e.findPath("Main Camera/versusScore")->getComponent<TextMesh>()->text; };
+  fight("5Versus", 170);
+  e().findPath("HERO2")->getComponent<Stats>()->DoDamage(1000, 0);
+  std::vector<std::string> shown;  // the score after each frame, the restart's included
+  for (int i = 0; i < int(MainConfig::kRoundPause * 60) + 10; ++i) {
+    game_->frame(1.0f / 60);
+    shown.push_back(score(e()));
+  }
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "0 : 0"), 0) << "the score never reads 0 : 0 after the round";
+  openHub();
+  auto files = kept();
+  ASSERT_EQ(files.size(), 2u) << "the round and the next, unfinished";
+  Replay round = readReplay(files[1]);
+  EXPECT_EQ(round.outcome, "player 1");
+
+  GameOptions o;
+  o.profilePath = ":memory:";
+  Game other(o);
+  std::string last;
+  ReplayOutcome played = playReplay(other, round, [&](int i) {
+    if (i + 1 == 170) other.engine().findPath("HERO2")->getComponent<Stats>()->DoDamage(1000, 0);  // the same blow
+    last = score(other.engine());
+    return true;
+  });
+  EXPECT_EQ(played.firstMismatch, -1);
+  EXPECT_EQ(played.result, "player 1") << describeOutcome(played);
+  for (const auto& [fighter, hp] : played.health)  // the fallen one is gone; the other stands
+    EXPECT_TRUE(fighter == "HERO" ? hp > 0 : hp <= 0) << describeOutcome(played);
+  EXPECT_EQ(last, "1 : 0") << "the last picture: the next round's arena with the match's score";
+}
+
+// A kept fight played from the hub leaves nothing of itself in the live game: the thumbs it
+// ended with are not held (the first tap on the hub works), and the reminders its first scene
+// schedules go to a schedule of its own, not the device's.
+TEST_F(KeptFightsHub, APlayedFightLeavesNoTouchAndNoReminderBehind) {
+  e().loadSceneNow("Loading");  // the first scene schedules the reminders
+  for (int i = 0; i < 10 && e().sceneName() != "MainMenu"; ++i) game_->frame(0.02f);
+  ASSERT_EQ(e().sceneName(), "MainMenu");
+  Notifications* device = Notifications::of(e());
+  ASSERT_NE(device, nullptr);
+  ASSERT_EQ(device->scheduled().size(), 4u);
+  // A versus round left with both thumbs on the screen.
+  fight("5Versus", 170);
+  game_->input().pressTouch(1, {320, 420});
+  game_->input().pressTouch(2, {960, 420});
+  for (int i = 0; i < 20; ++i) game_->frame(1.0f / 60);
+  openHub();
+  game_->input().releaseTouch(1);
+  game_->input().releaseTouch(2);
+  game_->frame(1.0f / 60);
+  game_->frame(1.0f / 60);
+  ASSERT_EQ(kept().size(), 1u);
+  ASSERT_TRUE(game_->input().touches().empty());
+
+  for (int session = 0; session < 3; ++session) {
+    SCOPED_TRACE("replay " + std::to_string(session + 1));
+    ASSERT_EQ(e().sceneName(), "MainMenu");
+    ASSERT_NE(e().find("Menu"), nullptr);
+    press(0);
+    game_->frame(1.0f / 60);  // the fight plays now
+    for (int i = 0; i < 10 && e().sceneName() != "MainMenu"; ++i) game_->frame(0.02f);
+    ASSERT_EQ(e().sceneName(), "MainMenu");
+    ASSERT_NE(e().service<KeptFights>()->lastPlayed().find("与录像一致"), std::string::npos)
+        << e().service<KeptFights>()->lastPlayed();
+    EXPECT_TRUE(game_->input().touches().empty()) << "the replay's thumbs are not held";
+    EXPECT_EQ(Notifications::of(e()), device) << "the device's schedule is the game's again";
+    // The game starts over after the replay, and its first scene replaces the player's four
+    // reminders; the replay's own are nowhere.
+    std::vector<int> ids, saved;
+    for (const Notification& n : device->scheduled()) ids.push_back(n.id);
+    for (const char* key : {"Notify", "Notify4", "Notify2", "Notify6"}) saved.push_back(game_->prefs().getInt(key));
+    EXPECT_EQ(ids, saved) << "the device holds the four reminders the player's profile names";
+    // The player's first tap on the info button opens the info page.
+    Menu* menu = e().findObjectOfType<Menu>();
+    menu->HitButton(e().find("b_online"));
+    for (int i = 0; i < 30; ++i) game_->frame(1.0f / 60);
+    Vec3 at = e().find("b_info")->transform().position();
+    game_->input().tap(game_->worldToScreen({at.x, at.y}));
+    game_->frame(1.0f / 60);
+    game_->frame(1.0f / 60);
+    for (int i = 0; i < 30; ++i) game_->frame(1.0f / 60);
+    EXPECT_NEAR(e().find("Menu")->transform().position().x, 300, 1) << "the info page after one tap";
+  }
 }
 
 }  // namespace
