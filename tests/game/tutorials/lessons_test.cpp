@@ -13,6 +13,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/fight/controll.h"
 #include "game/match/main_config.h"
+#include "game/services/sdk_use_ui.h"
 #include "game/tutorials/dialog_texts.h"
 #include "game/tutorials/first_battle_off.h"
 #include "game/tutorials/tutorial1.h"
@@ -372,6 +373,29 @@ TEST_F(LessonTest, PanelAcceptsATapOnlyAfterSixTenthsOfASecond) {
     EXPECT_EQ(mc->gameEnd, c.finishStage);
     EXPECT_EQ(f().prefs().getString("StoryLevel"), c.finishStage ? "5" : "4");
   }
+}
+
+TEST_F(LessonTest, ATapOnTheExitDialogIsNotTheLessonsTap) {
+  camera();
+  GameObject* ui = e().instantiate("SDKUseUI", {0, 0, 0}, 0);
+  GameObject* next = named("nextPanel");
+  next->setActive(false);
+  GameObject* panel = named("panel");
+  panel->addComponent<dialogTexts>()->nextObject = next;
+  run(0.7f);
+  f().input().pressBack();
+  f().frames(1, kDt);
+  ASSERT_TRUE(ui->getComponent<SDKUseUI>()->exitPanelOpen());
+  tap();  // on the dialog, over the panel
+  f().frames(1, kDt);  // the finger lifts
+  EXPECT_TRUE(panel->activeSelf()) << "the panel still waits";
+  EXPECT_FALSE(next->activeSelf());
+  ui->getComponent<SDKUseUI>()->OnExitPanelClick(false);
+  EXPECT_EQ(timeScale(), 0) << "the panel's pause is given back";
+  tap();
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_TRUE(next->activeSelf());
+  (void)log::drain();
 }
 
 TEST_F(LessonTest, PanelKeepsItsShownTimeAcrossAHideAndNeitherPausesNorWaitsWhenAlwaysOn) {
