@@ -44,6 +44,10 @@ std::vector<KeptFight> AppKeptFights::list() {
       k.seconds = r.fight.seconds();
       k.frames = int(r.fight.frameCount());
       k.outcome = r.outcome;
+    } catch (const ReplayFromNewerBuild& e) {
+      k.error = e.what();
+      k.newerVersion = e.version;
+      k.readsUpTo = Replay::kVersion;
     } catch (const std::exception& e) {
       k.error = e.what();
     }

@@ -119,6 +119,9 @@ class Reader {
   [[noreturn]] void fail(const std::string& why) const {
     throw ReplayError(utf8::forMessage(name_, kShownPath) + ": " + why);
   }
+  [[noreturn]] void failNewer(const std::string& why, uint32_t version) const {
+    throw ReplayFromNewerBuild(utf8::forMessage(name_, kShownPath) + ": " + why, version);
+  }
   void need(size_t n) {
     if (!fill(n)) fail("truncated: the file ends inside " + what());
   }
@@ -500,8 +503,9 @@ Replay decode(Reader& r, bool keepFrames) {
   uint32_t version = r.u32();
   if (version == 0) r.fail("damaged: it gives replay version 0, which no build writes");
   if (version > Replay::kVersion)
-    r.fail("replay version " + std::to_string(version) + " is newer than this build reads (version " +
-           std::to_string(Replay::kVersion) + " and older)");
+    r.failNewer("replay version " + std::to_string(version) + " is newer than this build reads (version " +
+                    std::to_string(Replay::kVersion) + " and older)",
+                version);
   Replay out;
   out.version = version;
   r.at("the list of kept objects");

@@ -83,6 +83,12 @@ class ReplayError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+// A file written by a newer build: not damaged, only not readable here.
+class ReplayFromNewerBuild : public ReplayError {
+ public:
+  ReplayFromNewerBuild(const std::string& what, uint32_t version) : ReplayError(what), version(version) {}
+  uint32_t version;  // the file's
+};
 
 std::string encodeReplay(const Replay& r);
 // `name` is what errors call the bytes (the file's path).

@@ -2,6 +2,7 @@
 // The kept fights as the hub shows them: a service the application registers (the replay files
 // and their reader live there), so the hub lists them and asks for one to be played without
 // knowing how a replay is read or run.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct KeptFight {
   // versus round's winner "player 1" / "player 2"; "" when the file does not say (version 1).
   std::string outcome;
   std::string error;       // what is wrong with the file, "" when it reads
+  // Not damaged, only from a newer build: the file's version (and `error` says so), else 0.
+  uint32_t newerVersion = 0;
+  uint32_t readsUpTo = 0;  // then: the newest version this build reads
 };
 
 class KeptFights {

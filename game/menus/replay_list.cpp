@@ -51,7 +51,13 @@ std::string wrap(const std::string& text, size_t width) {
 
 }  // namespace
 
+std::string ReplayList::newerText(const KeptFight& k) {
+  return shortName(k.file) + ": 由较新版本的游戏录制 (第 " + std::to_string(k.newerVersion) +
+         " 版)\n本版本只能播放第 " + std::to_string(k.readsUpTo) + " 版及更早的回放, 请更新游戏";
+}
+
 std::string ReplayList::rowText(const KeptFight& k) {
+  if (k.newerVersion) return "无法播放 (较新版本的回放): " + shortName(k.file);
   if (!k.error.empty()) return "无法播放 (文件已损坏): " + shortName(k.file);
   // "2026-12-24T10:15:00" shown as "2026-12-24 10:15"
   std::string when = k.recordedAt.substr(0, 16);
@@ -76,7 +82,7 @@ void ReplayList::Refresh() {
   KeptFights* service = engine().service<KeptFights>();
   fights_ = service ? service->list() : std::vector<KeptFight>{};
   if (fights_.size() > size_t(kRows)) fights_.resize(size_t(kRows));
-  int damaged = 0;
+  int damaged = 0, newer = 0;
   for (int i = 0; i < kRows; ++i) {
     GameObject* row = gameObject().child("fight" + std::to_string(i));
     if (!row) {
@@ -87,7 +93,8 @@ void ReplayList::Refresh() {
     row->setActive(shown);
     if (!shown) continue;
     const KeptFight& k = fights_[size_t(i)];
-    damaged += !k.error.empty();
+    damaged += !k.error.empty() && !k.newerVersion;
+    newer += k.newerVersion != 0;
     GameObject* button = row->child("b_replay");
     if (button) {
       // A damaged row stays a "Button": its press tells what is wrong with the file (a
@@ -105,6 +112,8 @@ void ReplayList::Refresh() {
     tip = "上次回放: " + service->lastPlayed();
   else if (damaged)
     tip = "有 " + std::to_string(damaged) + " 个回放文件已损坏, 无法播放; 点击它查看原因";
+  else if (newer)
+    tip = "有 " + std::to_string(newer) + " 个回放来自较新版本的游戏; 点击它查看详情";
   else
     tip = "点击一场战斗观看回放";
   setText(gameObject().child("t_replayTip"), tip);
@@ -116,6 +125,12 @@ void ReplayList::press(GameObject* button) {
   const size_t n = size_t(std::atoi(row->name().c_str() + 5));
   if (n >= fights_.size()) return;
   const KeptFight& k = fights_[n];
+  if (k.newerVersion) {
+    ChannelUiShowTip(engine(), "回放来自较新版本的游戏, 无法播放");
+    setText(gameObject().child("t_replayTip"), newerText(k));
+    log::warn("ReplayList: " + k.error);
+    return;
+  }
   if (!k.error.empty()) {
     ChannelUiShowTip(engine(), "回放文件已损坏, 无法播放");  // what is wrong goes on the list's line
     setText(gameObject().child("t_replayTip"), wrap(shortName(k.file) + ": " + reason(k), 54));

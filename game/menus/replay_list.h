@@ -4,7 +4,8 @@
 // newest first, when the hub opens. A row names the scene, when the fight began, how long it
 // ran and how it ended (victory, defeat, unfinished, or which player took a versus round; a
 // file of the first version does not say); a file the replay reader refuses shows as such, and a press on it tells what is wrong (on
-// the list's last line, with a short tip). A press on a good row asks the application to play that fight in the window; the
+// the list's last line, with a short tip); a file of a newer build is not called damaged: its
+// row and its press say a newer version wrote it. A press on a good row asks the application to play that fight in the window; the
 // game comes back to the hub after it. "t_replayTip" says how the last fight played from here
 // ended, else what the list holds.
 #include <string>
@@ -24,6 +25,8 @@ class ReplayList : public Component {
   // A press on a row's button.
   void press(GameObject* button);
   static std::string rowText(const KeptFight& k);
+  // What the list's last line says on a press on a file of a newer build (two lines).
+  static std::string newerText(const KeptFight& k);
   // The player's word for a kept fight's outcome ("胜利", "失败", "未结束", "玩家1胜", "玩家2胜"),
   // "" for an outcome the file does not give.
   static std::string outcomeText(const std::string& outcome);

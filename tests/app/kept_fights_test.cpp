@@ -17,8 +17,10 @@
 #include "engine/core/kept_fights.h"
 #include "engine/input/input.h"
 #include "engine/platform/notifications.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/components.h"
 #include "engine/render/render_system.h"
+#include "engine/render/text.h"
 #include "engine/store/prefs.h"
 #include "game/fight/stats.h"
 #include "game/match/main_config.h"
@@ -273,6 +275,48 @@ TEST_F(KeptFightsHub, APressPlaysTheFightAndComesBackToTheHubWithTheProfileUntou
   ReplayOutcome outcome = playReplay(other, readReplay(files[0]));
   EXPECT_EQ(outcome.frames, 60);
   EXPECT_EQ(outcome.firstMismatch, -1);
+}
+
+// A file written by a newer build is not damaged: its row and a press on it say a newer version
+// recorded it, in the list's language and on lines that fit the list.
+TEST_F(KeptFightsHub, AFileOfANewerBuildIsCalledSoInWordsThatFitTheList) {
+  fight("1multiplayer1v1", 30);
+  openHub();
+  ASSERT_EQ(kept().size(), 1u);
+  const std::string file = kept()[0];
+  {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(8);  // after "FLAILRPL": the version
+    const char three[4] = {3, 0, 0, 0};
+    f.write(three, 4);
+  }
+  openHub();
+  auto list = e().service<KeptFights>()->list();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].newerVersion, 3u) << list[0].error;
+  EXPECT_EQ(rowText(0), "无法播放 (较新版本的回放): 0001-1multiplayer1v1");
+  EXPECT_EQ(tip(), "有 1 个回放来自较新版本的游戏; 点击它查看详情");
+  press(0);
+  game_->frame(1.0f / 60);
+  EXPECT_EQ(e().sceneName(), "MainMenu");
+  EXPECT_EQ(tip(), "0001-1multiplayer1v1: 由较新版本的游戏录制 (第 3 版)\n本版本只能播放第 " +
+                       std::to_string(Replay::kVersion) + " 版及更早的回放, 请更新游戏");
+  // Each line within the list's rows (as wide as the card leaves room for: their press area).
+  GameObject* tipObject = e().find("Menu")->findPath("300.Info/replayList/t_replayTip");
+  auto* mesh = tipObject->getComponent<TextMesh>();
+  TextStyle st;
+  st.size = mesh->emSize();
+  st.bold = mesh->bold;
+  auto* box = row(0)->findPath("b_replay")->getComponent<BoxCollider2D>();
+  ASSERT_NE(box, nullptr);
+  const float card = box->size.x;
+  std::string text = tip();
+  for (size_t at = 0; at <= text.size();) {
+    size_t end = std::min(text.find('\n', at), text.size());
+    const std::string line = text.substr(at, end - at);
+    EXPECT_LE(TextEngine::shared().measure(line, st).x * tipObject->transform().lossyScale().x, card) << line;
+    at = end + 1;
+  }
 }
 
 // A kept fight carries what made the objects it reads (the first scene) and itself: not the
