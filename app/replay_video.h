@@ -72,9 +72,14 @@ class VideoSoundTrack {
       }
     }
     tracks_ = std::move(seen);
-    for (float& s : out_) s = std::clamp(s, -1.0f, 1.0f);
+    limit();
     return out_;
   }
+
+  // The loudest a sample of the track reaches, where sounds that overlap would go over full scale.
+  static constexpr float kCeiling = 0.98f;
+  static constexpr double kHoldSeconds = 0.03;     // the gain stays down this long after it dropped
+  static constexpr double kReleaseSeconds = 0.08;  // then comes back to 1 this fast (1/e)
 
  private:
   struct Track {
@@ -95,6 +100,30 @@ class VideoSoundTrack {
     }
     auto& stored = sounds_[h.id] = std::move(w);
     return stored.frames() ? &stored : nullptr;
+  }
+
+  // A limiter over the mix: where the sum of the voices would pass the ceiling the gain drops at
+  // once to what keeps it there, stays there a moment (longer than a low tone's wave, so the next
+  // crest does not press against it) and comes back to 1 smoothly: loud hits that overlap are
+  // turned down together instead of cut flat at full scale; a mix below the ceiling passes as is.
+  void limit() {
+    const float release = float(1 - std::exp(-1.0 / (kReleaseSeconds * kRate)));
+    const int hold = int(kHoldSeconds * kRate);
+    for (size_t i = 0; i + 1 < out_.size(); i += 2) {
+      if (held_ > 0) --held_;
+      else gain_ += (1 - gain_) * release;
+      const float peak = std::max(std::fabs(out_[i]), std::fabs(out_[i + 1]));
+      if (!std::isfinite(peak)) {  // silence, never a NaN in the file
+        out_[i] = out_[i + 1] = 0;
+        continue;
+      }
+      if (peak * gain_ > kCeiling) {
+        gain_ = kCeiling / peak;
+        held_ = hold;
+      }
+      out_[i] *= gain_;
+      out_[i + 1] *= gain_;
+    }
   }
 
   // Adds the sound's seconds [from, to] stretched over `count` output frames from `at` on.
@@ -121,6 +150,8 @@ class VideoSoundTrack {
   std::vector<float> out_;
   double endTime_ = 0;
   int64_t written_ = 0;
+  float gain_ = 1;  // the limiter's
+  int held_ = 0;    // samples the gain stays down yet
 };
 
 }  // namespace flail

@@ -313,7 +313,12 @@ VideoWriter::VideoWriter(const std::string& file, const Options& options) : s_(s
   if (fs::path(file).has_parent_path()) fs::create_directories(fs::path(file).parent_path(), ec);
   rc = avio_open(&s.fmt->pb, s.part.c_str(), AVIO_FLAG_WRITE);
   if (rc < 0) s.fail("cannot create the file", rc);
-  rc = avformat_write_header(s.fmt, nullptr);
+  // The index goes to the front once the pictures are written, so a shared clip starts playing
+  // while it downloads.
+  AVDictionary* muxing = nullptr;
+  av_dict_set(&muxing, "movflags", "+faststart", 0);
+  rc = avformat_write_header(s.fmt, &muxing);
+  av_dict_free(&muxing);
   if (rc < 0) s.fail("cannot write the header", rc);
   s.headerWritten = true;
   s.start();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <filesystem>
@@ -82,6 +84,26 @@ Probe probe(const std::string& file) {
   return p;
 }
 
+// The MP4's top-level boxes in file order ("ftyp", "moov", "mdat", ...).
+std::vector<std::string> topBoxes(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::string> out;
+  const uint64_t size = fs::file_size(file);
+  uint64_t at = 0;
+  while (at + 8 <= size && out.size() < 64) {
+    unsigned char h[16] = {};
+    in.seekg(std::streamoff(at));
+    in.read(reinterpret_cast<char*>(h), 16);
+    uint64_t box = uint64_t(h[0]) << 24 | uint64_t(h[1]) << 16 | uint64_t(h[2]) << 8 | h[3];
+    if (box == 1)
+      for (int i = 0; i < 8; ++i) box = i ? box << 8 | h[8 + i] : h[8];
+    if (box < 8) break;
+    out.emplace_back(reinterpret_cast<char*>(h + 4), 4);
+    at += box;
+  }
+  return out;
+}
+
 class ReplayVideo : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
@@ -114,6 +136,11 @@ TEST_P(ReplayVideo, HasAPictureForEveryFrameTimeOfTheFightAndItsSound) {
   EXPECT_NEAR(p.videoSeconds, seconds, 1.0 / fps);
   EXPECT_GT(p.audioPackets, 0);
   EXPECT_NEAR(p.audioSeconds, seconds, 0.05);  // the last sound frame is padded to 1024 samples
+  // The index before the pictures: a clip shared on the web starts playing while it downloads.
+  const std::vector<std::string> boxes = topBoxes(c.video);
+  const auto moov = std::find(boxes.begin(), boxes.end(), "moov"), mdat = std::find(boxes.begin(), boxes.end(), "mdat");
+  ASSERT_TRUE(moov != boxes.end() && mdat != boxes.end()) << ::testing::PrintToString(boxes);
+  EXPECT_LT(moov - boxes.begin(), mdat - boxes.begin()) << ::testing::PrintToString(boxes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, ReplayVideo, ::testing::Values(30, 60));
@@ -248,15 +275,20 @@ TEST(VideoPicture, APictureOfAnotherSizeIsRefusedByName) {
 
 // ---- the sound track ----
 
-// A mono 16-bit WAV of `seconds` at a constant level.
-void writeTone(const fs::path& file, double seconds, int16_t level, int rate = 44100) {
-  uint32_t frames = uint32_t(seconds * rate), bytes = frames * 2;
+// A mono 16-bit WAV of these samples.
+void writeWav(const fs::path& file, const std::vector<int16_t>& samples, int rate) {
+  const uint32_t bytes = uint32_t(samples.size()) * 2;
   std::ofstream out(file, std::ios::binary);
   auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
   auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
   out.write("RIFF", 4); u32(36 + bytes); out.write("WAVEfmt ", 8); u32(16); u16(1); u16(1); u32(uint32_t(rate));
   u32(uint32_t(rate) * 2); u16(2); u16(16); out.write("data", 4); u32(bytes);
-  for (uint32_t i = 0; i < frames; ++i) u16(uint16_t(level));
+  for (int16_t v : samples) u16(uint16_t(v));
+}
+
+// A mono 16-bit WAV of `seconds` at a constant level.
+void writeTone(const fs::path& file, double seconds, int16_t level, int rate = 44100) {
+  writeWav(file, std::vector<int16_t>(size_t(seconds * rate), level), rate);
 }
 
 struct MixCase {
@@ -307,6 +339,66 @@ INSTANTIATE_TEST_SUITE_P(Voices, SoundTrackMix,
                          ::testing::Values(MixCase{"Plain", 1, 1, 0.2}, MixCase{"Quiet", 1, 0.25f, 0.2},
                                            MixCase{"TwiceAsFast", 2, 1, 0.1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A mono 16-bit WAV of a sine of `amplitude` (of full scale) at `hz`.
+void writeSine(const fs::path& file, double seconds, double amplitude, double hz, int rate = 48000) {
+  std::vector<int16_t> samples(size_t(seconds * rate));
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = int16_t(std::lround(amplitude * 32767 * std::sin(2 * M_PI * hz * double(i) / rate)));
+  writeWav(file, samples, rate);
+}
+
+// Hits that overlap: two loud voices at once would pass full scale. The track keeps under its
+// ceiling by turning the whole mix down (the wave keeps its shape: no sample is cut flat), and
+// once they have ended a quiet sound plays at its own level again.
+TEST(SoundTrackMix, OverlappingLoudSoundsAreTurnedDownNotCutFlat) {
+  fs::path dir = fs::temp_directory_path() / ("flail-limiter-test-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  writeSine(dir / "hit.wav", 0.3, 0.7, 200);
+  writeTone(dir / "quiet.wav", 0.1, 8192, 48000);  // a quarter of full scale
+  auto device = AudioDevice::createNull();
+  device->setSoundDir(dir.string());
+  SourceId a = device->createSource(), b = device->createSource(), c = device->createSource();
+  VideoSoundTrack track(*device);
+  std::vector<float> mixed;
+  const double dt = 1.0 / 60;
+  for (int frame = 0; frame < 60; ++frame) {
+    if (frame == 2) {
+      device->play(a, device->load("hit"));
+      device->play(b, device->load("hit"));  // the same moment: 1.4 of full scale together
+    }
+    if (frame == 45) device->play(c, device->load("quiet"));
+    device->update(float(dt));
+    const auto& s = track.frame(dt);
+    mixed.insert(mixed.end(), s.begin(), s.end());
+  }
+  fs::remove_all(dir);
+  const size_t frameSamples = size_t(dt * VideoSoundTrack::kRate);
+  const size_t hitFrom = 2 * frameSamples, hitTo = hitFrom + size_t(0.3 * VideoSoundTrack::kRate);
+  float loudest = 0;
+  size_t flat = 0, longestFlat = 0;  // a run of samples at the ceiling, after the first crest
+  double minRatio = 1e9, maxRatio = 0;  // output / mixed input, where the wave is well away from 0
+  for (size_t i = hitFrom; i < hitTo; ++i) {
+    const float out = mixed[i * 2];
+    loudest = std::max(loudest, std::fabs(out));
+    const bool afterFirstCrest = i > hitFrom + 480;  // 10 ms: two waves
+    flat = std::fabs(out) >= VideoSoundTrack::kCeiling - 1e-6f ? flat + 1 : 0;
+    if (afterFirstCrest) longestFlat = std::max(longestFlat, flat);
+    const double in = 1.4 * std::sin(2 * M_PI * 200 * double(i - hitFrom) / VideoSoundTrack::kRate);
+    if (afterFirstCrest && std::fabs(in) > 0.7) {
+      minRatio = std::min(minRatio, out / in);
+      maxRatio = std::max(maxRatio, out / in);
+    }
+  }
+  EXPECT_LE(loudest, VideoSoundTrack::kCeiling + 1e-5f);
+  EXPECT_GT(loudest, 0.9f) << "turned down no more than it must";
+  EXPECT_LE(longestFlat, 2u) << "samples cut flat at the ceiling: a clipped wave";
+  ASSERT_GT(maxRatio, 0);
+  EXPECT_LT(maxRatio / minRatio, 1.06) << "the gain moved within the wave (" << minRatio << " .. " << maxRatio << ")";
+  // The quiet sound after the hits: at its level (the gain is back to 1).
+  const size_t quietAt = 45 * frameSamples + frameSamples / 2;
+  EXPECT_NEAR(mixed[quietAt * 2], 0.25f, 2e-3f);
+}
 
 }  // namespace
 }  // namespace flail
