@@ -10,12 +10,24 @@
 // encodes (libx264 with threads of its own): the figure depends on how busy the machine is, so
 // note the load beside it. BM_VideoExportCage/FPS renders 12 s of two players in the cage, the
 // dearest arena to draw (its chain-link mesh: some 900 thin slanted triangles, zoomed out).
+// BM_KeptFightsList/0 is the hub's list of kept fights read afresh over a folder anyone could
+// have filled (the match above kept, three copies whose clocks or generator would freeze the
+// game, a link that loops, a folder and a pipe under replay names, a sparse file of 4 GB): what
+// the info page costs the first time it opens; /1 the same list again, read from what the
+// first reading kept (every file unchanged). BM_ReplayOpen checks the match's file from end to
+// end as a press on its row does (bytes_per_second: what a longer file costs).
 // --benchmark_repetitions=5, read the median.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include <sys/stat.h>
+
+#include <fstream>
+#include <functional>
+
 #include "app/game.h"
+#include "app/kept_fights.h"
 #include "app/replay.h"
 #include "app/replay_video.h"
 
@@ -81,6 +93,63 @@ void BM_ReplayHeadless(benchmark::State& state) {
   state.counters["mismatches"] = mismatches;
 }
 BENCHMARK(BM_ReplayHeadless)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A folder of kept fights anyone could have filled, made once.
+const std::string& hostileFolder() {
+  static const std::string folder = [] {
+    namespace fs = std::filesystem;
+    const fs::path d = fs::temp_directory_path() / ("flail-bench-kept-" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    fs::create_directories(d);
+    auto put = [&](const char* name, const std::function<void(ReplaySegment&)>& spoil) {
+      Replay r = recordedMatch();
+      spoil(r.fight);
+      std::ofstream(d / name, std::ios::binary) << encodeReplay(r);
+    };
+    put("0009-1multiplayer1v1.flailreplay", [](ReplaySegment&) {});
+    put("0008-step.flailreplay", [](ReplaySegment& s) { s.time.fixedDeltaTime = 1e-9f; });
+    put("0007-backlog.flailreplay", [](ReplaySegment& s) { s.physicsBacklog = 1e300; });
+    put("0006-generator.flailreplay", [](ReplaySegment& s) { s.random = {}; });
+    fs::create_symlink(d / "0005-loop.flailreplay", d / "0005-loop.flailreplay");
+    fs::create_directories(d / "0004-folder.flailreplay");
+    ::mkfifo((d / "0003-pipe.flailreplay").c_str(), 0600);
+    { std::ofstream(d / "0002-huge.flailreplay") << "FLAILRPL"; }
+    fs::resize_file(d / "0002-huge.flailreplay", uint64_t(4) << 30);
+    std::atexit([] { std::error_code ec; fs::remove_all(hostileFolder(), ec); });
+    return d.string();
+  }();
+  return folder;
+}
+
+void BM_KeptFightsList(benchmark::State& state) {
+  const std::string& folder = hostileFolder();
+  Game game(headless(false));
+  auto kept = std::make_unique<AppKeptFights>(game, folder, false);
+  size_t rows = 0, damaged = 0;
+  for (auto _ : state) {
+    if (state.range(0) == 0) {
+      state.PauseTiming();
+      kept = std::make_unique<AppKeptFights>(game, folder, false);  // nothing read before
+      state.ResumeTiming();
+    }
+    auto list = kept->list();
+    rows = list.size();
+    damaged = 0;
+    for (const KeptFight& k : list) damaged += !k.error.empty();
+  }
+  state.counters["rows"] = double(rows);
+  state.counters["damaged"] = double(damaged);
+}
+BENCHMARK(BM_KeptFightsList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReplayOpen(benchmark::State& state) {
+  const std::string file = hostileFolder() + "/0009-1multiplayer1v1.flailreplay";
+  size_t frames = 0;
+  for (auto _ : state) frames = openReplay(file).fight.frameCount();
+  state.counters["frames"] = double(frames);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(file)));
+}
+BENCHMARK(BM_ReplayOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void exportVideo(benchmark::State& state, const Replay& replay, int fps) {
   ReplayCommand c;

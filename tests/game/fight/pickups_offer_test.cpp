@@ -126,6 +126,7 @@ TEST(WeaponOfferTest, TheOfferComesOnTheThirdCountedStoryFight) {
       {"counted, not yet", true, true, 1, false, 2},
       {"the first-start value", true, true, -3, false, -2},
       {"well past the count", true, true, 7, true, 0},
+      {"a count at the 32-bit limit (a profile may hold anything) does not wrap", true, true, 2147483647, true, 0},
       {"video not ready: not counted", true, false, 2, false, 2},
       {"not a story fight: not counted", false, true, 2, false, 2},
   };

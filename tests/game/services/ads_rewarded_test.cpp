@@ -179,6 +179,9 @@ TEST_F(AdsTest, SecondDispatcherDestroysItselfAndTheFirstKeepsServing) {
   prefs().setInt("scrollUpgrade", 4);
   engine().sendMessage(engine().find("ADS"), "ShowRewarded", std::string("get_scroll_playmode"));
   EXPECT_EQ(prefs().getInt("scrollUpgrade"), 5);
+  prefs().setInt("scrollUpgrade", 2147483647);  // a profile may hold anything: the count stays at the limit
+  engine().sendMessage(engine().find("ADS"), "ShowRewarded", std::string("get_scroll_playmode"));
+  EXPECT_EQ(prefs().getInt("scrollUpgrade"), 2147483647);
 }
 
 // ---- adverts off: granted at once ----
