@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "app/game.h"
+#include "app/online.h"
 #include "app/replay.h"
 #include "engine/core/clock.h"
 #include "engine/core/error.h"
@@ -312,6 +313,18 @@ Vec2 Driver::screenPoint(const json& cmd) {
   return p;
 }
 
+namespace {
+
+json onlineReport(const OnlinePlay& o) {
+  static const char* const phases[] = {"idle", "connecting", "waiting", "playing"};
+  const OnlinePlay::Report& r = o.report();
+  return {{"phase", phases[int(o.phase())]}, {"status", o.status()}, {"seat", r.seat}, {"frames", r.frames},
+          {"waits", r.waits}, {"longestWait", r.longestWait}, {"hashesCompared", r.hashesCompared},
+          {"arena", r.arena}, {"scene", r.scene}, {"rounds", r.rounds}, {"end", r.end}};
+}
+
+}  // namespace
+
 json Driver::dispatch(const json& cmd) {
   Engine& engine = game_.engine();
   const std::string name = needString(cmd, "cmd");
@@ -493,6 +506,45 @@ json Driver::dispatch(const json& cmd) {
       lines.push_back({{"level", log::levelName(l.level)}, {"text", utf8::escapeInvalid(l.text)}});
     return {{"lines", lines}};
   }
+  if (name == "online.status" || name == "online.frames") {
+    OnlinePlay& online = game_.online();
+    if (name == "online.frames") {
+      // Game frames until the match has run n more of its frames (a match not begun yet counts
+      // from its start), it is over, or `timeout` seconds of wall time have passed.
+      const int n = int(needWhole(cmd, "n", 0, 10'000'000));
+      const double timeout = cmd.contains("timeout") ? needNumber(cmd, "timeout") : 60;
+      if (!(timeout > 0 && timeout <= 3600)) throw CommandError("\"timeout\" must be between 0 and 3600 seconds");
+      if (online.phase() == OnlineService::Phase::Idle) throw CommandError("no online match: join a room first");
+      const auto start = std::chrono::steady_clock::now();
+      uint32_t target = uint32_t(n) + (online.phase() == OnlineService::Phase::Playing ? online.report().frames : 0);
+      bool timedOut = false;
+      while (online.phase() != OnlineService::Phase::Idle) {
+        const bool playing = online.phase() == OnlineService::Phase::Playing;
+        if (playing && online.report().frames >= target) break;
+        game_.frame(OnlinePlay::kTick);
+        if (!playing && online.phase() == OnlineService::Phase::Playing) target = uint32_t(n);
+        if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(timeout)) {
+          timedOut = true;
+          break;
+        }
+      }
+      json j = onlineReport(online);
+      j["timedOut"] = timedOut;
+      return j;
+    }
+    return onlineReport(online);
+  }
+  if (name == "online.hashes") {
+    std::string file = needString(cmd, "file");
+    std::ofstream out(file, std::ios::binary);
+    char hex[24];
+    for (uint64_t h : game_.online().frameHashes()) {
+      std::snprintf(hex, sizeof hex, "%016llx\n", static_cast<unsigned long long>(h));
+      out << hex;
+    }
+    if (!out.good()) throw CommandError("cannot write " + file);
+    return {{"file", file}, {"frames", game_.online().frameHashes().size()}};
+  }
   if (name == "screenshot") {
     std::string file = needString(cmd, "file");
     if (!game_.hasWindow()) throw CommandError("needs a window: run flail drive --window");
@@ -501,7 +553,7 @@ json Driver::dispatch(const json& cmd) {
   }
   throw CommandError("unknown command \"" + name +
                      "\" (load, frames, get, set, call, find, pointer, touch, touches, secondary, joystick, pad, key, text, "
-                     "prefs.get, prefs.set, clock, seed, log, screenshot, replay.save)");
+                     "prefs.get, prefs.set, clock, seed, log, screenshot, replay.save, online.status, online.frames, online.hashes)");
 }
 
 int runDrive(Game& game, std::istream& in, std::ostream& out) {

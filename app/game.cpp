@@ -2,6 +2,7 @@
 
 #include "app/overlay_geometry.h"
 #include "app/kept_fights.h"
+#include "app/online.h"
 #include "app/replay.h"
 
 #include <SDL.h>
@@ -162,6 +163,10 @@ Game::Game(const GameOptions& options) : options_(options) {
       *this, options_.replayFolder.empty() ? replayFolderFor(profilePath) : options_.replayFolder,
       options_.pacedReplays);
   engine_->setService<KeptFights>(keptFights_);
+  std::string relay = options_.relayAddress.empty() ? setting("relayAddress") : options_.relayAddress;
+  if (relay.empty()) relay = "127.0.0.1:7420";
+  online_ = std::make_shared<OnlinePlay>(*this, relay, options_.loopbackOnly);
+  engine_->setService<OnlineService>(online_);
 }
 
 std::shared_ptr<Prefs> Game::swapPrefs(std::shared_ptr<Prefs> p) {
@@ -176,13 +181,22 @@ Game::~Game() {
   presentation_.reset();
 }
 
-Input& Game::input() { return *Input::of(*engine_); }
+Input& Game::input() {
+  // In an online match the device's input goes to the match, which plays it as its seat's.
+  if (online_)
+    if (Input* local = online_->localInput()) return *local;
+  return *Input::of(*engine_);
+}
 
-void Game::frame(float dt) {
-  engine_->makeCurrent();
+void Game::step(float dt) {
   if (recorder_) recorder_->beforeFrame();
   engine_->frame(dt);
   if (recorder_) recorder_->afterFrame(dt);
+}
+
+void Game::frame(float dt) {
+  engine_->makeCurrent();
+  if (!online_->frame(dt)) step(dt);
   // Headless runs (drive, tests, sim) draw nothing: the null renderer would only count the calls.
   if (hasWindow()) RenderSystem::of(*engine_)->draw(*engine_, true);
   // A kept fight asked for from the hub during this frame plays now, from its own start.

@@ -18,6 +18,7 @@ class ContentLibrary;
 class SpriteLibrary;
 class ReplayRecorder;
 class AppKeptFights;
+class OnlinePlay;
 
 struct GameOptions {
   std::string profilePath;     // "" = the default profile of this user; ":memory:" for tests
@@ -41,6 +42,9 @@ struct GameOptions {
   // A kept fight played from the hub keeps its recorded pace in a window (play); drive plays it
   // at once.
   bool pacedReplays = false;
+  // The relay of online matches, "HOST:PORT"; "" = the settings' "relayAddress", else
+  // 127.0.0.1:7420. With loopbackOnly only an address of this machine is used.
+  std::string relayAddress;
 };
 
 // The build settings a game starts with, read and checked as a start checks them (the keys the
@@ -66,12 +70,17 @@ class Game {
   ContentLibrary& content() { return *content_; }
   // The recorder of this game's scenes, or nullptr when it records nothing.
   ReplayRecorder* recorder() { return recorder_.get(); }
+  // The online matches of this game (the hub's friend match).
+  OnlinePlay& online() { return *online_; }
   // Puts another profile in the game's place (the engine's Prefs service too); returns the old.
   std::shared_ptr<Prefs> swapPrefs(std::shared_ptr<Prefs> p);
   const GameOptions& options() const { return options_; }
 
   // One frame of `dt` seconds: the engine's frame, then drawing and presenting in a window.
   void frame(float dt);
+  // The engine's frame of `dt` seconds, recorded, without drawing (an online match runs its
+  // lockstep frames through it).
+  void step(float dt);
   // Saves what the window shows as a PNG; throws when there is no window.
   void screenshot(const std::string& file);
   bool hasWindow() const;
@@ -97,6 +106,7 @@ class Game {
   std::shared_ptr<ContentLibrary> content_;
   std::unique_ptr<ReplayRecorder> recorder_;
   std::shared_ptr<AppKeptFights> keptFights_;  // also the engine's KeptFights service
+  std::shared_ptr<OnlinePlay> online_;         // also the engine's OnlineService
   struct Presentation;
   std::unique_ptr<Presentation> presentation_;
 };

@@ -30,6 +30,7 @@ void addCommon(CLI::App& app, GameOptions& o, uint64_t& seed) {
   app.add_option("--settings", o.settingsPath, "settings file (default: <content>/settings.json)");
   app.add_option("--width", o.width, "window width in pixels")->check(CLI::Range(64, 8192));
   app.add_option("--height", o.height, "window height in pixels")->check(CLI::Range(64, 8192));
+  app.add_option("--relay", o.relayAddress, "relay of online matches, HOST:PORT (default: the settings' relayAddress)");
 }
 
 int runPlay(GameOptions o, const std::string& scene, bool headless, int frames, const std::string& shot) {

@@ -145,6 +145,9 @@ struct MenuButtons {
     m.loadScene(scenes::versusScene(versus::arenaOf(prefs(m).getInt(keys::kVersusArena)).digit));
   }
   static void versusArenaLeft(Menu& m, GameObject*) { m.VersusArena(-1); }
+  static void openFriendMatch(Menu& m, GameObject*) {
+    if (GameObject* f = m.engine().find("friendMatch")) m.engine().sendMessage(f, "Open", MessageArg{});
+  }
   static void versusArenaRight(Menu& m, GameObject*) { m.VersusArena(+1); }
   static void addItem(Menu& m, GameObject*) { m.AddWeaponItem(m.engine().random().range(10, 25)); }
   static void deleteItem(Menu& m, GameObject*) {
@@ -252,6 +255,7 @@ struct MenuButtons {
       {"b_5noweapon", multiplayerVariant},
       {"b_versus", playVersus},
       {"b_versusLeft", versusArenaLeft},
+      {"b_friend", openFriendMatch},
       {"b_versusRight", versusArenaRight},
       {"b_receive2dailyRew", dailyTriple},
   };

@@ -37,7 +37,7 @@ const char* const kLookedUp[] = {
     "b_arrowLeft", "shopButtonSelect", "itemButtonSelect", "ShopMenu", "ItemMenus", "storyView", "tutorial_Hand",
     "WeekReward", "b_insta", "b_rateIt", "b_notNow", "InputField", "InputField2", "400.Ruletka", "100.Character",
     "200.Craft", "b_spin", "b_freeSpin", "b_skillLevelUp", "b_user", "b_yinsi", "b_fankui", "moreBtn", "s_click",
-    "s_skillUpgrade", "t_gold", "t_gem", "gemPack", "coinsPack", "ModeMenu", "ScrollViewWeapon"};
+    "s_skillUpgrade", "t_gold", "t_gem", "gemPack", "coinsPack", "ModeMenu", "ScrollViewWeapon", "friendMatch"};
 
 const char* const kPanelTexts[] = {"t_weapName", "t_weaponLevel", "t_dmg", "t_crit", "t_stun", "t_disarm",
                                    "t_fly", "t_weight", "t_fireDmg", "t_lifeSteal"};
@@ -49,7 +49,7 @@ const char* const kButtons[] = {
     "b_play", "b_rateIt", "b_notNow", "b_insta", "b_playMultiplayer", "b_delete", "b_buyMoney", "b_shopItem",
     "b_equip", "b_upgrade", "b_weapons", "b_character", "b_craft", "b_skin", "b_offerDay", "b_chests",
     "b_resources", "b_other", "b_skillLevelUp", "b_1v1", "b_5players", "b_5noweapon", "b_replay", "b_versus",
-    "b_versusLeft", "b_versusRight"};
+    "b_versusLeft", "b_versusRight", "b_friend"};
 
 struct PageCase {
   const char* root;

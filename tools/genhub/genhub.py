@@ -195,6 +195,40 @@ def canvas_field(ctx, name, x, width, placeholder, limit):
          "textColor": "#f4f1ea", "placeholderColor": "#6b7385"}]}
 
 
+def friend_panel(ctx):
+    """The friend match: the room code field, join and cancel, and the line that says how the
+    room stands; shown by the online page's "好友对战" (FriendMatch on its holder)."""
+    def ui_button(name, x, text, color, message):
+        return {"name": name, "position": [x, -95], "components": [
+            {"type": "UiRect", "size": [170, 60]},
+            {"type": "UiImage", "sprite": ctx.ui_sprite(170, 60, 18), "color": color},
+            {"type": "Button", "target": "/HubCanvas/friendMatch", "message": message}],
+            "children": [{"name": "label", "components": [
+                {"type": "UiText", "text": text, "fontSize": 30, "color": "#f4f1ea", "bold": True}]}]}
+    field = {"name": "t_roomCode", "position": [0, 20], "components": [
+        {"type": "UiRect", "size": [300, 64]},
+        {"type": "UiImage", "sprite": ctx.ui_sprite(300, 64, 16), "color": "#0b0e16"},
+        {"type": "InputField", "placeholder": "四位房间号", "characterLimit": 4, "fontSize": 34,
+         "textColor": "#f4f1ea", "placeholderColor": "#6b7385"}]}
+    panel = {"name": "friendPanel", "active": False, "components": [
+        {"type": "UiRect", "size": [560, 340]},
+        {"type": "UiImage", "sprite": ctx.ui_sprite(560, 340, 24), "color": "#1e2433"}],
+        "children": [
+            {"name": "title", "position": [0, 125], "components": [
+                {"type": "UiRect", "size": [500, 50]},
+                {"type": "UiText", "text": "好友对战", "fontSize": 34, "color": "#f4f1ea", "bold": True}]},
+            {"name": "hint", "position": [0, 80], "components": [
+                {"type": "UiRect", "size": [520, 34]},
+                {"type": "UiText", "text": "两人输入同一个房间号", "fontSize": 22, "color": "#9aa1ad"}]},
+            field,
+            ui_button("b_friendJoin", -100, "加入", "#2f9e6e", "Join"),
+            ui_button("b_friendCancel", 100, "取消", "#6b7385", "Cancel"),
+            {"name": "t_friendStatus", "position": [0, -145], "components": [
+                {"type": "UiRect", "size": [540, 34]},
+                {"type": "UiText", "text": "", "fontSize": 22, "color": "#f2c14e"}]}]}
+    return {"name": "friendMatch", "components": [{"type": "FriendMatch"}], "children": [panel]}
+
+
 def hub_canvas(ctx):
     """The two text fields (the player's name and the gift-code field), the mode menu's opener
     and the developer button: the only screen-space controls of the hub."""
@@ -214,7 +248,7 @@ def hub_canvas(ctx):
     return {"name": "HubCanvas", "components": [
         {"type": "Canvas", "referenceWidth": 1280, "referenceHeight": 720, "sortingOrder": 10}],
         "children": [canvas_field(ctx, "InputField", 12, 200, "名字", 12), canvas_field(ctx, "InputField2", 222, 104, "礼包码", 16),
-                     opener, dev]}
+                     opener, dev, friend_panel(ctx)]}
 
 
 def sounds():

@@ -1,7 +1,8 @@
 """The online page: the three bot-match variants with their selection marker, the player's
 standing (rank, wins, losses, best survival run), the match button and the button of a versus
 match of two players on this device (it pays nothing and changes no standing), with the arrows
-that choose its arena above it. The hub writes the chosen arena's name into "t_versusArena" from
+that choose its arena above it, and the friend match's button "好友对战" (two devices, one room
+code: it opens the friend-match panel of the hub's canvas, genhub.friend_panel). The hub writes the chosen arena's name into "t_versusArena" from
 the arena table (game/match/versus_arenas.h)."""
 from style import (CARD2, BACK2, GOLD, GREEN, TEAL, DIM, TEXT, INK, L_CARD, L_ITEM, L_LABEL, L_MARK, obj, sprite,
                    label, left_label, right_label, button, panel, frame)
@@ -18,6 +19,7 @@ BUTTON_Y = -2.65             # the two match buttons
 ARENA_Y = -1.66              # the versus arena's name and arrows, between the standing and the button
 ARENA_ARROW_X = 1.1
 ARENA_ARROW = (0.6, 0.5)
+FRIEND_X = -5.0              # the friend match's button, left of the bot match's
 STATS = [  # (label, text object, y)
     ("排名", "t_rankPlace", 2.2),
     ("胜利", "t_wins", 1.45),
@@ -45,6 +47,9 @@ def build(ctx):
     out.append(button(ctx, "b_playMultiplayer", (-1.35, BUTTON_Y), (4.2, 1.15), "开始对战", GREEN, text_size=0.46,
                       rus="В бой", components=[{"type": "ButtonZfix", "speed": 0.12, "scale": 1.06}]))
     out.append(label("hint", (-1.35, -1.45), "对手的强弱随你的排名变化", 0.26, DIM))
+    out.append(label("friendHint", (FRIEND_X, -1.45), "两台设备, 同一房间号", 0.24, DIM))
+    out.append(button(ctx, "b_friend", (FRIEND_X, BUTTON_Y), (2.5, 1.15), "好友对战", TEAL, text_size=0.4,
+                      rus="С другом"))
     out.append(label("versusHint", (STATS_X, -1.13), "同一台设备, 两人对战", 0.24, DIM))
     # the arena of the versus match: an arrow on each side of its name
     for name, icon, side in (("b_versusLeft", "ico_arrow_left", -1), ("b_versusRight", "ico_arrow", 1)):
