@@ -3,6 +3,7 @@ mode cards' illustrations. Flat fills with an ink outline, as the fights' art. S
 units (about 0.6 across for an icon)."""
 import math
 
+from common.shapes import star
 from style import (INK, GOLD, GOLD_DARK, GEM, GREEN, RED, ORANGE, PURPLE, BLUE, TEAL, TEXT, DIM, BACK2, CARD,
                    s_rect, s_poly, s_circle, s_stroke, s_arc)
 
@@ -11,15 +12,6 @@ STEEL = "#c9d1dc"
 STEEL_DARK = "#7d8796"
 WOOD = "#8a5a34"
 SKIN = "#f4d0a4"
-
-
-def star(c, r_out, r_in, n=5, phase=90):
-    pts = []
-    for i in range(2 * n):
-        r = r_out if i % 2 == 0 else r_in
-        a = math.radians(phase + i * 180.0 / n)
-        pts.append((c[0] + r * math.cos(a), c[1] + r * math.sin(a)))
-    return pts
 
 
 def sword(x0, y0, x1, y1, scale=1.0, blade=STEEL):

@@ -3,7 +3,7 @@ scroll, as icons about 0.6 across in the hub's flat style (an ink outline, flat 
 signs and the effects' bursts. Every name starts with "spend_" so no other page's sprite can collide."""
 import math
 
-from art import star as _star
+from common.shapes import star as _star
 from style import INK, GOLD, GOLD_DARK, RED, ORANGE, PURPLE, BLUE, TEAL, TEXT, L_MARK, s_rect, s_poly, s_circle, s_stroke
 
 O = (0.035, INK)

@@ -61,126 +61,20 @@ L_POPUP = 70
 
 # ------------------------------------------------------------------ palette
 
-INK = "#11151f"        # outlines
-BACK = "#242a3a"       # page panels
-BACK2 = "#2e3548"
-CARD = "#343c52"
-CARD2 = "#414a64"
-LINE = "#8b93a1"
-TEXT = "#f4f1ea"
-DIM = "#aab2c0"
-GOLD = "#f2c14e"
-GOLD_DARK = "#c99a2e"
-GEM = "#4cc3e8"
-GREEN = "#3fb56b"
-GREEN_DARK = "#2f8a52"
-RED = "#e05a5a"
-ORANGE = "#f08a3c"
-PURPLE = "#8e4ec6"
-BLUE = "#3a7bd5"
-TEAL = "#2bb3a3"
-GREY = "#6b7385"
+# the pages take the colours from here
+from common.palette import (INK, BACK, BACK2, CARD, CARD2, LINE, TEXT, DIM, GOLD, GOLD_DARK, GEM,  # noqa: E402,F401
+                            GREEN, GREEN_DARK, RED, ORANGE, PURPLE, BLUE, TEAL, GREY)
 
-# ------------------------------------------------------------------ numbers
+# ------------------------------------------------------------------ numbers, shapes, scene objects
+# (world units in, file units out; the hub's outlines join in miters: a round join adds a wedge
+# of triangles at every point of a curve's outline)
 
+from common.shapes import U, Shapes, r2, vec  # noqa: E402,F401
+from common.scene import obj, renderer, sprite, textmesh  # noqa: E402,F401
 
-def r2(v):
-    v = round(float(v), 3)
-    return int(v) if v == int(v) else v
-
-
-def vec(p):
-    return [r2(c) for c in p]
-
-
-# ------------------------------------------------------------------ shapes (world units in, file units out)
-
-U = 100.0
-
-
-def P(x, y):
-    return [r2(x * U), r2(y * U)]
-
-
-def _outline(outline):
-    if not outline:
-        return None
-    w, c = outline
-    # miter joins: a round join adds a wedge of triangles at every point of a curve's outline
-    return {"width": r2(w * U), "color": c, "join": "miter"}
-
-
-def s_rect(c, size, color, radius=0, outline=None):
-    s = {"shape": "rect", "center": P(*c), "size": P(*size), "color": color}
-    if radius:
-        s["radius"] = r2(radius * U)
-    if outline:
-        s["outline"] = _outline(outline)
-    return s
-
-
-def s_poly(points, color, outline=None):
-    s = {"shape": "polygon", "points": [P(x, y) for x, y in points], "color": color}
-    if outline:
-        s["outline"] = _outline(outline)
-    return s
-
-
-def s_circle(c, r, color, outline=None):
-    s = {"shape": "circle", "center": P(*c), "radius": r2(r * U), "color": color}
-    if outline:
-        s["outline"] = _outline(outline)
-    return s
-
-
-def s_stroke(points, width, color, cap="round"):
-    return {"shape": "stroke", "points": [P(x, y) for x, y in points], "width": r2(width * U),
-            "color": color, "cap": cap}
-
-
-def s_arc(c, r, start, end, width, color, cap="round"):
-    return {"shape": "arc", "center": P(*c), "radius": r2(r * U), "start": start, "end": end,
-            "width": r2(width * U), "color": color, "cap": cap}
-
-
-# ------------------------------------------------------------------ scene objects
-
-
-def obj(name, position=None, components=None, children=None, **extra):
-    o = {"name": name}
-    o.update(extra)
-    if position is not None:
-        o["position"] = vec(position)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def renderer(sprite, order, color="#ffffff", **extra):
-    r = {"type": "SpriteRenderer", "sprite": sprite, "sortingOrder": order, "color": color}
-    r.update(extra)
-    return r
-
-
-def sprite(name, sprite_name, position, order, color="#ffffff", scale=None, rotation=None, children=None, **extra):
-    o = obj(name, position, [renderer(sprite_name, order, color)], children, **extra)
-    if scale is not None:
-        o["scale"] = vec(scale)
-    if rotation is not None:
-        o["rotation"] = r2(rotation)
-    return o
-
-
-def textmesh(s, size, color=TEXT, order=L_LABEL, bold=False, anchor=None, align=None):
-    t = {"type": "TextMesh", "text": s, "characterSize": r2(size), "sortingOrder": order, "color": color,
-         "bold": bold}
-    if anchor:
-        t["anchor"] = anchor
-    if align:
-        t["alignment"] = align
-    return t
+_SHAPES = Shapes(r2, join="miter")
+P, s_rect, s_poly, s_circle, s_stroke, s_arc = (_SHAPES.P, _SHAPES.rect, _SHAPES.poly, _SHAPES.circle,
+                                               _SHAPES.stroke, _SHAPES.arc)
 
 
 def label(name, position, s, size=0.36, color=TEXT, order=L_LABEL, bold=False, anchor=None, align=None):

@@ -1,154 +1,28 @@
-"""The rewards' pictures and the wheel's prize table, shared by tools/genrewards/genrewards.py (the
-chest and daily templates) and the hub's reward pages (tools/genhub/pages/daily.py, wheel.py,
-achievements.py, shop_chests.py, shop_resources.py).
-
-The prize table is read from game/rewards/wheel_prizes.h, the one place it is written: the
-wheel's sectors are painted from the same rows the prize draw uses.
+"""The rewards' pictures, for tools/genrewards/genrewards.py: resource pictures, chests, the wheel's
+disc painted from the prize table (tools/common/rewards.py reads it from game/rewards/), and the
+small icons of the calendar and achievements.
 
 Shapes are in world units here and written with 100 file units per world unit."""
 import math
-import os
-import re
-import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
-PRIZES_HEADER = os.path.join(ROOT, "game", "rewards", "wheel_prizes.h")
-sys.path.insert(0, os.path.join(HERE, "..", "genhub"))
-from style import r2  # noqa: E402  the hub's rounding of written numbers
-ACHIEVEMENTS_HEADER = os.path.join(ROOT, "game", "rewards", "achievements.h")
+from common.rewards import WHEEL_RADIUS, prizes, sector_span
+from common.palette import INK, TEXT, GOLD, GOLD_DARK, GEM, GREEN, RED, PURPLE
+from common.shapes import Shapes, r2, star
 
-INK = "#11151f"
-TEXT = "#f4f1ea"
-DIM = "#aab2c0"
-GOLD = "#f2c14e"
-GOLD_DARK = "#c99a2e"
-GEM = "#4cc3e8"
-GREEN = "#3fb56b"
-RED = "#e05a5a"
-PURPLE = "#8e4ec6"
-BACK = "#242a3a"
-BACK2 = "#2e3548"
-CARD = "#343c52"
 WOOD = "#8a5a33"
 WOOD_DARK = "#5e3b20"
 STEEL = "#c9d1dc"
 
-U = 100.0
-
-# Every resource kind a reward panel can show: (saved key, panel field, picture, Chinese name).
-KINDS = [
-    ("gold", "gold", "rw_gold", "金币"), ("gem", "gem", "rw_gem", "钻石"),
-    ("fireRune", "fire", "rw_fireRune", "火焰符文"), ("starRune", "star", "rw_starRune", "星辰符文"),
-    ("sunRune", "sun", "rw_sunRune", "太阳符文"), ("lightningRune", "lightning", "rw_lightningRune", "闪电符文"),
-    ("waterRune", "water", "rw_waterRune", "水之符文"), ("scrollUpgrade", "scroll", "rw_scroll", "升级卷轴"),
-    ("wood", "wood", "rw_wood", "木材"), ("rock", "rock", "rw_rock", "石头"), ("iron", "iron", "rw_iron", "铁"),
-    ("powder", "powder", "rw_powder", "火药"), ("lava", "lava", "rw_lava", "熔岩"), ("diamond", "diamond", "rw_diamond", "钻石矿"),
-]
-KIND_BY_KEY = {k[0]: k for k in KINDS}
-RUNES = ["fireRune", "starRune", "sunRune", "lightningRune", "waterRune"]
-CRAFTS = ["wood", "rock", "iron", "powder", "lava", "diamond"]
-
-
-def P(x, y):
-    return [r2(x * U), r2(y * U)]
+# Outlines join round on the rewards' pictures; arcs end flat.
+_SHAPES = Shapes(r2, join="round", arc_cap="butt")
+P, rect, poly, circle, stroke, arc = _SHAPES.P, _SHAPES.rect, _SHAPES.poly, _SHAPES.circle, _SHAPES.stroke, _SHAPES.arc
 
 
 def ol(w=0.04, c=INK):
-    return {"width": r2(w * U), "color": c, "join": "round"}
+    """An outline: (width in world units, colour)."""
+    return (w, c)
 
 
-def rect(c, size, color, radius=0, outline=None):
-    s = {"shape": "rect", "center": P(*c), "size": P(*size), "color": color}
-    if radius:
-        s["radius"] = r2(radius * U)
-    if outline:
-        s["outline"] = outline
-    return s
-
-
-def poly(points, color, outline=None):
-    s = {"shape": "polygon", "points": [P(x, y) for x, y in points], "color": color}
-    if outline:
-        s["outline"] = outline
-    return s
-
-
-def circle(c, r, color, outline=None):
-    s = {"shape": "circle", "center": P(*c), "radius": r2(r * U), "color": color}
-    if outline:
-        s["outline"] = outline
-    return s
-
-
-def stroke(points, width, color):
-    return {"shape": "stroke", "points": [P(x, y) for x, y in points], "width": r2(width * U), "color": color,
-            "cap": "round"}
-
-
-def arc(c, r, start, end, width, color):
-    return {"shape": "arc", "center": P(*c), "radius": r2(r * U), "start": start, "end": end, "width": r2(width * U),
-            "color": color, "cap": "butt"}
-
-
-def star_points(c, r_out, r_in, n=5, phase=90):
-    pts = []
-    for i in range(2 * n):
-        r = r_out if i % 2 == 0 else r_in
-        a = math.radians(phase + i * 180.0 / n)
-        pts.append((c[0] + r * math.cos(a), c[1] + r * math.sin(a)))
-    return pts
-
-
-# ------------------------------------------------------------------ the prize table
-
-
-def prizes():
-    """The wheel's rows from the header: dicts with r, from, to (degrees, inclusive), key, amount."""
-    rows = []
-    pattern = re.compile(r'\{\s*(\d+),\s*(\d+),\s*(\d+),\s*"(\w+)",\s*(\d+),\s*PrizeKind::(\w+)\s*\},\s*// wheel-row')
-    with open(PRIZES_HEADER, encoding="utf-8") as f:
-        for line in f:
-            m = pattern.search(line)
-            if m:
-                rows.append({"r": int(m.group(1)), "from": int(m.group(2)), "to": int(m.group(3)), "key": m.group(4),
-                             "amount": int(m.group(5)), "kind": m.group(6)})
-    if len(rows) != 8 or sorted(r["r"] for r in rows) != list(range(8)):
-        raise SystemExit("%s: expected the eight wheel-row lines 0..7, found %d" % (PRIZES_HEADER, len(rows)))
-    return rows
-
-
-def achievements():
-    """The achievement table from the header, in order: dicts with key, story (bool), above, gold, gems."""
-    rows = []
-    pattern = re.compile(r'\{"(ach\d+)",\s*Measure::(\w+),\s*(\d+),\s*(\d+),\s*(\d+)\}')
-    with open(ACHIEVEMENTS_HEADER, encoding="utf-8") as f:
-        for m in pattern.finditer(f.read()):
-            rows.append({"key": m.group(1), "story": m.group(2) == "StoryLevel", "above": int(m.group(3)),
-                         "gold": int(m.group(4)), "gems": int(m.group(5))})
-    if [r["key"] for r in rows] != ["ach%d" % n for n in range(1, 13)]:
-        raise SystemExit("%s: expected the rows ach1..ach12 of kTable, found %s" % (ACHIEVEMENTS_HEADER,
-                                                                                 [r["key"] for r in rows]))
-    return rows
-
-
-# The pointer stands above the disc's centre. A disc turned by z degrees brings the part of its
-# picture drawn at angle (90 - z) under it, so prize r's sector is painted over the angles
-# 90 - to .. 90 - from of the picture.
-POINTER_DEG = 90
-
-
-def sector_span(row):
-    """The picture angles (degrees, counter-clockwise from +x) of the row's sector."""
-    return POINTER_DEG - row["to"] - 0.5, POINTER_DEG - row["from"] + 0.5
-
-
-def sector_mid(row):
-    a, b = sector_span(row)
-    return (a + b) / 2
-
-
-WHEEL_RADIUS = 2.2     # the disc on the hub's wheel page
 SECTOR_COLORS = ["#8e4ec6", "#8a5a33", "#7f8a99", "#e0603a", "#6b7385", "#4cc3e8", "#3a4154", "#f2c14e"]
 
 
@@ -186,7 +60,7 @@ def resource_icons():
         if mark == "fire":
             m = [poly([(0, 0.18), (0.12, -0.02), (0.07, -0.16), (-0.07, -0.16), (-0.12, -0.02)], color)]
         elif mark == "star":
-            m = [poly(star_points((0, 0), 0.17, 0.07), color)]
+            m = [poly(star((0, 0), 0.17, 0.07), color)]
         elif mark == "sun":
             m = [circle((0, 0), 0.09, color)] + [stroke([(0.13 * math.cos(math.radians(t)), 0.13 * math.sin(math.radians(t))),
                                                         (0.19 * math.cos(math.radians(t)), 0.19 * math.sin(math.radians(t)))],
@@ -262,5 +136,5 @@ def sprites():
     s["rw_lock"] = [arc((0, 0.1), 0.16, 0, 180, 0.07, STEEL), rect((0, -0.08), (0.44, 0.34), GOLD, 0.06, ol(0.04)),
                     circle((0, -0.06), 0.05, INK)]
     s["rw_video"] = [rect((0, 0), (0.5, 0.36), RED, 0.08, ol(0.035)), poly([(-0.07, 0.1), (0.12, 0), (-0.07, -0.1)], TEXT)]
-    s["rw_spark"] = [poly(star_points((0, 0), 0.5, 0.16, 4, 90), "#ffffff")]
+    s["rw_spark"] = [poly(star((0, 0), 0.5, 0.16, 4, 90), "#ffffff")]
     return s

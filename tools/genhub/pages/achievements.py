@@ -1,17 +1,13 @@
 """The achievements page ("500.Achievements"): twelve buttons "ach1".."ach12", each a
 `buttonAchivements` (it renames itself "b_achi", which the hub dispatches while it is tagged
 "Button"). Their goals and rewards are read from the achievement table (game/rewards/
-achievements.h, through tools/genrewards/rewards_art.py), the one place they are written.
+achievements.h, through tools/common/rewards.py), the one place they are written.
 
 A button: its card "picture" (tinted by state: green waiting, grey collected), a trophy (story)
 or skull (survival run), the goal, the reward "reward" (moved away once collected), the lock
 "lock" (removed once unlocked) and the collect sound."""
-import os
-import sys
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "genrewards"))
-import rewards_art  # noqa: E402
-from style import (CARD2, GOLD, TEXT, DIM, INK, L_CARD, L_ITEM, L_LABEL, obj, sprite, label, left_label, r2)  # noqa: E402
+from common import rewards as rewards_table
+from style import (CARD2, GOLD, TEXT, DIM, INK, L_CARD, L_ITEM, L_LABEL, obj, sprite, label, left_label, r2)
 
 SIZE = (3.05, 1.9)
 COLS = 4
@@ -49,6 +45,6 @@ def achievement(ctx, n, story, above, gold, gems):
 
 def build(ctx):
     out = [label("title", (0, 3.45), "成就", 0.42, TEXT, L_LABEL, True)]
-    for n, row in enumerate(rewards_art.achievements(), start=1):
+    for n, row in enumerate(rewards_table.achievements(), start=1):
         out.append(achievement(ctx, n, row["story"], row["above"], row["gold"], row["gems"]))
     return out

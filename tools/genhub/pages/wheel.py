@@ -1,7 +1,7 @@
 """The prize wheel page ("400.Ruletka"; the page root carries `Spin`).
 
 The disc "spinCircle" is painted from the prize table (game/rewards/wheel_prizes.h, read by
-tools/genrewards/rewards_art.py): each prize's sector covers exactly the angles at which the wheel
+tools/common/rewards.py): each prize's sector covers exactly the angles at which the wheel
 stops for it, under the pointer above the disc. Its children (a picture and the amount per sector)
 turn with it; it carries the prize sound.
 
@@ -10,12 +10,9 @@ the wheel moves the face away when a free spin is on offer and during a spin. "b
 covers the whole screen while the wheel turns and shows its prize. The face's home is world
 (0, -2.2): the page is at the world origin while it shows."""
 import math
-import os
-import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "genrewards"))
-import rewards_art  # noqa: E402
-from style import (GOLD, GREEN, PURPLE, TEXT, DIM, INK, L_CARD, L_ITEM, L_LABEL, L_POPUP, obj, sprite, label,  # noqa: E402
+from common import rewards as rewards_table
+from style import (GOLD, GREEN, PURPLE, TEXT, DIM, INK, L_CARD, L_ITEM, L_LABEL, L_POPUP, obj, sprite, label,
                    button, panel, r2)
 
 DISC_AT = (0, 0.6)
@@ -29,11 +26,11 @@ def components(ctx):
 
 def sector_children():
     out = []
-    for row in rewards_art.prizes():
-        mid = rewards_art.sector_mid(row)
+    for row in rewards_table.prizes():
+        mid = rewards_table.sector_mid(row)
         a = math.radians(mid)
         key = "gold" if row["kind"] == "Gold" else row["key"]
-        picture = rewards_art.KIND_BY_KEY[key][2]
+        picture = rewards_table.KIND_BY_KEY[key][2]
         turn = mid - 90  # upright when the sector is under the pointer
         out.append(obj("prize%d" % row["r"], (r2(1.45 * math.cos(a)), r2(1.45 * math.sin(a)), -0.01), None, [
             sprite("picture", picture, (0, 0.12, -0.01), L_ITEM + 1, scale=(1.1, 1.1)),
@@ -53,7 +50,7 @@ def build(ctx):
         obj("spinCircle", (DISC_AT[0], DISC_AT[1], 0), [
             {"type": "SpriteRenderer", "sprite": "rw_wheel_disc", "sortingOrder": L_ITEM, "color": "#ffffff"},
             {"type": "AudioSource", "clip": "prize", "playOnAwake": False}], sector_children()),
-        sprite("spinPointer", "rw_wheel_pointer", (DISC_AT[0], r2(DISC_AT[1] + rewards_art.WHEEL_RADIUS + 0.18), -0.1),
+        sprite("spinPointer", "rw_wheel_pointer", (DISC_AT[0], r2(DISC_AT[1] + rewards_table.WHEEL_RADIUS + 0.18), -0.1),
                L_ITEM + 4),
         # under the paid face (farther, drawn first): shown when the face moves away
         button(ctx, "b_freeSpin", (COST_FACE_AT[0], COST_FACE_AT[1], 0.3), (4.2, 1.0), "免费转", GREEN, text_size=0.36,

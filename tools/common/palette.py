@@ -1,0 +1,21 @@
+"""The interface's colours, shared by the hub and the reward panels and pictures that open over it."""
+
+INK = "#11151f"        # outlines
+BACK = "#242a3a"       # page panels
+BACK2 = "#2e3548"
+CARD = "#343c52"
+CARD2 = "#414a64"
+LINE = "#8b93a1"
+TEXT = "#f4f1ea"
+DIM = "#aab2c0"
+GOLD = "#f2c14e"
+GOLD_DARK = "#c99a2e"
+GEM = "#4cc3e8"
+GREEN = "#3fb56b"
+GREEN_DARK = "#2f8a52"
+RED = "#e05a5a"
+ORANGE = "#f08a3c"
+PURPLE = "#8e4ec6"
+BLUE = "#3a7bd5"
+TEAL = "#2bb3a3"
+GREY = "#6b7385"
