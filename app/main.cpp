@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   ReplayCommand replayCommand;
   replay->add_option("file", replayCommand.file, "the replay (the last fights are kept in \"replays\" beside the profile)")->required();
   replay->add_flag("--window", replayCommand.window, "show it in a window at the pace it was played");
-  replay->add_option("--video", replayCommand.video, "render it offscreen into this H.264 MP4 (1280 x 720)");
+  replay->add_option("--video", replayCommand.video, "render it offscreen into this H.264 MP4, 720 high, of the shape of the screen it was played on");
   replay->add_option("--fps", replayCommand.fps, "the video's frames a second (30 or 60)")->check(CLI::IsMember({30, 60}));
   replay->add_flag("!--no-sound", replayCommand.sound, "a video without its sound track");
   replay->add_option("--content", replayCommand.contentRoot, "content folder (default: the source tree's content/)");

@@ -195,7 +195,7 @@ struct ReplayCommand {
   std::string video;  // an MP4 to write, offscreen
   int fps = 30;
   bool sound = true;  // the video's sound track
-  int width = 1280, height = 720;
+  int height = 720;   // the video's; its width follows the shape of the screen the fight was played on
   std::string contentRoot;
 };
 // Plays the replay and prints its outcome; 0 when it played and matched its recording, 1 when it

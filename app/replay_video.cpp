@@ -133,14 +133,33 @@ void progress(std::ostream& err, double done, double total, double wallSeconds) 
 
 }  // namespace
 
+VideoShape videoShape(int recordedWidth, int recordedHeight, int height) {
+  VideoShape v;
+  v.pictureWidth = recordedWidth;
+  v.pictureHeight = recordedHeight;
+  v.height = std::max(2, height / 2 * 2);
+  v.width = std::max(2, int(std::lround(double(v.height) * recordedWidth / std::max(1, recordedHeight) / 2)) * 2);
+  return v;
+}
+
 int exportReplayVideo(const Replay& replay, const ReplayCommand& c, std::ostream& out, std::ostream& err) {
+  // The fight is drawn on the screen it was played on, laid out as the player saw it (the
+  // controls where the touches found them), and the pictures are scaled to a video as high as
+  // asked, of that screen's shape.
+  const int rw = replay.fight.screenWidth, rh = replay.fight.screenHeight;
+  if (rw > kMostPictureSide || rh > kMostPictureSide) {
+    err << "flail replay: " << c.file << ": the fight was played on a screen of " << rw << " x " << rh
+        << "; a video is drawn from screens of up to " << kMostPictureSide << " x " << kMostPictureSide << "\n";
+    return 2;
+  }
+  const VideoShape shape = videoShape(rw, rh, c.height);
   GameOptions o;
   o.profilePath = ":memory:";
   o.seed = 1;
   o.contentRoot = c.contentRoot;
   o.offscreen = true;
-  o.width = c.width;
-  o.height = c.height;
+  o.width = rw;
+  o.height = rh;
   Game game(o);
   if (std::string missing = missingScene(game, replay); !missing.empty()) {
     err << "flail replay: " << utf8::forMessage(c.file, 400) << ": the scene \"" << utf8::forMessage(missing)
@@ -148,8 +167,10 @@ int exportReplayVideo(const Replay& replay, const ReplayCommand& c, std::ostream
     return 2;
   }
   VideoWriter::Options vo;
-  vo.width = c.width;
-  vo.height = c.height;
+  vo.width = shape.width;
+  vo.height = shape.height;
+  vo.pictureWidth = rw;
+  vo.pictureHeight = rh;
   vo.fps = c.fps;
   vo.sampleRate = c.sound ? VideoSoundTrack::kRate : 0;
   VideoWriter video(c.video, vo);
@@ -158,10 +179,10 @@ int exportReplayVideo(const Replay& replay, const ReplayCommand& c, std::ostream
   if (c.sound && audio) track = std::make_unique<VideoSoundTrack>(audio->device());
   // The pictures are drawn here into recordings that other threads play.
   RenderSystem* rs = RenderSystem::of(game.engine());
-  std::unique_ptr<SdlRenderer> recorder = SdlRenderer::recording(c.width, c.height);
+  std::unique_ptr<SdlRenderer> recorder = SdlRenderer::recording(rw, rh);
   SdlRenderer& recording = *recorder;
   rs->setRenderer(std::move(recorder));
-  PicturePool pool(video, c.width, c.height, kPictureThreads);
+  PicturePool pool(video, rw, rh, kPictureThreads);
   int64_t pictures = 0;
 
   const double total = replay.fight.seconds();
@@ -199,8 +220,8 @@ int exportReplayVideo(const Replay& replay, const ReplayCommand& c, std::ostream
   out << utf8::forMessage(c.file, 400) << ": " << describeOutcome(outcome);
   char line[256];
   std::snprintf(line, sizeof line, "video %s: %lld frames at %d a second (%.2f s), %d x %d, %s%s; %.1f s to make (%.1fx real time)\n",
-                c.video.c_str(), (long long)video.framesWritten(), c.fps, video.framesWritten() * frameTime, c.width,
-                c.height, video.encoderName().c_str(), track ? " with sound" : "", wall(), played / std::max(1e-9, wall()));
+                c.video.c_str(), (long long)video.framesWritten(), c.fps, video.framesWritten() * frameTime, shape.width,
+                shape.height, video.encoderName().c_str(), track ? " with sound" : "", wall(), played / std::max(1e-9, wall()));
   out << line;
   return outcome.firstMismatch < 0 ? 0 : 1;
 }

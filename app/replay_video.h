@@ -15,7 +15,17 @@ namespace flail {
 struct Replay;
 struct ReplayCommand;
 
-// Writes c.video from the replay (c.width x c.height at c.fps, sound unless c.sound is off),
+// The size of a replay's video: `height` high (even), of the shape of the screen the fight was
+// played on; its pictures are drawn at that screen's size and scaled to it.
+struct VideoShape {
+  int width = 0, height = 0;
+  int pictureWidth = 0, pictureHeight = 0;
+};
+VideoShape videoShape(int recordedWidth, int recordedHeight, int height);
+// A fight played on a larger screen is not drawn (its pictures would take gigabytes).
+constexpr int kMostPictureSide = 4096;
+
+// Writes c.video from the replay (c.height high, of the fight's screen shape, at c.fps, sound unless c.sound is off),
 // with a progress bar on `err`; prints the outcome and the video's figures on `out`. Returns as
 // runReplayCommand does; a video that cannot be written throws FatalError.
 int exportReplayVideo(const Replay& replay, const ReplayCommand& c, std::ostream& out, std::ostream& err);

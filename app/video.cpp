@@ -139,10 +139,10 @@ struct VideoWriter::State {
     // The caller's pixels as a frame the converter reads (it owns nothing of them).
     av_frame_unref(source);
     source->format = job.order == Pixels::Bgrx ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_RGBA;
-    source->width = o.width;
-    source->height = o.height;
+    source->width = o.pictureWidth;
+    source->height = o.pictureHeight;
     source->data[0] = const_cast<uint8_t*>(job.pixels.data());
-    source->linesize[0] = o.width * 4;
+    source->linesize[0] = o.pictureWidth * 4;
     rc = sws_scale_frame(job.order == Pixels::Bgrx ? swsBgrx : swsRgba, vframe, source);
     source->data[0] = nullptr;
     if (rc < 0) fail("cannot convert a picture's colours", rc);
@@ -226,6 +226,13 @@ VideoWriter::VideoWriter(const std::string& file, const Options& options) : s_(s
     s.fail("the picture must have an even, positive size, not " + std::to_string(options.width) + " x " +
                std::to_string(options.height), 0);
   if (options.fps <= 0 || options.fps > 240) s.fail("frames a second must be 1 to 240, not " + std::to_string(options.fps), 0);
+  if (!s.o.pictureWidth || !s.o.pictureHeight) {
+    s.o.pictureWidth = options.width;
+    s.o.pictureHeight = options.height;
+  }
+  if (s.o.pictureWidth < 1 || s.o.pictureHeight < 1 || s.o.pictureWidth > 16384 || s.o.pictureHeight > 16384)
+    s.fail("pictures of " + std::to_string(s.o.pictureWidth) + " x " + std::to_string(s.o.pictureHeight) +
+               " cannot be scaled to a video", 0);
   s.part = file + ".part";
   int rc = avformat_alloc_output_context2(&s.fmt, nullptr, "mp4", s.part.c_str());
   if (rc < 0 || !s.fmt) s.fail("no MP4 writer", rc);
@@ -295,8 +302,8 @@ VideoWriter::VideoWriter(const std::string& file, const Options& options) : s_(s
   for (auto [from, to] : {std::pair{AV_PIX_FMT_RGBA, &s.swsRgba}, std::pair{AV_PIX_FMT_BGR0, &s.swsBgrx}}) {
     SwsContext* c = *to = sws_alloc_context();
     if (!c) s.fail("no colour converter", 0);
-    av_opt_set_int(c, "srcw", options.width, 0);
-    av_opt_set_int(c, "srch", options.height, 0);
+    av_opt_set_int(c, "srcw", s.o.pictureWidth, 0);
+    av_opt_set_int(c, "srch", s.o.pictureHeight, 0);
     av_opt_set_int(c, "src_format", from, 0);
     av_opt_set_int(c, "dstw", options.width, 0);
     av_opt_set_int(c, "dsth", options.height, 0);
@@ -328,9 +335,9 @@ VideoWriter::~VideoWriter() = default;
 
 void VideoWriter::addFrame(const Image& img) {
   State& s = *s_;
-  if (img.width != s.o.width || img.height != s.o.height)
+  if (img.width != s.o.pictureWidth || img.height != s.o.pictureHeight)
     s.fail("a picture of " + std::to_string(img.width) + " x " + std::to_string(img.height) + " in a video of " +
-               std::to_string(s.o.width) + " x " + std::to_string(s.o.height), 0);
+               std::to_string(s.o.pictureWidth) + " x " + std::to_string(s.o.pictureHeight) + " pictures", 0);
   std::vector<uint8_t> pixels = buffer();
   pixels.assign(img.rgba.begin(), img.rgba.end());
   addFrame(std::move(pixels), Pixels::Rgba);
@@ -339,10 +346,10 @@ void VideoWriter::addFrame(const Image& img) {
 void VideoWriter::addFrame(std::vector<uint8_t> pixels, Pixels order) {
   State& s = *s_;
   if (s.finished) s.fail("a picture after the end", 0);
-  const size_t size = size_t(s.o.width) * size_t(s.o.height) * 4;
+  const size_t size = size_t(s.o.pictureWidth) * size_t(s.o.pictureHeight) * 4;
   if (pixels.size() != size)
-    s.fail("a picture of " + std::to_string(pixels.size()) + " bytes in a video of " + std::to_string(s.o.width) +
-               " x " + std::to_string(s.o.height), 0);
+    s.fail("a picture of " + std::to_string(pixels.size()) + " bytes in a video of " +
+               std::to_string(s.o.pictureWidth) + " x " + std::to_string(s.o.pictureHeight) + " pictures", 0);
   State::Job job;
   job.picture = true;
   job.order = order;

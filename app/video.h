@@ -1,6 +1,7 @@
 #pragma once
 // An H.264 MP4 writer over FFmpeg's libraries (libavformat, libavcodec with libx264, libswscale),
-// with an optional AAC sound track. Pictures are 4-byte pixels of the writer's size; sound is
+// with an optional AAC sound track. Pictures are 4-byte pixels of the writer's picture size
+// (the video's, unless another is given: they are scaled to the video's); sound is
 // interleaved float samples at the writer's sample rate. Pictures and sound are converted,
 // encoded and written on a thread of the writer's own, in the order they were added, while the
 // caller goes on (draws the next picture): a few pictures wait at most, then adding one waits.
@@ -19,6 +20,9 @@ class VideoWriter {
  public:
   struct Options {
     int width = 1280, height = 720;
+    // The pictures handed in, when of another size than the video's (0: the video's): each is
+    // scaled to the video's size as it is converted.
+    int pictureWidth = 0, pictureHeight = 0;
     int fps = 30;
     int sampleRate = 0;  // 0: no sound track
     int channels = 2;
@@ -36,7 +40,7 @@ class VideoWriter {
 
   // The next picture, shown for 1/fps seconds.
   void addFrame(const Image& rgba);
-  // The same from a buffer of width x height x 4 bytes, rows top to bottom; the writer takes it
+  // The same from a buffer of picture width x height x 4 bytes, rows top to bottom; the writer takes it
   // and hands it out again from buffer() once encoded.
   void addFrame(std::vector<uint8_t> pixels, Pixels order);
   // A buffer for the next picture: one the writer is done with, so that a running export

@@ -16,6 +16,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
 }
 
 #include "app/game.h"
@@ -23,6 +24,7 @@ extern "C" {
 #include "app/video.h"
 #include "engine/core/error.h"
 #include "engine/render/image.h"
+#include "engine/render/render_system.h"
 #include "engine/input/input.h"
 
 namespace flail {
@@ -163,38 +165,64 @@ TEST(ReplayVideoFile, AFileThatCannotBeWrittenIsRefusedByName) {
 
 // ---- the picture ----
 
-// The middle pixel of the first picture of a video, as the decoder gives it: Y, U, V.
-std::array<int, 3> firstPictureMiddle(const std::string& file) {
+// Hands each picture of a video, decoded, to `take` until it answers true.
+void decodePictures(const std::string& file, const std::function<bool(const AVFrame&)>& take) {
   AVFormatContext* fmt = nullptr;
   if (avformat_open_input(&fmt, file.c_str(), nullptr, nullptr) < 0) throw FatalError("cannot open " + file);
   avformat_find_stream_info(fmt, nullptr);
-  int vi = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  const int vi = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   const AVCodec* codec = avcodec_find_decoder(fmt->streams[vi]->codecpar->codec_id);
   AVCodecContext* dec = avcodec_alloc_context3(codec);
   avcodec_parameters_to_context(dec, fmt->streams[vi]->codecpar);
   avcodec_open2(dec, codec, nullptr);
   AVPacket* pkt = av_packet_alloc();
   AVFrame* frame = av_frame_alloc();
-  std::array<int, 3> yuv{-1, -1, -1};
-  bool got = false;
-  while (!got && av_read_frame(fmt, pkt) >= 0) {
-    if (pkt->stream_index == vi && avcodec_send_packet(dec, pkt) >= 0) got = avcodec_receive_frame(dec, frame) >= 0;
+  bool done = false;
+  auto receive = [&] {
+    while (!done && avcodec_receive_frame(dec, frame) == 0) done = take(*frame);
+  };
+  while (!done && av_read_frame(fmt, pkt) >= 0) {
+    if (pkt->stream_index == vi) avcodec_send_packet(dec, pkt);
     av_packet_unref(pkt);
+    receive();
   }
-  if (!got) {
-    avcodec_send_packet(dec, nullptr);
-    got = avcodec_receive_frame(dec, frame) >= 0;
-  }
-  if (got) {
-    int x = frame->width / 2, y = frame->height / 2;
-    yuv = {frame->data[0][y * frame->linesize[0] + x], frame->data[1][y / 2 * frame->linesize[1] + x / 2],
-           frame->data[2][y / 2 * frame->linesize[2] + x / 2]};
-  }
+  avcodec_send_packet(dec, nullptr);
+  receive();
   av_frame_free(&frame);
   av_packet_free(&pkt);
   avcodec_free_context(&dec);
   avformat_close_input(&fmt);
+}
+
+// The middle pixel of the first picture of a video, as the decoder gives it: Y, U, V.
+std::array<int, 3> firstPictureMiddle(const std::string& file) {
+  std::array<int, 3> yuv{-1, -1, -1};
+  decodePictures(file, [&](const AVFrame& f) {
+    int x = f.width / 2, y = f.height / 2;
+    yuv = {f.data[0][y * f.linesize[0] + x], f.data[1][y / 2 * f.linesize[1] + x / 2],
+           f.data[2][y / 2 * f.linesize[2] + x / 2]};
+    return true;
+  });
   return yuv;
+}
+
+// Picture `index` of a video, as RGBA.
+Image decodePicture(const std::string& file, int index) {
+  Image out;
+  int seen = 0;
+  decodePictures(file, [&](const AVFrame& f) {
+    if (seen++ != index) return false;
+    out = Image(f.width, f.height);
+    SwsContext* sws = sws_getContext(f.width, f.height, AVPixelFormat(f.format), f.width, f.height, AV_PIX_FMT_RGBA,
+                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
+    uint8_t* dst[4] = {out.rgba.data()};
+    int lines[4] = {out.width * 4};
+    sws_scale(sws, f.data, f.linesize, 0, f.height, dst, lines);
+    sws_freeContext(sws);
+    return true;
+  });
+  if (out.empty()) throw FatalError(file + " has no picture " + std::to_string(index));
+  return out;
 }
 
 struct PictureCase {
@@ -247,6 +275,96 @@ INSTANTIATE_TEST_SUITE_P(Colours, VideoPicture,
                          ::testing::Values(PictureCase{"Red", {255, 0, 0, 255}, {82, 90, 240}},
                                            PictureCase{"Blue", {0, 0, 255, 255}, {41, 240, 110}},
                                            PictureCase{"Olive", {128, 128, 0, 255}, {113, 72, 137}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The two pictures in blocks of a 40th of their width and height: the largest difference of a
+// block's mean colour (0..255), so that the video's compression and scaling count for little
+// and a control drawn in another place counts fully.
+double largestBlockDifference(const Image& a, const Image& b) {
+  constexpr int kBlocks = 40;
+  double worst = 0;
+  for (int by = 0; by < kBlocks; ++by)
+    for (int bx = 0; bx < kBlocks; ++bx) {
+      double mean[2][3] = {};
+      const Image* both[2] = {&a, &b};
+      for (int k = 0; k < 2; ++k) {
+        const Image& im = *both[k];
+        const int x0 = bx * im.width / kBlocks, x1 = (bx + 1) * im.width / kBlocks;
+        const int y0 = by * im.height / kBlocks, y1 = (by + 1) * im.height / kBlocks;
+        for (int y = y0; y < y1; ++y)
+          for (int x = x0; x < x1; ++x) {
+            Rgba8 c = im.at(x, y);
+            mean[k][0] += c.r, mean[k][1] += c.g, mean[k][2] += c.b;
+          }
+        for (double& m : mean[k]) m /= double((x1 - x0) * (y1 - y0));
+      }
+      for (int ch = 0; ch < 3; ++ch) worst = std::max(worst, std::fabs(mean[0][ch] - mean[1][ch]));
+    }
+  return worst;
+}
+
+// A fight played on a screen that is not 16:9 (a 4:3 tablet, the 2:1 of most phones) makes a
+// video of that shape whose picture is what the screen showed at the same moment: the controls
+// (pause, the drop button) where the player saw them, not moved into the picture.
+struct ShapeCase {
+  const char* name;
+  int width, height;            // the screen played on
+  int videoWidth, videoHeight;  // the video
+};
+
+class VideoShapeOfTheScreen : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(VideoShapeOfTheScreen, APictureIsWhatTheScreenShowed) {
+  const ShapeCase& c = GetParam();
+  fs::path dir = fs::temp_directory_path() / ("flail-video-shape-test-" + std::to_string(::getpid()) + c.name);
+  fs::create_directories(dir);
+  GameOptions o;
+  o.profilePath = ":memory:";
+  o.seed = 3;
+  o.recordFights = true;
+  o.offscreen = true;  // drawn as a window of that size draws
+  o.width = c.width;
+  o.height = c.height;
+  Game game(o);
+  game.engine().loadSceneNow("1multiplayer1v1");
+  constexpr int kShownAt = 190;  // past the countdown: the stick and the buttons are up
+  constexpr float kDt = 1.0f / 30;
+  game.input().setKey(Key::D, true);
+  Image screen;
+  RenderSystem* rs = RenderSystem::of(game.engine());
+  for (int i = 1; i <= kShownAt + 5; ++i) {
+    game.frame(kDt);
+    if (i == kShownAt) {
+      rs->draw(game.engine(), false);
+      screen = rs->renderer().readPixels();
+      rs->renderer().endFrame();
+    }
+  }
+  ASSERT_EQ(screen.width, c.width);
+  const Replay replay = game.recorder()->current();
+  ASSERT_EQ(replay.fight.screenWidth, c.width);
+
+  ReplayCommand cmd;
+  cmd.file = c.name;
+  cmd.video = (dir / "shape.mp4").string();
+  cmd.fps = 30;
+  cmd.sound = false;
+  std::ostringstream out, err;
+  ASSERT_EQ(exportReplayVideo(replay, cmd, out, err), 0) << out.str() << err.str();
+  const std::string size = std::to_string(c.videoWidth) + " x " + std::to_string(c.videoHeight);
+  EXPECT_NE(out.str().find(size), std::string::npos) << out.str();
+  Probe p = probe(cmd.video);
+  EXPECT_EQ(p.width, c.videoWidth);
+  EXPECT_EQ(p.height, c.videoHeight);
+  // Picture k shows the fight at the end of frame k + 1 (one frame a picture at this rate).
+  const Image picture = decodePicture(cmd.video, kShownAt - 1);
+  fs::remove_all(dir);
+  EXPECT_LT(largestBlockDifference(screen, picture), 20.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, VideoShapeOfTheScreen,
+                         ::testing::Values(ShapeCase{"FourToThree", 1024, 768, 960, 720},
+                                           ShapeCase{"TwoToOne", 1440, 720, 1440, 720}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VideoPicture, APictureOfAnotherSizeIsRefusedByName) {
