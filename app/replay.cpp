@@ -1,11 +1,11 @@
 #include "app/replay.h"
+#include "engine/core/bits.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -82,8 +82,8 @@ class Writer {
   void u16(uint16_t v) { for (int i = 0; i < 2; ++i) u8(uint8_t(v >> (8 * i))); }
   void u32(uint32_t v) { for (int i = 0; i < 4; ++i) u8(uint8_t(v >> (8 * i))); }
   void u64(uint64_t v) { for (int i = 0; i < 8; ++i) u8(uint8_t(v >> (8 * i))); }
-  void f32(float v) { u32(std::bit_cast<uint32_t>(v)); }
-  void f64(double v) { u64(std::bit_cast<uint64_t>(v)); }
+  void f32(float v) { u32(bitCast<uint32_t>(v)); }
+  void f64(double v) { u64(bitCast<uint64_t>(v)); }
   void str(const std::string& s) {
     u32(uint32_t(s.size()));
     raw(s.data(), s.size());
@@ -150,8 +150,8 @@ class Reader {
     for (int i = 0; i < 8; ++i) v |= uint64_t(uint8_t(p[i])) << (8 * i);
     return v;
   }
-  float f32() { return std::bit_cast<float>(u32()); }
-  double f64() { return std::bit_cast<double>(u64()); }
+  float f32() { return bitCast<float>(u32()); }
+  double f64() { return bitCast<double>(u64()); }
   std::string str() {
     uint32_t n = u32();
     if (n > kMaxString) fail("damaged: " + what() + " claims " + std::to_string(n) + " bytes");
@@ -348,10 +348,10 @@ double ReplaySegment::seconds() const {
 std::string unplayableState(const ReplaySegment& s) {
   const Time& t = s.time;
   const Time built;  // this build's clocks as the engine starts them
-  if (std::bit_cast<uint32_t>(t.fixedDeltaTime) != std::bit_cast<uint32_t>(built.fixedDeltaTime))
+  if (bitCast<uint32_t>(t.fixedDeltaTime) != bitCast<uint32_t>(built.fixedDeltaTime))
     return "has fixedDeltaTime " + shown(t.fixedDeltaTime) + " s; this build steps physics every " +
            shown(built.fixedDeltaTime) + " s";
-  if (std::bit_cast<uint32_t>(t.maximumDeltaTime) != std::bit_cast<uint32_t>(built.maximumDeltaTime))
+  if (bitCast<uint32_t>(t.maximumDeltaTime) != bitCast<uint32_t>(built.maximumDeltaTime))
     return "has maximumDeltaTime " + shown(t.maximumDeltaTime) + " s; this build cuts a frame to " +
            shown(built.maximumDeltaTime) + " s";
   if (!(t.timeScale == 0 || t.timeScale == 1))
@@ -651,7 +651,7 @@ void writeReplay(const Replay& r, const std::string& file) {
 uint64_t bodyHash(Engine& engine) {
   uint64_t h = 0xcbf29ce484222325ull;
   auto mix = [&](float v) {
-    uint32_t b = std::bit_cast<uint32_t>(v);
+    uint32_t b = bitCast<uint32_t>(v);
     h = fnv(std::string_view(reinterpret_cast<const char*>(&b), 4), h);
   };
   for (Rigidbody2D* rb : engine.componentsOf<Rigidbody2D>()) {

@@ -1,7 +1,7 @@
 #include "engine/audio/audio.h"
+#include "engine/core/bits.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 
 #include "engine/core/error.h"
@@ -76,7 +76,7 @@ AudioVoice& AudioSource::voice() {
   return *voice_;
 }
 
-static bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+static bool sameBits(float a, float b) { return bitCast<uint32_t>(a) == bitCast<uint32_t>(b); }
 
 void AudioSource::sync() {
   if (!voice_) return;

@@ -1,4 +1,5 @@
 #include "engine/core/object.h"
+#include "engine/core/bits.h"
 
 #include <algorithm>
 
@@ -52,7 +53,7 @@ Affine2 Affine2::trsCosSin(Vec3 t, float c, float sn, Vec3 s) {
 
 // ---- Transform ----
 Affine2 Transform::localMatrix() const {
-  uint32_t bits = std::bit_cast<uint32_t>(localRot_);
+  uint32_t bits = bitCast<uint32_t>(localRot_);
   if (bits != trigRotBits_) {
     cos_ = std::cos(localRot_ * kDegToRad);
     sin_ = std::sin(localRot_ * kDegToRad);

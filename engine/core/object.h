@@ -5,8 +5,8 @@
 // degrees counter-clockwise about z; an object's "forward" is its local +x and "up" its local +y.
 // World rotation is the sum of the rotations up the parent chain (scale does not skew it), and
 // world position composes translation, rotation and scale of every parent.
+#include "engine/core/bits.h"
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -62,7 +62,7 @@ class Transform {
     changed();
   }
   void setLocalRotation(float deg) {
-    if (std::bit_cast<uint32_t>(deg) == std::bit_cast<uint32_t>(localRot_)) return;
+    if (bitCast<uint32_t>(deg) == bitCast<uint32_t>(localRot_)) return;
     localRot_ = deg;
     changed();
   }
@@ -102,9 +102,9 @@ class Transform {
   // newest stamp along a parent chain tells whether anything on it changed.
   void changed();
   static bool sameBits(Vec3 a, Vec3 b) {
-    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
-           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
-           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+    return bitCast<uint32_t>(a.x) == bitCast<uint32_t>(b.x) &&
+           bitCast<uint32_t>(a.y) == bitCast<uint32_t>(b.y) &&
+           bitCast<uint32_t>(a.z) == bitCast<uint32_t>(b.z);
   }
   // The local map; sin and cos of the rotation are kept until the rotation changes.
   Affine2 localMatrix() const;

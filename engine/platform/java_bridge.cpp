@@ -80,26 +80,8 @@ std::string utf16ToUtf8(const std::u16string& s) {
   return out;
 }
 
-// ---- values and signatures ----
+// ---- the VM (values, signatures and the message queue are in java_values.cpp) ----
 namespace {
-
-std::string descriptorOfClass(const std::string& dotted) {
-  std::string d = "L" + dotted + ";";
-  for (char& c : d)
-    if (c == '.') c = '/';
-  return d;
-}
-
-std::string resultDescriptor(JavaType t, const std::string& resultClass) {
-  switch (t) {
-    case JavaType::Void: return "V";
-    case JavaType::Int: return "I";
-    case JavaType::Bool: return "Z";
-    case JavaType::String: return "Ljava/lang/String;";
-    case JavaType::Object: return descriptorOfClass(resultClass);
-  }
-  return "V";
-}
 
 // Detaches threads this bridge attached when they end.
 struct ThreadAttachment {
@@ -135,31 +117,6 @@ struct LocalFrame {
 
 }  // namespace
 
-JavaValue JavaValue::as(const std::string& dottedClassName) const {
-  JavaValue v = *this;
-  v.descriptor = descriptorOfClass(dottedClassName);
-  return v;
-}
-
-std::string JavaValue::typeDescriptor() const {
-  if (!descriptor.empty()) return descriptor;
-  switch (kind) {
-    case Kind::String: return "Ljava/lang/String;";
-    case Kind::Int: return "I";
-    case Kind::Bool: return "Z";
-    case Kind::Object: return descriptorOfClass(obj ? obj.className() : "java.lang.Object");
-  }
-  return "I";
-}
-
-std::string JavaBridge::signature(const std::vector<JavaValue>& args, JavaType result,
-                                  const std::string& resultClass) {
-  std::string s = "(";
-  for (const JavaValue& a : args) s += a.typeDescriptor();
-  return s + ")" + resultDescriptor(result, resultClass);
-}
-
-// ---- the VM ----
 JavaBridge& JavaBridge::instance() {
   // Never destroyed: global references may still be released while the process exits.
   static JavaBridge* bridge = new JavaBridge();
@@ -371,16 +328,6 @@ JavaObject JavaBridge::newObject(const std::string& dottedClassName, const std::
   return wrap(e, o, false);
 }
 
-JavaObject JavaBridge::activity() const {
-  std::lock_guard lock(activityMutex_);
-  return activity_;
-}
-
-void JavaBridge::setActivity(JavaObject a) {
-  std::lock_guard lock(activityMutex_);
-  activity_ = std::move(a);
-}
-
 JavaResult JavaBridge::callStatic(const JavaObject& cls, const std::string& method, const std::vector<JavaValue>& args,
                                   JavaType result, const std::string& resultClass) {
   JNIEnv* e = env();
@@ -461,16 +408,4 @@ std::string JavaBridge::toUtf8(JNIEnv* e, jstring s) {
 }
 
 // ---- messages ----
-void JavaBridge::queueMessage(JavaMessage m) {
-  std::lock_guard lock(queueMutex_);
-  queue_.push_back(std::move(m));
-}
-
-std::vector<JavaMessage> JavaBridge::takeMessages() {
-  std::lock_guard lock(queueMutex_);
-  std::vector<JavaMessage> out;
-  out.swap(queue_);
-  return out;
-}
-
 }  // namespace flail

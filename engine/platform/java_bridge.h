@@ -21,7 +21,20 @@
 //
 // Strings cross the border as UTF-16 (not JNI's modified UTF-8), so every character, including
 // those outside the Basic Multilingual Plane and NUL, arrives as it was.
+#ifdef __EMSCRIPTEN__
+// The web build has no Java VM: the same interface reaches the page's window.flailBridge
+// (java_bridge_web.cpp), so these stand for the JNI types the declarations below name.
+class _jobject;
+using jobject = _jobject*;
+using jclass = jobject;
+using jstring = jobject;
+struct JNIEnv_;
+using JNIEnv = JNIEnv_;
+struct JavaVM_;
+using JavaVM = JavaVM_;
+#else
 #include <jni.h>
+#endif
 
 #include <memory>
 #include <mutex>

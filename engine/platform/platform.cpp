@@ -121,7 +121,7 @@ SystemLanguage Platform::systemLanguage() const {
 }
 
 bool Platform::isDesktop() {
-#ifdef __ANDROID__
+#if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
   return false;
 #else
   return true;
@@ -159,7 +159,17 @@ bool Platform::openURL(const std::string& address) {
     log::info("scripted run: not opening " + address + " in the browser");
     return false;
   }
-#if defined(__ANDROID__) && __ANDROID_API__ < 28
+#if defined(__EMSCRIPTEN__)
+  // The page opens it: a new tab, or the phone's browser inside the Android package.
+  try {
+    JavaBridge& java = JavaBridge::instance();
+    java.call(java.activity(), "openURL", {address});
+    return true;
+  } catch (const JavaError& e) {
+    log::warn("cannot open " + address + ": " + e.what());
+    return false;
+  }
+#elif defined(__ANDROID__) && __ANDROID_API__ < 28
   // Bionic declares posix_spawnp from API 28 on only: below it no browser program can be started.
   log::warn("not opening " + address + ": no browser program can be started on this Android version");
   return false;

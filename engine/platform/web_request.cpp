@@ -2,7 +2,9 @@
 
 #include "engine/platform/platform.h"
 
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +15,7 @@ namespace flail {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 // libcurl's global state is set up once, before the first worker starts.
 void initCurlOnce() {
   static std::once_flag once;
@@ -49,6 +52,7 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* t = static_cast<Transfer*>(user);
   return t->stopping->load() ? 1 : 0;
 }
+#endif
 
 }  // namespace
 
@@ -126,13 +130,29 @@ int WebRequests::get(const std::string& address, Callback done, const WebRequest
     finishedCv_.notify_all();
     return id;
   }
+#ifdef __EMSCRIPTEN__
+  // A page may not read another site's answer (the browser's same-origin rule), and the web build
+  // has no threads for libcurl: the request is answered at once as not made.
+  static bool said = false;
+  if (!said) log::info("web requests are not made by the web build (a page cannot read another site's answer)");
+  said = true;
+  j->response.error = "not fetched \"" + address + "\": the web build makes no web requests";
+  j->finished = true;
+  finishedOrder_.push_back(j);
+  finishedCv_.notify_all();
+  return id;
+#else
   initCurlOnce();
   if (loopbackOnly_) j->options.maxRedirects = 0;
   j->worker = std::thread([this, j] { run(j); });
   return id;
+#endif
 }
 
 void WebRequests::run(Job* job) {
+#ifdef __EMSCRIPTEN__
+  (void)job;
+#else
   WebResponse r;
   CURL* curl = curl_easy_init();
   if (!curl) {
@@ -175,6 +195,7 @@ void WebRequests::run(Job* job) {
   job->finished = true;
   finishedOrder_.push_back(job);
   finishedCv_.notify_all();
+#endif
 }
 
 size_t WebRequests::pending() const {

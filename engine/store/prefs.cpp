@@ -319,6 +319,7 @@ int bindText(sqlite3_stmt* st, int index, const std::string& s) {
 void Prefs::runWrite(sqlite3_stmt* st, const char* verb, const std::string* key) {
   int rc = sqlite3_step(st);
   if (rc != SQLITE_DONE) fail(verb, key, rc);
+  ++writes_;
 }
 
 namespace {

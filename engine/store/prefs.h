@@ -82,6 +82,10 @@ class Prefs {
   // Every stored value (a replay carries the profile its fight started from).
   const Values& values() const { return values_; }
 
+  // How many writes this profile has committed since it was opened: a caller that copies the
+  // file somewhere after each commit (the web build's IndexedDB) knows when it has something new.
+  uint64_t writes() const { return writes_; }
+
  private:
   enum Stmt { SetInt, SetString, Delete, DeleteAll, StmtCount };
 
@@ -101,6 +105,7 @@ class Prefs {
   Values values_;  // mirrors the table: every committed row, nothing else
   // Keys whose value has been read as the other type since it was last written with a new type.
   mutable std::unordered_set<std::string> misread_;
+  uint64_t writes_ = 0;
 };
 
 }  // namespace flail

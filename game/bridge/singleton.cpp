@@ -8,7 +8,8 @@ namespace flail::Zn {
 namespace {
 
 BridgePlatform& platformSlot() {
-#ifdef __ANDROID__
+  // The web build is the phone's game: its publisher calls go to the page's bridge.
+#if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
   static BridgePlatform p = BridgePlatform::Android;
 #else
   static BridgePlatform p = BridgePlatform::Pc;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 
 #include "engine/core/log.h"
 #include "engine/physics/rigidbody.h"
@@ -17,10 +18,11 @@
 namespace flail {
 
 std::string itemSelected::figure(float v, int decimals) {
+  // printf's fixed notation, as std::to_chars writes it (the web build's library has no float to_chars)
   char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, double(v), std::chars_format::fixed, std::clamp(decimals, 0, 6));
-  if (ec != std::errc()) return std::to_string(v);
-  std::string s(buf, end);
+  int n = std::snprintf(buf, sizeof buf, "%.*f", std::clamp(decimals, 0, 6), double(v));
+  if (n <= 0 || n >= int(sizeof buf)) return std::to_string(v);
+  std::string s(buf, size_t(n));
   if (s.find('.') != std::string::npos) {
     while (s.back() == '0') s.pop_back();
     if (s.back() == '.') s.pop_back();

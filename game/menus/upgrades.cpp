@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/bits.h"
 #include "engine/core/log.h"
 #include "engine/render/components.h"
 #include "engine/store/prefs.h"
@@ -35,21 +36,12 @@ std::vector<std::string> splitFields(const std::string& text) {
   }
 }
 
-std::optional<float> parseFloat(const std::string& s) {
-  float v = 0;
-  const char* end = s.data() + s.size();
-  auto [p, ec] = std::from_chars(s.data(), end, v);
-  if (ec != std::errc() || p != end) return std::nullopt;
-  return v;
-}
-
 // A float as the record keeps it: whole values without a point ("-15"), others in their shortest
 // decimal form.
 std::string floatText(float v) {
   if (v == std::floor(v) && std::fabs(v) < 2147483648.0f) return std::to_string(int64_t(v));
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc() ? std::string(buf, end) : std::string("0");
+  std::string s = shortestFloat(v);
+  return s.empty() ? std::string("0") : s;
 }
 
 }  // namespace
