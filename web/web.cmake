@@ -47,3 +47,10 @@ target_link_options(flail PRIVATE
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
   "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','cwrap','UTF8ToString','stringToUTF8','lengthBytesUTF8']")
 add_dependencies(flail flail_page)
+
+# The fight-step benchmark for Node.js (bench/web/fight_step.cpp): it reads the content from the
+# source tree through Node's file system.
+add_executable(fight_step EXCLUDE_FROM_ALL bench/web/fight_step.cpp)
+target_link_libraries(fight_step PRIVATE flail_app)
+set_target_properties(fight_step PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} SUFFIX ".js")
+target_link_options(fight_step PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864)
