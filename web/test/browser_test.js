@@ -169,6 +169,24 @@ test('a player\'s session: loading to the hub, the daily panel and play by touch
   await context.close();
 });
 
+test('a rewarded video through the page\'s bridge: the daily panel\'s video claim pays three times', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true });
+  const { page, problems } = await openPage(context, base + '?local');
+  const asked = [];
+  page.on('console', (m) => { if (/^\[flailBridge\] openAd/.test(m.text())) asked.push(m.text()); });
+  await waitFirstFrame(page);
+  await until(page, { cmd: 'find', name: 'DailyReward(Clone)' }, (a) => a.exists, 'the daily panel');
+  await page.waitForTimeout(600);
+  const gem = await pref(page, 'gem');
+  const video = await screenOf(page, 'b_receive2dailyRew');
+  await page.touchscreen.tap(video.x, video.y);
+  // window.flailBridge.openAd grants the video; its answer comes back through EngineMessages.send.
+  await until(page, { cmd: 'prefs.get', key: 'gem', type: 'int' }, (a) => a.value === gem + 75, 'three times the daily gems');
+  assert.strictEqual(asked.length, 1, `the bridge was asked for one video: ${JSON.stringify(asked)}`);
+  assert.deepStrictEqual(problems, []);
+  await context.close();
+});
+
 test('the hub and a fight on a phone\'s 800x360 screen', async () => {
   const context = await browser.newContext({ viewport: { width: 800, height: 360 }, hasTouch: true, deviceScaleFactor: 2 });
   const { page, problems } = await openPage(context, base + '?local');
