@@ -171,7 +171,9 @@ int main() {
   o.nullAudio = false;
   o.contentRoot = "/content";
   o.recordFights = true;
-  o.pacedReplays = true;
+  // A kept fight played from the hub runs at once: at its recorded pace it would hold the page's
+  // one thread (and show nothing) for the fight's whole length.
+  o.pacedReplays = false;
   // The page says where the profile is: "/profile/profile.db", or ":memory:" when the browser
   // gives it no IndexedDB.
   char* profile = page_profile_path();
