@@ -1,11 +1,13 @@
 #include "app/drive.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <thread>
 
 #include "app/game.h"
 #include "app/online.h"
@@ -510,7 +512,8 @@ json Driver::dispatch(const json& cmd) {
     OnlinePlay& online = game_.online();
     if (name == "online.frames") {
       // Game frames until the match has run n more of its frames (a match not begun yet counts
-      // from its start), it is over, or `timeout` seconds of wall time have passed.
+      // from its start), it is over, or `timeout` seconds of wall time have passed; "paced":
+      // at the pace of play, a game frame each 0.02 s, as a window would run them.
       const int n = int(needWhole(cmd, "n", 0, 10'000'000));
       const double timeout = cmd.contains("timeout") ? needNumber(cmd, "timeout") : 60;
       if (!(timeout > 0 && timeout <= 3600)) throw CommandError("\"timeout\" must be between 0 and 3600 seconds");
@@ -518,16 +521,24 @@ json Driver::dispatch(const json& cmd) {
       const auto start = std::chrono::steady_clock::now();
       uint32_t target = uint32_t(n) + (online.phase() == OnlineService::Phase::Playing ? online.report().frames : 0);
       bool timedOut = false;
+      const bool paced = cmd.contains("paced") && needBool(cmd, "paced");
+      auto due = std::chrono::steady_clock::now();
+      online.limitFrames(target);
       while (online.phase() != OnlineService::Phase::Idle) {
         const bool playing = online.phase() == OnlineService::Phase::Playing;
         if (playing && online.report().frames >= target) break;
         game_.frame(OnlinePlay::kTick);
-        if (!playing && online.phase() == OnlineService::Phase::Playing) target = uint32_t(n);
+        if (!playing && online.phase() == OnlineService::Phase::Playing) online.limitFrames(target = uint32_t(n));
+        if (paced) {
+          due += std::chrono::microseconds(int64_t(OnlinePlay::kTick * 1e6));
+          std::this_thread::sleep_until(due);
+        }
         if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(timeout)) {
           timedOut = true;
           break;
         }
       }
+      online.limitFrames(UINT32_MAX);
       json j = onlineReport(online);
       j["timedOut"] = timedOut;
       return j;

@@ -165,7 +165,9 @@ Game::Game(const GameOptions& options) : options_(options) {
   engine_->setService<KeptFights>(keptFights_);
   std::string relay = options_.relayAddress.empty() ? setting("relayAddress") : options_.relayAddress;
   if (relay.empty()) relay = "127.0.0.1:7420";
-  online_ = std::make_shared<OnlinePlay>(*this, relay, options_.loopbackOnly);
+  // A relay named on the command line is the runner's choice (a test's network namespace); the
+  // settings' one is held to this machine in scripted runs.
+  online_ = std::make_shared<OnlinePlay>(*this, relay, options_.loopbackOnly && options_.relayAddress.empty());
   engine_->setService<OnlineService>(online_);
 }
 

@@ -43,7 +43,7 @@ struct GameOptions {
   // at once.
   bool pacedReplays = false;
   // The relay of online matches, "HOST:PORT"; "" = the settings' "relayAddress", else
-  // 127.0.0.1:7420. With loopbackOnly only an address of this machine is used.
+  // 127.0.0.1:7420. With loopbackOnly the settings' address is used only if it is this machine's.
   std::string relayAddress;
 };
 

@@ -9,6 +9,7 @@
 #include "app/curve.h"
 #include "app/drive.h"
 #include "app/game.h"
+#include "app/online.h"
 #include "app/relay.h"
 #include "app/replay.h"
 #include "app/sim.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
   relay->add_option("--rooms", relayOptions.maxRooms, "rooms held at once (default 4096)")->check(CLI::Range(1, 1 << 20));
   relay->add_option("--idle", relayOptions.idleSeconds, "seconds of silence that close a room (default 120)")->check(CLI::Range(0.1, 86400.0));
   relay->add_option("--rate", relayOptions.ratePerSecond, "messages a connection may send a second (default 120)")->check(CLI::Range(1.0, 100000.0));
+  relay->add_option("--delay", relayOptions.inputDelay, "input delay in frames of 0.02 s (default 4)")->check(CLI::Range(1, 30));
   relay->add_option("--seed", relaySeed, "every room's seed (scripted runs; default: drawn for each room)");
 
   auto* validate = app.add_subcommand("validate", "load every scene and template and check them");
@@ -193,6 +195,7 @@ int main(int argc, char** argv) {
       if (drive->count("--seed")) driveOptions.seed = driveSeed;
       else driveOptions.seed = 1;
       Game game(driveOptions);
+      game.online().keepFrameHashes(true);  // online.hashes
       if (!check.empty()) return runDriveCheck(game, check, std::cout);
       return runDrive(game, std::cin, std::cout);
     }

@@ -11,6 +11,7 @@
 #include "engine/render/render_system.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/components.h"
+#include "engine/ui/ui_system.h"
 #include "game/match/main_config.h"
 #include "game/match/mode_keys.h"
 #include "game/match/versus_arenas.h"
@@ -131,6 +132,7 @@ void OnlinePlay::begin(const net::Message& start) {
   hashes_.clear();
   local_ = Input{};
   steering_ = false;
+  dropTouches_.clear();
   peerGone_ = waiting_ = ending_ = false;
   ahead_ = 0;
   phase_ = Phase::Playing;
@@ -152,13 +154,22 @@ net::Command OnlinePlay::sample() {
   Engine& e = game_.engine();
   local_.beginFrame(e);
   const InputState& s = local_.state();
-  // The stick: a drag anywhere (from where the finger came down), else the keys or a gamepad.
+  // The stick: a drag anywhere (from where the finger came down), else the keys or a gamepad. A
+  // finger that comes down on one of the scene's buttons (the drop buttons), or a second finger
+  // while one steers, drops the weapon.
   Vec2 v = Joystick::keyAxes(local_, -1);
   bool dropDown = false, dropHeld = false;
   const Touch* steer = steering_ ? local_.touch(steerTouch_) : nullptr;
   if (steering_ && (!steer || steer->phase == TouchPhase::Ended)) steering_ = false, steer = nullptr;
+  UiSystem* ui = UiSystem::of(e);
   for (const Touch& t : s.touches) {
     if (t.phase == TouchPhase::Ended) continue;
+    if (t.phase == TouchPhase::Began && ui && ui->overUi(t.pos)) dropTouches_.push_back(t.id);
+    if (std::find(dropTouches_.begin(), dropTouches_.end(), t.id) != dropTouches_.end()) {
+      dropHeld = true;
+      dropDown |= t.phase == TouchPhase::Began;
+      continue;
+    }
     if (!steering_ && t.phase == TouchPhase::Began) {
       steering_ = true;
       steerTouch_ = t.id;
@@ -169,6 +180,10 @@ net::Command OnlinePlay::sample() {
       dropDown |= t.phase == TouchPhase::Began;
     }
   }
+  std::erase_if(dropTouches_, [&](int64_t id) {
+    const Touch* t = local_.touch(id);
+    return !t || t->phase == TouchPhase::Ended;
+  });
   if (steer) {
     const Vec2 size = RenderSystem::of(e) ? RenderSystem::of(e)->screenSize() : Vec2{1280, 720};
     Vec2 d = (steer->pos - steerFrom_) / std::max(1.0f, kDragReach * size.y / 720.0f);
@@ -246,7 +261,7 @@ bool OnlinePlay::frame(float dt) {
   }
   ahead_ = std::min(ahead_ + double(dt), double(kCatchUp) * kTick);
   int ran = 0;
-  while (ahead_ >= kTick * 0.999 && ran < kCatchUp) {
+  while (ahead_ >= kTick * 0.999 && ran < kCatchUp && report_.frames < limit_) {
     if (lockstep_->needsLocal() && link_) link_->send(lockstep_->local(sample()));
     if (ending_) return true;
     if (!lockstep_->ready()) {
@@ -272,8 +287,9 @@ bool OnlinePlay::frame(float dt) {
     game_.step(kTick);
     ahead_ -= kTick;
     ++ran;
-    const uint64_t bodies = bodyHash(e);
-    if (hashes_.size() < (1u << 22)) hashes_.push_back(bodies);
+    const bool hashed = (lockstep_->frame() + 1) % uint32_t(net::kHashEvery) == 0;
+    const uint64_t bodies = hashed || keepHashes_ ? bodyHash(e) : 0;
+    if (keepHashes_ && hashes_.size() < (1u << 22)) hashes_.push_back(bodies);
     ++report_.frames;
     if (auto h = lockstep_->ran(bodies); h && link_) link_->send(*h);
     report_.hashesCompared = lockstep_->hashesCompared();
@@ -306,7 +322,7 @@ bool OnlinePlay::frame(float dt) {
       return true;
     }
   }
-  if (ran == 0 && !ending_) {
+  if (ran == 0 && !ending_ && report_.frames < limit_) {
     if (!waiting_) {
       waiting_ = true;
       waitSince_ = SteadyClock::now();

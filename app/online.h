@@ -65,7 +65,12 @@ class OnlinePlay : public OnlineService {
     std::string end;                  // how the last match ended ("" while one is on)
   };
   const Report& report() const { return report_; }
-  // The body hash after every lockstep frame of the current or last match.
+  // The body hash after every lockstep frame of the current or last match, when asked to keep
+  // them (drive does: a match then takes a body hash every frame, not every kHashEvery).
+  void keepFrameHashes(bool on) { keepHashes_ = on; }
+  // Scripted runs: no lockstep frame from number `limit` on runs until the limit is raised (so a
+  // script's input changes between exactly the frames it means); UINT32_MAX lifts it.
+  void limitFrames(uint32_t limit) { limit_ = limit; }
   const std::vector<uint64_t>& frameHashes() const { return hashes_; }
 
  private:
@@ -92,10 +97,13 @@ class OnlinePlay : public OnlineService {
   bool matchEnded_ = false;
   int64_t steerTouch_ = 0;
   bool steering_ = false;
+  std::vector<int64_t> dropTouches_;  // fingers that came down on a button
   Vec2 steerFrom_{};
   std::string lastScene_;
   Report report_;
   std::vector<uint64_t> hashes_;
+  bool keepHashes_ = false;
+  uint32_t limit_ = UINT32_MAX;
 };
 
 }  // namespace flail

@@ -268,10 +268,10 @@ struct RelayServer::Impl {
     start.type = net::Type::Start;
     start.seed = random();
     start.arena = room.arena;
-    start.delay = uint8_t(net::kInputDelay);
+    start.delay = uint8_t(options.inputDelay);
     for (int i = 0; i < 2; ++i)
       if (auto p = room.seats[i].lock()) {
-        p->nextFrame = uint32_t(net::kInputDelay);  // the first frames are played with no input
+        p->nextFrame = uint32_t(options.inputDelay);  // the first frames are played with no input
         start.seat = uint8_t(i);
         p->send(net::encode(start));
       }

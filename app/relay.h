@@ -23,6 +23,7 @@ struct RelayOptions {
   double ratePerSecond = 120;  // messages a connection may send a second, on average ...
   double burst = 240;          // ... and at once
   std::optional<uint64_t> seed;  // every room's seed (scripted runs); none: drawn per room
+  int inputDelay = 4;          // frames between an input's sampling and its frame, told at the start
 };
 
 struct RelayStats {

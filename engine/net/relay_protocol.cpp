@@ -136,7 +136,7 @@ std::optional<Message> decode(std::string_view b, std::string* why) {
       m.arena = uint8_t(b[10]);
       m.delay = uint8_t(b[11]);
       if (m.seat > 1) return fail("seat " + std::to_string(m.seat));
-      if (m.delay < 1 || m.delay > 30) return fail("input delay " + std::to_string(m.delay) + " frames");
+      if (m.delay < 1 || m.delay > kMaxInputDelay) return fail("input delay " + std::to_string(m.delay) + " frames");
       break;
     case Type::Gone: break;
     case Type::Refused:

@@ -27,7 +27,8 @@ inline constexpr int kMaxMessage = 64;       // bytes; longer is refused before 
 inline constexpr int kMaxCode = 9999;        // room codes are 0000 ... 9999
 inline constexpr int kStickScale = 100;      // a stick axis travels as -100 ... 100
 inline constexpr int kHashEvery = 30;        // frames between two body hashes
-inline constexpr int kInputDelay = 4;        // frames between an input's sampling and its frame
+inline constexpr int kInputDelay = 4;        // frames between an input's sampling and its frame (the relay's default)
+inline constexpr int kMaxInputDelay = 30;
 inline constexpr uint32_t kMaxFrame = 1u << 24;  // ~93 hours at 50 frames a second
 inline constexpr int kMaxRefusalText = 48;
 

@@ -8,10 +8,13 @@ walks over and circles its stick, so its sword whirls into the other. Then check
 ran the same frames with the same body hash after every one, named the same winner, went back to
 the hub, and that every round each kept plays back frame for frame under `flail replay`.
 
-    online_match.py FLAIL WORKDIR [--kill client|relay]
+    online_match.py FLAIL WORKDIR [--kill client|relay | --bad-network [--delay FRAMES]]
 
 --kill client: the second game is killed mid-match; the first wins by forfeit after 10 s and goes
 back to the hub. --kill relay: the relay is killed mid-match; both go back to the hub with a message.
+--bad-network (root; vde_switch, wirefilter and nft): the relay and each game in a network namespace
+of its own, joined by VDE switches; each game's link delays 50 ms +- 20 ms each way and nftables
+drops 2 % of its packets each way; the match is played at the pace of play (50 frames a second).
 """
 import json
 import os
@@ -23,6 +26,10 @@ import time
 
 FLAIL, WORK = sys.argv[1], sys.argv[2]
 KILL = sys.argv[4] if len(sys.argv) > 4 and sys.argv[3] == "--kill" else ""
+BAD = "--bad-network" in sys.argv[3:]
+DELAY = ["--delay", sys.argv[sys.argv.index("--delay") + 1]] if "--delay" in sys.argv[3:] else []
+NETNS = {"relay": ("olrelay", "10.77.0.1"), "first": ("olfirst", "10.77.0.2"), "second": ("olsecond", "10.77.0.3")}
+WRAP = {}  # process name -> command prefix that runs it in its namespace
 CODE = "4321"
 ONLINE = "Menu/100.Online"
 PANEL = "HubCanvas/friendMatch/friendPanel"
@@ -39,7 +46,7 @@ class Drive:
         folder = os.path.join(WORK, name)
         os.makedirs(folder)
         self.replays = os.path.join(folder, "replays")
-        self.p = subprocess.Popen([FLAIL, "drive", "--profile", os.path.join(folder, "profile.db"),
+        self.p = subprocess.Popen(WRAP.get(name, []) + [FLAIL, "drive", "--profile", os.path.join(folder, "profile.db"),
                                    "--relay", relay, "--seed", "3"],
                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1)
 
@@ -101,7 +108,7 @@ def whirl(forward):
 
 
 def run(games, n):
-    return both(games, cmd="online.frames", n=n, timeout=120)
+    return both(games, cmd="online.frames", n=n, timeout=600, paced=BAD)
 
 
 def body_x(g, fighter):
@@ -145,12 +152,31 @@ def kept_rounds(g, scene):
 def main():
     shutil.rmtree(WORK, ignore_errors=True)
     os.makedirs(WORK)
-    relay = subprocess.Popen([FLAIL, "relay", "--port", "0", "--seed", "11", "--rate", "100000"], stdout=subprocess.PIPE, text=True)
+    games = []
+    try:
+        return match(games)
+    finally:
+        for g in games:
+            if g.p.poll() is None:
+                g.p.kill()
+        if BAD:
+            network_down()
+
+
+def match(games):
+    if BAD:
+        network_up()
+        relay = subprocess.Popen(WRAP["relay"] + [FLAIL, "relay", "--port", "0", "--seed", "11", "--bind",
+                                                  NETNS["relay"][1]] + DELAY, stdout=subprocess.PIPE, text=True)
+    else:
+        # The scripted games run as fast as they compute, beyond the rate of play.
+        relay = subprocess.Popen([FLAIL, "relay", "--port", "0", "--seed", "11", "--rate", "100000"],
+                                 stdout=subprocess.PIPE, text=True)
     line = relay.stdout.readline()
     if "listening on" not in line:
         fail("the relay did not start: " + line)
     address = line.split()[-1]
-    games = [Drive("first", address), Drive("second", address)]
+    games.extend([Drive("first", address), Drive("second", address)])
     try:
         to_hub(games[0], arena=1)  # the first seat picks the hall
         to_hub(games[1], arena=3)
@@ -223,6 +249,64 @@ def main():
         if relay.poll() is None:
             relay.terminate()
             relay.wait(timeout=10)
+        if BAD:
+            network_down()
+
+
+NET_PROCS = []
+
+
+def sh(*cmd):
+    subprocess.run(list(cmd), check=True)
+
+
+def network_up():
+    """Three namespaces, each with a tap on a VDE switch of its own; a wirefilter joins each to a
+    central switch (the games' with the delay); nftables drops the games' packets."""
+    network_down()
+    if os.geteuid() != 0 or not all(shutil.which(t) for t in ("vde_switch", "wirefilter", "nft", "ip")):
+        print("SKIP: needs root, vde_switch, wirefilter, nft and ip")
+        sys.exit(77)
+    socks = os.path.join(WORK, "vde")
+    os.makedirs(socks)
+    central = os.path.join(socks, "central")
+    NET_PROCS.append(subprocess.Popen(["vde_switch", "--hub", "--sock", central], stdin=subprocess.PIPE,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True))
+    time.sleep(0.3)
+    for name, (ns, address) in NETNS.items():
+        sh("ip", "netns", "add", ns)
+        sh("ip", "-n", ns, "link", "set", "lo", "up")
+        WRAP[name] = ["ip", "netns", "exec", ns]
+        sock = os.path.join(socks, name)
+        NET_PROCS.append(subprocess.Popen(WRAP[name] + ["vde_switch", "--hub", "--tap", "tap0", "--sock", sock],
+                                          stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL, start_new_session=True))
+        for _ in range(50):
+            if subprocess.run(["ip", "-n", ns, "link", "show", "tap0"], capture_output=True).returncode == 0:
+                break
+            time.sleep(0.1)
+        sh("ip", "-n", ns, "addr", "add", address + "/24", "dev", "tap0")
+        sh("ip", "-n", ns, "link", "set", "tap0", "up")
+        delay = [] if name == "relay" else ["-d", "50+20"]
+        NET_PROCS.append(subprocess.Popen(["wirefilter", "-v", sock + ":" + central] + delay, stdin=subprocess.PIPE,
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                          start_new_session=True))
+        if name != "relay":
+            rules = ("table inet loss {\n"
+                     "  chain inbound { type filter hook input priority 0; numgen random mod 100 < 2 drop; }\n"
+                     "  chain outbound { type filter hook output priority 0; numgen random mod 100 < 2 drop; }\n}\n")
+            subprocess.run(WRAP[name] + ["nft", "-f", "-"], input=rules, text=True, check=True)
+    time.sleep(0.5)
+
+
+def network_down():
+    for p in NET_PROCS:
+        if p.poll() is None:
+            p.kill()
+            p.wait()
+    NET_PROCS.clear()
+    for ns, _ in NETNS.values():
+        subprocess.run(["ip", "netns", "del", ns], capture_output=True)
 
 
 def faults(games, relay):
