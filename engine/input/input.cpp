@@ -144,6 +144,7 @@ void Input::applyEvents() {
 }
 
 void Input::noteSinceStep(Engine& engine) {
+  for (bool k : st_.keysDown) keyboardUsed_ |= k;
   if (st_.secondaryDown) secondarySinceStep_ = true;
   for (int k = 0; k < int(Key::Count); ++k)
     if (st_.keysDown[k]) keysSinceStep_ |= 1u << k;

@@ -109,6 +109,9 @@ class Input : public Subsystem {
   bool enterPressed() const { return st_.keysDown[int(Key::Enter)]; }
   // Everything above at once (what a replay records).
   const InputState& state() const { return st_; }
+  // A key of the keyboard has been pressed since the game started (a phone's players never
+  // press one: texts naming keys are for those who do).
+  bool keyboardUsed() const { return keyboardUsed_; }
 
   // ---- feeding (window, drive, tests) ----
   // Touches by id. A press of a touch that is down moves it; a move of one that is not down
@@ -177,6 +180,7 @@ class Input : public Subsystem {
   bool replaying_ = false;
   InputState live_;  // while replaying_: the player's own input
   bool textWanted_ = false;
+  bool keyboardUsed_ = false;
 };
 
 }  // namespace flail

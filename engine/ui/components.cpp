@@ -175,6 +175,15 @@ void Toggle::reflect(TypeBuilder<Toggle>& t) {
   t.message("SetIsOn", &Toggle::SetIsOn);
 }
 
+// ---- KeyboardHint ----
+
+void KeyboardHint::Update() {
+  Input* in = Input::of(engine());
+  shown_ = in && in->keyboardUsed();
+  for (UiText* t : gameObject().getComponents<UiText>())
+    if (t->enabled() != shown_) t->setEnabled(shown_);
+}
+
 // ---- UiFadeOver ----
 
 void UiFadeOver::collect(GameObject* o) {
@@ -343,6 +352,7 @@ void registerUiComponents(TypeRegistry& types) {
   types.add<Button>("Button");
   types.add<Joystick>("Joystick");
   types.add<UiFadeOver>("UiFadeOver");
+  types.add<KeyboardHint>("KeyboardHint");
 }
 
 bool isPointerOverUi(Engine& engine) {

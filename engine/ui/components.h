@@ -203,6 +203,20 @@ class InputField : public Component {
   bool focused_ = false;
 };
 
+// A text that names keyboard keys ("E" over a drop button): its UiText shows only once a key
+// of the keyboard has been pressed this session; on a touch screen it stays hidden.
+class KeyboardHint : public Component {
+ public:
+  void Awake() override { Update(); }
+  void OnEnable() override { Update(); }
+  void Update() override;
+  bool shown() const { return shown_; }
+  static void reflect(TypeBuilder<KeyboardHint>& t) { t.property("shown", &KeyboardHint::shown); }
+
+ private:
+  bool shown_ = false;
+};
+
 // Fades a control that lies over the play: while any of `targets` (an object or one of the
 // objects below it, seen through the main camera) shows inside the object's rectangle, grown by
 // `margin` canvas units each way, the object's UiImage and the UiImages and UiTexts below it fade

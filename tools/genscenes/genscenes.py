@@ -618,8 +618,9 @@ def versus_canvas():
     """The fight overlay with two sets of controls: the first player's stick on the left half
     (W A S D, the first gamepad) and drop button in the lower left corner, the second's stick on
     the right half (the arrows, the second gamepad) and drop button in the lower right corner;
-    each drop button names its player's drop key above it, and fades while either fighter shows
-    behind it (a fighter pinned at a wall stands in a lower corner)."""
+    each drop button names its player's drop key above it once a keyboard key was pressed (on a
+    touch screen no key is named), and fades while either fighter shows behind it (a fighter
+    pinned at a wall stands in a lower corner)."""
     canvas = json.loads(json.dumps(screen()["canvas"]))
     kids = {k["name"]: k for k in canvas["children"]}
     first = kids["Joystick"]
@@ -644,7 +645,8 @@ def versus_canvas():
             {"name": "t_dropKey", "position": [0, 6],
              "components": [{"type": "UiRect", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 0],
                              "size": [240, 36]},
-                            {"type": "UiText", "text": keys, "fontSize": 28, "bold": True, "color": "#ffffff"}]})
+                            {"type": "UiText", "text": keys, "fontSize": 28, "bold": True, "color": "#ffffff"},
+                            {"type": "KeyboardHint"}]})
     return canvas
 
 

@@ -697,5 +697,38 @@ TEST_F(FadeOver, EasesOnUnscaledTimeAndComesBackWhenTheTargetIsGone) {
   EXPECT_FLOAT_EQ(label->color.a, 1);
 }
 
+// A text naming keyboard keys is hidden on a touch screen: it shows once a key of the keyboard
+// has been pressed this session (not a touch, a mouse click or a gamepad button), and then also
+// on texts made afterwards (the next scene's).
+class KeyboardHints : public test::UiTest {};
+
+TEST_F(KeyboardHints, ShowOnlyOnceAKeyWasPressed) {
+  GameObject* c = canvas();
+  GameObject* label = rect(c, "t_dropKey", {0.5f, 0.5f}, {200, 40});
+  auto* text = label->addComponent<UiText>();
+  text->text = "E";
+  auto* hint = label->addComponent<KeyboardHint>();
+  frame();
+  EXPECT_FALSE(hint->shown());
+  EXPECT_FALSE(text->enabled()) << "drawn before any key";
+  struct Step { std::function<void()> act; bool shown; const char* what; };
+  const Step steps[] = {
+      {[&] { tap({640, 360}); }, false, "a tap"},
+      {[&] { input->setPadButton(0, PadButton::A, true); }, false, "a gamepad button"},
+      {[&] { input->setKey(Key::Drop1, true); }, true, "the drop key"},
+      {[&] { input->setKey(Key::Drop1, false); }, true, "the key let go: still a keyboard player"},
+  };
+  for (const Step& s : steps) {
+    s.act();
+    frame();
+    EXPECT_EQ(hint->shown(), s.shown) << s.what;
+    EXPECT_EQ(text->enabled(), s.shown) << s.what;
+  }
+  GameObject* later = rect(c, "t_dropKey2", {0.5f, 0.5f}, {200, 40});
+  auto* laterText = later->addComponent<UiText>();
+  later->addComponent<KeyboardHint>();
+  EXPECT_TRUE(laterText->enabled()) << "a hint made after a key was pressed shows from the start";
+}
+
 }  // namespace
 }  // namespace flail
