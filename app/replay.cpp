@@ -50,6 +50,14 @@ constexpr uint32_t kMaxListed = 4096;   // kept objects, scenes before the fight
 // from the file): a profile is some kilobytes.
 constexpr uint64_t kMaxHeldBytes = uint64_t(16) << 20;
 
+// A versus round whose scene was loaded again by the match it goes on (the profile it began
+// from names the arena and the next round).
+bool continuesVersusMatch(const ReplaySegment& seg) {
+  for (const auto& [key, v] : seg.profile)
+    if (key == keys::kVersusScore) return !v.isInt && v.s.starts_with(seg.scene + ";") && v.s.ends_with(";1");
+  return false;
+}
+
 // The serial number a kept replay's name starts with (0 when it starts with none), saturated:
 // a name is only a name, and "2147483647-x" must not make the next number overflow.
 int64_t serialOf(const std::string& path) {
@@ -796,7 +804,13 @@ void ReplayRecorder::end() {
   if (rec_->scene.empty()) rec_->scene = engine_.sceneName();
   if (isFight_ && taint_.empty() && !rec_->frames.empty() && !folder_.empty()) {
     int64_t next = 1;
-    for (const auto& f : keptReplays(folder_)) next = std::max(next, std::min(serialOf(f) + 1, kMaxSerial));
+    const std::vector<std::string> kept = keptReplays(folder_);
+    for (const auto& f : kept) next = std::max(next, std::min(serialOf(f) + 1, kMaxSerial));
+    // A versus round that goes on the match of the round kept last shares its serial: a match
+    // counts once among the fights kept.
+    if (!kept.empty() && continuesVersusMatch(*rec_) &&
+        fs::path(kept.front()).filename().string().find("-" + rec_->scene + "-") != std::string::npos)
+      next = serialOf(kept.front());
     char serial[24];
     std::snprintf(serial, sizeof serial, "%04lld", (long long)next);
     std::string when = rec_->recordedAt;
@@ -861,9 +875,15 @@ std::vector<std::string> keptReplays(const std::string& folder) {
 }
 
 void pruneReplays(const std::string& folder, int keep) {
-  auto all = keptReplays(folder);
+  auto all = keptReplays(folder);  // newest first: by serial, the rounds of a match together
   std::error_code ec;
-  for (size_t i = size_t(std::max(keep, 0)); i < all.size(); ++i) fs::remove(all[i], ec);
+  int serials = 0;
+  int64_t last = -1;
+  for (const std::string& f : all) {
+    const int64_t serial = serialOf(f);
+    if (serial != last) ++serials, last = serial;
+    if (serials > std::max(keep, 0)) fs::remove(f, ec);
+  }
 }
 
 void removeStaleParts(const std::string& folder) {

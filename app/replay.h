@@ -162,7 +162,8 @@ class ReplayRecorder : public Subsystem {
 std::string replayFolderFor(const std::string& profilePath);
 // The kept replays of a folder, newest first.
 std::vector<std::string> keptReplays(const std::string& folder);
-// Keeps the newest `keep` replays of a folder and removes the others.
+// Keeps the newest `keep` replays of a folder and removes the others (the rounds of a versus
+// match share a serial and count as one).
 void pruneReplays(const std::string& folder, int keep);
 // Removes the half-written files (".flailreplay.part") of saves a kill cut short.
 void removeStaleParts(const std::string& folder);

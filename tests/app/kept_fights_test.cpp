@@ -398,6 +398,30 @@ TEST_F(KeptFightsHub, AVersusRoundFollowedByAnotherReplaysWithItsWinner) {
   EXPECT_EQ(last, "1 : 0") << "the last picture: the next round's arena with the match's score";
 }
 
+// The rounds of a versus match share a serial and count as one of the ten fights kept: nine
+// fights after a match of three rounds keep all twelve files, and the next fight takes the
+// whole match away, not one of its rounds.
+TEST_F(KeptFightsHub, AVersusMatchCountsAsOneOfTheKeptFights) {
+  fight("5Versus", 170);
+  for (int round = 0; round < 2; ++round) {  // two rounds end; the third is left by the hub
+    e().findPath("HERO2")->getComponent<Stats>()->DoDamage(1000, 0);
+    for (int i = 0; i < int(MainConfig::kRoundPause * 60) + 10 + 170; ++i) game_->frame(1.0f / 60);
+  }
+  for (int i = 0; i < 9; ++i) fight("1multiplayer5", 20);
+  openHub();
+  auto files = kept();
+  ASSERT_EQ(files.size(), 12u);
+  std::vector<std::string> match;
+  for (const std::string& f : files)
+    if (f.find("-5Versus-") != std::string::npos) match.push_back(fs::path(f).filename().string().substr(0, 5));
+  EXPECT_EQ(match, (std::vector<std::string>{"0001-", "0001-", "0001-"})) << "the three rounds share the match's serial";
+  fight("1multiplayer5", 20);
+  openHub();
+  files = kept();
+  EXPECT_EQ(files.size(), 10u);
+  for (const std::string& f : files) EXPECT_EQ(f.find("-5Versus-"), std::string::npos) << f;
+}
+
 // A kept fight played from the hub leaves nothing of itself in the live game: the thumbs it
 // ended with are not held (the first tap on the hub works), and the reminders its first scene
 // schedules go to a schedule of its own, not the device's.
