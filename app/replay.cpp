@@ -194,9 +194,9 @@ class Reader {
     const size_t have = view_.size() - pos_;
     if (buf_.size() < std::max(n, kBlock)) {  // the bytes not read yet move to a larger block
       std::string larger(std::max(n, kBlock), '\0');
-      std::memcpy(larger.data(), view_.data() + pos_, have);
+      if (have) std::memcpy(larger.data(), view_.data() + pos_, have);
       buf_.swap(larger);
-    } else {
+    } else if (have) {  // (an empty view has no data() to copy from)
       std::memmove(buf_.data(), view_.data() + pos_, have);
     }
     base_ += pos_;

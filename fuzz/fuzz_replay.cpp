@@ -4,15 +4,22 @@
 //
 // Input: a replay file. Its last 8 bytes are taken as the checksum; the input is decoded twice,
 // as it is (which mostly tests the checksum) and with the checksum made to match, so the
-// mutations reach the values behind it. Checks: decoding throws nothing but a ReplayError, whose
-// message starts with the file's name and holds no control character and no invalid UTF-8; a
-// replay that decodes encodes to bytes that decode to the same replay; playing it (its first 90
-// frames: a frame of a fight scene is a millisecond) throws nothing but a ReplayError.
+// mutations reach the values behind it; each time from memory and from a file (read a block at
+// a time). Checks: decoding throws nothing but a ReplayError, whose message starts with the
+// file's name and holds no control character and no invalid UTF-8; the file gives what the bytes
+// give; a replay that decodes encodes to bytes that decode to the same replay; playing it from
+// its file, frames streamed (its first 90: a frame of a fight scene is a millisecond), throws
+// nothing but a ReplayError.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 #include "app/game.h"
 #include "app/replay.h"
@@ -23,7 +30,7 @@ using namespace flail;
 
 namespace {
 
-constexpr const char* kName = "fuzz.flailreplay";
+std::string kName;  // the file each input is written to, which messages name
 constexpr int kFramesPlayed = 90;
 
 [[noreturn]] void fail(const char* what, const std::string& detail) {
@@ -32,7 +39,7 @@ constexpr int kFramesPlayed = 90;
 }
 
 void checkMessage(const std::string& what) {
-  if (what.rfind(std::string(kName) + ": ", 0) != 0) fail("a refusal that does not start with the name", what);
+  if (what.rfind(kName + ": ", 0) != 0) fail("a refusal that does not start with the name", what);
   if (!utf8::isValid(what)) fail("a refusal that is not valid UTF-8", what);
   for (unsigned char c : what)
     if (c < 0x20 || c == 0x7F) fail("a control character in a refusal", what);
@@ -47,27 +54,35 @@ uint64_t fnv(const std::string& bytes) {
 
 std::unique_ptr<Game> game;
 
-void decodeAndPlay(const std::string& bytes) {
-  Replay r;
+// What reading gives: the replay encoded again, or the refusal.
+std::string outcome(const std::function<Replay()>& read) {
   try {
-    r = decodeReplay(bytes, kName);
+    return "ok " + encodeReplay(read());
   } catch (const ReplayError& e) {
     checkMessage(e.what());
-    return;
+    return std::string("refused ") + e.what();
   } catch (const std::exception& e) {
-    fail("decoding threw other than a ReplayError", e.what());
+    fail("reading threw other than a ReplayError", e.what());
   }
+}
+
+void decodeAndPlay(const std::string& bytes) {
+  const std::string fromMemory = outcome([&] { return decodeReplay(bytes, kName); });
+  std::ofstream(kName, std::ios::binary | std::ios::trunc) << bytes;
+  if (outcome([] { return readReplay(kName); }) != fromMemory) fail("the file reads other than its bytes", fromMemory);
+  if (fromMemory.rfind("ok ", 0) != 0) return;
+  const std::string again = fromMemory.substr(3);
   try {
-    const std::string again = encodeReplay(r);
-    if (encodeReplay(decodeReplay(again, kName)) != again) fail("a replay that does not survive its file", r.scene());
+    if (encodeReplay(decodeReplay(again, kName)) != again) fail("a replay that does not survive its file", kName);
   } catch (const ReplayError& e) {
     fail("a replay that decoded once does not decode again", e.what());
   }
+  Replay r = openReplay(kName);  // frames left in the file
   if (!missingScene(*game, r).empty()) return;
   try {
     playReplay(*game, r, [](int i) { return i + 1 < kFramesPlayed; });
-  } catch (const ReplayError&) {
-    // a refusal is an answer
+  } catch (const ReplayError& e) {
+    checkMessage(e.what());
   } catch (const std::exception& e) {
     fail("playing threw other than a ReplayError", e.what());
   }
@@ -77,6 +92,7 @@ void decodeAndPlay(const std::string& bytes) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   log::init(true);
+  kName = (std::filesystem::temp_directory_path() / ("flail-fuzz-replay-" + std::to_string(getpid()) + ".flailreplay")).string();
   GameOptions o;
   o.profilePath = ":memory:";
   o.seed = 1;
