@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "app/game.h"
@@ -102,6 +104,30 @@ TEST(ContentRoot, EverythingComesFromTheContentFolderGiven) {
   EXPECT_EQ(AudioSystem::of(e)->device().soundDir(), dir.path() + "/sounds");
   EXPECT_EQ(Resources::of(e).text("Hello"), "hi");
   EXPECT_EQ(RenderSystem::of(e)->sprites().size(), 1u) << "the renderer draws from the same library";
+}
+
+// The example of content/FORMAT.md is a content folder of its own: every "`PATH`:" followed by a
+// json block in its example section is written to PATH, and the folder validates cleanly.
+TEST(FormatExample, TheExampleFilesValidateWithNoErrors) {
+  std::ifstream in(FLAIL_SOURCE_DIR "/content/FORMAT.md");
+  ASSERT_TRUE(in) << "no content/FORMAT.md";
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string doc = text.str();
+  const size_t example = doc.find("\n## Example");
+  ASSERT_NE(example, std::string::npos) << "FORMAT.md has no example section";
+  const std::string part = doc.substr(example);
+  const std::regex block("\n`([a-z]+/[A-Za-z0-9_/]+\\.json)`:\n\n```json\n([^`]*)```");
+  ContentDir dir;
+  std::vector<std::string> written;
+  for (std::sregex_iterator m(part.begin(), part.end(), block), end; m != end; ++m) {
+    dir.write((*m)[1].str(), (*m)[2].str());
+    written.push_back((*m)[1].str());
+  }
+  ASSERT_EQ(written.size(), 3u) << "a sprite file, a template and a scene";
+  std::ostringstream out;
+  EXPECT_EQ(runValidate(dir.path(), "", out), 0) << out.str();
+  EXPECT_NE(out.str().find(": 1 scenes, 1 templates, 2 sprites, 0 errors"), std::string::npos) << out.str();
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ Art units: 100 file units per world unit. Weapons lie along +x (the grip at -x, 
 end at +x), centred on the weapon's middle. Fighter parts: limbs along y with the hand or foot
 at -y, the face looking along +x.
 """
+import inspect
 import math
 import os
 import sys
@@ -451,17 +452,109 @@ def make_staff(pal):
 
 # ------------------------------------------------------------------ the weapons
 # Entries 0-3 are the hand-made templates; the rest are generated. The index is the weapon
-# number: 0-14 plain, 15-20 blue, 21-24 purple, 25 and above red. Auras follow the stats:
-# fire when fireDamage > 0, electric when stunCoeficient > 1.5, sun when chanceDisarm > 15.
+# number (saved in profiles: rows are only ever appended). Where a number takes part:
+#   tier (the tint of its picture, game/profile/inventory_format.cpp rarityTint): 0-14 plain,
+#     15-20 blue, 21-24 purple, 25 and above red;
+#   the in-fight offer of a weapon for a video (game/fight/reward_weapon_in_game.h): 15 .. 33;
+#   the chests (kChestTypes in game/rewards/chests.h): the drawn chests -1 (0-14) and -2 (7-20),
+#     the calendar's squares 5 (15-20) and 10 (18-24), the story bonus chests -20 (3) and -21 (6);
+#   the shop's offer of the day, the weapons page and the crafting recipes read the catalogue, so
+#     every number is offered there.
+# Auras follow the stats: fire when fireDamage > 0, electric when stunCoeficient > 1.5, sun when
+# chanceDisarm > 15.
 
 HANDMADE = [("weaponSword", 20), ("weaponFlail", 15), ("weaponHammer", 40), ("weaponFireMace", 60)]
 
 
-def W(key, name, en, make, price, mass, drag, dmg, crit=10, critd=0.5, stun=1.0, disarm=5, life=0, fire=0,
-      joint=None, ring=1.5):
+class RowError(SystemExit):
+    """A weapon row that cannot be made: the generator stops with where it is and what is wrong
+    (a SystemExit, so the message is all that is printed, even while the rows are read)."""
+
+
+def _row_line():
+    """The line of this file where the row being read starts (its W(...) call)."""
+    here = os.path.abspath(__file__)
+    for frame in inspect.stack()[2:]:
+        if os.path.abspath(frame.filename) == here:
+            return frame.lineno
+    return 0
+
+
+def _weapon_row(key, name, en, make, price, mass, drag, dmg, crit=10, critd=0.5, stun=1.0, disarm=5, life=0,
+                fire=0, joint=None, ring=1.5):
     return dict(key=key, name=name, en=en, make=make, price=price, mass=mass, drag=drag, damage=dmg,
                 chanceCrit=crit, critDamage=critd, stunCoeficient=stun, chanceDisarm=disarm, lifeSteal=life,
                 fireDamage=fire, joint=joint, ring=ring)
+
+
+def _number(v):
+    return isinstance(v, (int, float)) and not isinstance(v, bool)
+
+
+# What each argument of a row must be: (argument, field written, test, what it must be).
+WEAPON_ARGS = [
+    ("price", "price", lambda v: isinstance(v, int) and not isinstance(v, bool) and v > 0, "a whole number of gems above 0"),
+    ("mass", "mass", lambda v: _number(v) and v > 0, "a body mass above 0"),
+    ("drag", "drag", lambda v: _number(v) and v >= 0, "a linear drag of 0 or more"),
+    ("dmg", "damage", lambda v: _number(v) and v > 0, "a damage above 0"),
+    ("crit", "chanceCrit", lambda v: _number(v) and 0 <= v <= 100, "a percent, 0 to 100"),
+    ("critd", "critDamage", lambda v: _number(v) and v >= 0, "0 or more"),
+    ("stun", "stunCoeficient", lambda v: _number(v) and v >= 0, "0 or more"),
+    ("disarm", "chanceDisarm", lambda v: _number(v) and 0 <= v <= 100, "a percent, 0 to 100"),
+    ("life", "lifeSteal", lambda v: _number(v) and 0 <= v <= 100, "a percent, 0 to 100"),
+    ("fire", "fireDamage", lambda v: _number(v) and v >= 0, "0 or more"),
+    ("ring", "ring", lambda v: _number(v) and v > 0, "a scale above 0"),
+]
+
+
+def W(*args, **kw):
+    """One generated weapon:
+
+        W(key, name, en, make, price, mass, drag, dmg, crit=10, critd=0.5, stun=1.0, disarm=5, life=0,
+          fire=0, joint=GRIP(x) or CHAIN(d), ring=1.5)
+
+    key     the template's name, "weapon..." (its picture is "wpn_" + the rest, lower case)
+    name    the Chinese name the game shows; en: the English name of the tables
+    make    a function returning (shapes in file units, colliders) for the picture and the body:
+            colliders ("box", [w, h], [x, y], density) or ("circle", r, [x, y], density), world units
+    price   gems in the shop
+    mass    the body's mass (a fighter's main body is about 1); drag: its linear drag
+    dmg     damage per hit at speed 10 before the 0.7 factor (a hit deals speed / 10 * dmg * 0.7)
+    crit    percent chance of a critical hit; critd: its extra multiplier (1.5 is added at start)
+    stun    the stun factor a hit passes to the victim (1 plain; above 1.5: the electric aura)
+    disarm  percent chance a hit makes the victim drop its weapon (above 15: the sun aura)
+    life    percent of the damage dealt that heals the holder
+    fire    the damage of the first burn tick; 0 = no burning (above 0: the fire aura)
+    joint   required: how the holder's hand holds it, GRIP(anchor x) for a held weapon (world units
+            from the middle, the grip at -x) or CHAIN(rope length) for a flail or nunchaku
+    ring    the scale of the green ring around a free weapon
+
+    A row that cannot be made stops the generator with its line, its key and what is wrong."""
+    line = _row_line()
+    key = args[0] if args and isinstance(args[0], str) else kw.get("key", "?")
+    where = "tools/genarmoury/genarmoury.py:%d: weapon row %r" % (line, key)
+    try:
+        row = _weapon_row(*args, **kw)
+    except TypeError as e:
+        raise RowError("%s: %s" % (where, str(e).replace("_weapon_row() ", ""))) from None
+    if not isinstance(row["key"], str) or not row["key"].startswith("weapon") or row["key"] == "weapon":
+        raise RowError("%s: the key must be \"weapon\" and a name" % where)
+    for arg in ("name", "en"):
+        if not isinstance(row[arg], str) or not row[arg]:
+            raise RowError("%s: %s must be a text" % (where, arg))
+    if not callable(row["make"]):
+        raise RowError("%s: make must be a function that draws the weapon" % where)
+    for arg, field, ok, what in WEAPON_ARGS:
+        if not ok(row[field]):
+            raise RowError("%s: %s is %r; it must be %s" % (where, arg, row[field], what))
+    j = row["joint"]
+    if j is None:
+        raise RowError("%s: no joint= (GRIP(anchor x) for a held weapon, CHAIN(rope length) for a chained one)"
+                       % where)
+    if not (isinstance(j, tuple) and len(j) == 3 and _number(j[1]) and j[1] > 0):
+        raise RowError("%s: joint is %r; give GRIP(anchor x) or CHAIN(rope length)" % (where, j))
+    row["line"] = line
+    return row
 
 
 # Joints: (anchor x, distance, maxDistanceOnly). Held weapons hang by the grip at 0.9; chained
@@ -903,6 +996,12 @@ def armoury_scene(weapons_all, skins_all):
 
 def outputs(content):
     """Every file this script writes under `content`, by path, with its text."""
+    seen = {k: "a hand-made weapon" for k, _ in HANDMADE}
+    for w in WEAPONS:
+        if w["key"] in seen:
+            raise RowError("tools/genarmoury/genarmoury.py:%d: weapon row %r: the key is taken by %s"
+                           % (w["line"], w["key"], seen[w["key"]]))
+        seen[w["key"]] = "the row at line %d" % w["line"]
     assert len(HANDMADE) + len(WEAPONS) >= 34, "the in-fight offer draws weapon numbers up to 33"
     files = {}
 

@@ -123,7 +123,8 @@ TEST(ShopOfferTest, SlotsBeyondTheWeaponsNotOwnedStayEmpty) {
     int ownedBelow;
     std::vector<int> slots;
   };
-  const int all = 36;
+  const int all = SpendingScene().weapons->count();  // the catalogue as the generator writes it
+  ASSERT_GT(all, 4);
   const Case cases[] = {
       {"two weapons left", all - 2, {all - 2, all - 1, -1, -1}},
       {"all owned: no offer at all", all, {-1, -1, -1, -1}},
