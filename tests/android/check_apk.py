@@ -2,7 +2,7 @@
 """Checks the Android package with the tools Android itself trusts, against the manifest it was
 made from and the page it carries:
 
-  check_apk.py APK PAGE_DIR MANIFEST
+  check_apk.py APK PAGE_DIR MANIFEST      (exit 77, skipped, when there is no package or no page)
 
 - apksigner verify: signed with the v1 (JAR) and the v2 scheme;
 - aapt dump badging: the manifest's package, its launchable activity, its minimum SDK, landscape;
@@ -17,6 +17,8 @@ import sys
 import zipfile
 import zlib
 
+SKIPPED = 77  # CTest's skip code for this test
+
 
 def run(cmd):
     p = subprocess.run(cmd, capture_output=True, text=True)
@@ -28,8 +30,10 @@ def main():
         sys.exit(__doc__)
     apk, page, manifest = sys.argv[1:]
     faults = []
-    if not os.path.isfile(apk):
-        sys.exit(f"{apk}: no such file (scripts/apk makes it)")
+    if not os.path.isfile(apk) or not os.path.isfile(os.path.join(page, "index.html")):
+        # What a desktop-only build has; scripts/test makes both before the tests.
+        print(f"no {apk} or no page in {page} (scripts/web, then scripts/apk): the check is skipped")
+        sys.exit(SKIPPED)
 
     rc, out = run(["apksigner", "verify", "--verbose", apk])
     if rc != 0:
@@ -88,6 +92,7 @@ def main():
     for f in faults:
         print(f"{apk}: {f}")
     if faults:
+        print("(after a new web build, scripts/apk makes the package again)")
         sys.exit(1)
     print(f"{apk}: signed (v1, v2), package {package}, activity {activity}, minimum SDK {min_sdk}, "
           f"landscape; the page's {len(on_disk)} files inside")
