@@ -22,7 +22,13 @@ if (!fs.existsSync(`${pageDir}/flail.wasm`)) {
   process.exit(77);
 }
 const { serve } = require(serveJs);
-const { chromium } = require('playwright-core');  // web/node_modules (scripts/setup)
+let chromium;
+try {
+  ({ chromium } = require('playwright-core'));
+} catch (e) {
+  console.error("playwright-core is missing from web/node_modules: run scripts/setup (npm ci in web/)");
+  process.exit(1);
+}
 
 // name -> {arity -> [parameter types]} and the return type, from the Java source.
 function javaMethods(file) {
