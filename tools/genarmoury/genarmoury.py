@@ -975,7 +975,8 @@ def armoury_scene(weapons_all, skins_all):
                                                         "color": tint, "sortingOrder": 0}]})
         objs.append(cell)
     scols, sw = 13, 2.7
-    sx0, sy0 = -sw * (scols - 1) / 2, y0 - 4 * ch - 1.6
+    weapon_rows = -(-len(weapons_all) // cols)  # the skins start under the last row of weapons
+    sx0, sy0 = -sw * (scols - 1) / 2, y0 - weapon_rows * ch - 1.6
     for i, (suffix, label) in enumerate(skins_all):
         cx, cy = sx0 + (i % scols) * sw, sy0 - (i // scols) * 3.6
         objs.append({"name": "s%d" % i, "position": [round(cx, 2), round(cy, 2)], "children": [

@@ -67,5 +67,17 @@ class WeaponRows(unittest.TestCase):
                 self.assertIn("weapon row %r: the key is taken by" % rows[-1]["key"], str(caught.exception))
 
 
+
+class ArmouryScene(unittest.TestCase):
+    def test_the_skins_start_under_the_last_row_of_weapons(self):
+        weapons = [("weapon%d" % i, "wpn", "W%d" % i) for i in range(37)]  # a fifth row of one
+        skins = [("s%d" % i, "S%d" % i) for i in range(3)]
+        objs = g.armoury_scene(weapons, skins)["objects"]
+        lowest_weapon = min(o["position"][1] for o in objs if o["name"].startswith("w"))
+        highest_skin = max(o["position"][1] for o in objs if o["name"].startswith("s"))
+        # a cell is 2 high with its label 0.65 under its centre; a skin's head 0.95 over its centre
+        self.assertGreater(lowest_weapon - 0.65 - 0.3, highest_skin + 0.95 + 0.3)
+
+
 if __name__ == "__main__":
     unittest.main()
