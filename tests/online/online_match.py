@@ -184,7 +184,7 @@ def match(games):
         status = games[0].cmd(cmd="online.status")
         if status["phase"] not in ("connecting", "waiting"):
             fail("the first game is not in the room: %s" % status)
-        for _ in range(300):  # the connection takes real time
+        for _ in range(1000):  # the connection takes real time (up to 10 s on a busy machine)
             if games[0].cmd(cmd="online.status")["phase"] != "connecting":
                 break
             games[0].cmd(cmd="frames", n=1, dt=0.02)
@@ -231,7 +231,8 @@ def match(games):
                                   max(first["longestWait"], second["longestWait"])))
         for g in games:
             g.p.stdin.close()
-            g.p.wait(timeout=30)
+            if g.p.wait(timeout=30) != 0:
+                fail("%s ended with exit code %d" % (g.name, g.p.returncode))
         for g in games:
             files = kept_rounds(g, first["scene"])
             if len(files) != len(first["rounds"]):
