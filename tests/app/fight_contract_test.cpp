@@ -329,8 +329,9 @@ TEST(FightContract, NoPointerShowsForAnOpponentStillHidden) {
       for (arrowEnemy* a : f.engine().componentsOf<arrowEnemy>()) {
         GameObject* bot = a->parentBot.get();
         if (!bot || a->gameObject().parent() || !a->gameObject().activeInHierarchy()) continue;  // not started
-        if (!bot->activeInHierarchy())
+        if (!bot->activeInHierarchy()) {
           EXPECT_EQ(a->transform().position(), Vec3(50, 50, 50)) << when << ": " << bot->path();
+        }
       }
     };
     f.frames(3);
