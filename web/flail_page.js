@@ -41,6 +41,8 @@
       window.dispatchEvent(new Event('flail-first-frame'));
     },
     saveProfile,
+    // The state of every audio context the game made ('suspended' until the first touch, click or key).
+    soundStates() { return contexts.map((c) => c.state); },
     // Resolves once every write the game committed so far is in IndexedDB.
     saved() {
       return new Promise((resolve) => {

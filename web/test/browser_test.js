@@ -169,6 +169,36 @@ test('a player\'s session: loading to the hub, the daily panel and play by touch
   await context.close();
 });
 
+test('the mouse, the keys and sound as on the desktop: a click claims the daily panel, the game\'s sound runs, the arrow keys steer the fighter', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const { page, problems } = await openPage(context, base + '?local');
+  await waitFirstFrame(page);
+  await until(page, { cmd: 'frames', n: 0 }, (a) => a.scene === 'MainMenu', 'the hub');
+
+  await until(page, { cmd: 'find', name: 'DailyReward(Clone)' }, (a) => a.exists, 'the daily panel');
+  await page.waitForTimeout(600);
+  const gem = await pref(page, 'gem');
+  const claim = await screenOf(page, 'b_destroyParent2');
+  await page.mouse.click(claim.x, claim.y);
+  await until(page, { cmd: 'prefs.get', key: 'gem', type: 'int' }, (a) => a.value === gem + 25, 'the daily gems claimed by a click');
+  const sound = await page.evaluate(() => flailPage.soundStates());
+  assert.ok(sound.length > 0, 'the game opened its sound');
+  await page.waitForFunction(() => flailPage.soundStates().every((s) => s === 'running'), null, { timeout: 5000 });
+
+  // The stick follows the arrow keys once the countdown is over; the fighter walks right.
+  await drive(page, { cmd: 'load', scene: 'TrainingRoom' });
+  await page.keyboard.down('ArrowRight');
+  await until(page, { cmd: 'get', path: 'Canvas/Joystick', component: 'Joystick', field: 'Horizontal' }, (a) => a.value > 0.5, 'the stick pushed by the right arrow key');
+  const before = (await drive(page, { cmd: 'find', name: 'HERO/_BodyMain' })).position;
+  await framesPass(page, 60);
+  const after = (await drive(page, { cmd: 'find', name: 'HERO/_BodyMain' })).position;
+  await page.keyboard.up('ArrowRight');
+  assert.ok(after[0] > before[0] + 1, `the fighter moved right on the key: x ${before[0]} -> ${after[0]}`);
+
+  assert.deepStrictEqual(problems, []);
+  await context.close();
+});
+
 test('a rewarded video through the page\'s bridge: the daily panel\'s video claim pays three times', async () => {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true });
   const { page, problems } = await openPage(context, base + '?local');
