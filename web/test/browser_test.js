@@ -92,6 +92,17 @@ async function pushSticks(page, cdp, fingers, sticks, what, ms = 20000) {
   throw new Error(`timed out waiting for ${what}; the sticks read ${JSON.stringify(last)}`);
 }
 
+// Waits for a new profile's daily panel, presses `button` on it with `press(x, y)` and waits until
+// `times` the day's 25 gems are in.
+async function claimDaily(page, button, press, times, what) {
+  await until(page, { cmd: 'find', name: 'DailyReward(Clone)' }, (a) => a.exists, 'the daily panel');
+  await page.waitForTimeout(600);  // the panel has come in
+  const gem = await pref(page, 'gem');
+  const at = await screenOf(page, button);
+  await press(at.x, at.y);
+  await until(page, { cmd: 'prefs.get', key: 'gem', type: 'int' }, (a) => a.value === gem + 25 * times, what);
+}
+
 // Waits until the game has run n more frames of its own (a busy machine runs fewer a second).
 async function framesPass(page, n) {
   const f0 = (await drive(page, { cmd: 'frames', n: 0 })).frame;
@@ -175,12 +186,7 @@ test('the mouse, the keys and sound as on the desktop: a click claims the daily 
   await waitFirstFrame(page);
   await until(page, { cmd: 'frames', n: 0 }, (a) => a.scene === 'MainMenu', 'the hub');
 
-  await until(page, { cmd: 'find', name: 'DailyReward(Clone)' }, (a) => a.exists, 'the daily panel');
-  await page.waitForTimeout(600);
-  const gem = await pref(page, 'gem');
-  const claim = await screenOf(page, 'b_destroyParent2');
-  await page.mouse.click(claim.x, claim.y);
-  await until(page, { cmd: 'prefs.get', key: 'gem', type: 'int' }, (a) => a.value === gem + 25, 'the daily gems claimed by a click');
+  await claimDaily(page, 'b_destroyParent2', (x, y) => page.mouse.click(x, y), 1, 'the daily gems claimed by a click');
   const sound = await page.evaluate(() => flailPage.soundStates());
   assert.ok(sound.length > 0, 'the game opened its sound');
   await page.waitForFunction(() => flailPage.soundStates().every((s) => s === 'running'), null, { timeout: 5000 });
@@ -205,13 +211,8 @@ test('a rewarded video through the page\'s bridge: the daily panel\'s video clai
   const asked = [];
   page.on('console', (m) => { if (/^\[flailBridge\] openAd/.test(m.text())) asked.push(m.text()); });
   await waitFirstFrame(page);
-  await until(page, { cmd: 'find', name: 'DailyReward(Clone)' }, (a) => a.exists, 'the daily panel');
-  await page.waitForTimeout(600);
-  const gem = await pref(page, 'gem');
-  const video = await screenOf(page, 'b_receive2dailyRew');
-  await page.touchscreen.tap(video.x, video.y);
   // window.flailBridge.openAd grants the video; its answer comes back through EngineMessages.send.
-  await until(page, { cmd: 'prefs.get', key: 'gem', type: 'int' }, (a) => a.value === gem + 75, 'three times the daily gems');
+  await claimDaily(page, 'b_receive2dailyRew', (x, y) => page.touchscreen.tap(x, y), 3, 'three times the daily gems');
   assert.strictEqual(asked.length, 1, `the bridge was asked for one video: ${JSON.stringify(asked)}`);
   assert.deepStrictEqual(problems, []);
   await context.close();
