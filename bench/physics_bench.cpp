@@ -34,7 +34,7 @@ struct Arena {
 
   explicit Arena(int figures) {
     registerPhysicsComponents(types);
-    types.add<Steer>("Steer");
+    types.FLAIL_TYPE(Steer);
     engine = std::make_unique<Engine>(types);
     world = &PhysicsWorld::install(*engine);
     world->raw()->SetAllowSleeping(false);  // fighters never rest in a fight

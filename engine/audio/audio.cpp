@@ -188,22 +188,22 @@ void AudioSource::setClip(const std::string& name) {
 }
 
 void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
-  t.field("clip", &AudioSource::clip);
-  t.field("volume", &AudioSource::volume);
-  t.field("pitch", &AudioSource::pitch);
-  t.field("loop", &AudioSource::loop);
-  t.field("playOnAwake", &AudioSource::playOnAwake);
-  t.field("mute", &AudioSource::mute);
+  t.FLAIL_FIELD(clip);
+  t.FLAIL_FIELD(volume);
+  t.FLAIL_FIELD(pitch);
+  t.FLAIL_FIELD(loop);
+  t.FLAIL_FIELD(playOnAwake);
+  t.FLAIL_FIELD(mute);
   t.property("isPlaying", &AudioSource::isPlaying);
   t.property("time", &AudioSource::time);
-  t.message("Play", &AudioSource::Play);
-  t.message("Stop", &AudioSource::Stop);
-  t.message("Pause", &AudioSource::Pause);
-  t.message("UnPause", &AudioSource::UnPause);
+  t.FLAIL_MESSAGE(Play);
+  t.FLAIL_MESSAGE(Stop);
+  t.FLAIL_MESSAGE(Pause);
+  t.FLAIL_MESSAGE(UnPause);
 }
 
 void registerAudioComponents(TypeRegistry& types) {
-  if (!types.find("AudioSource")) types.add<AudioSource>("AudioSource");
+  if (!types.find("AudioSource")) types.FLAIL_TYPE(AudioSource);
 }
 
 }  // namespace flail

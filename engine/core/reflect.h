@@ -4,11 +4,12 @@
 // the drive protocol's get/set/call and the validator.
 //
 //   void Controll::reflect(TypeBuilder<Controll>& t) {
-//     t.field("limitVelocity", &Controll::limitVelocity);
-//     t.field("weapon", &Controll::weapon);            // Ref<GameObject>: an object path
-//     t.message("SetWeapon", &Controll::SetWeapon);    // void SetWeapon(GameObject*)
+//     t.FLAIL_FIELD(limitVelocity);                    // content name = member name
+//     t.FLAIL_FIELD(weapon);                           // Ref<GameObject>: an object path
+//     t.field("BOT", &Controll::bot);                  // a content name of its own
+//     t.FLAIL_MESSAGE(SetWeapon);                      // void SetWeapon(GameObject*)
 //   }
-//   registry.add<Controll>("Controll");
+//   registry.FLAIL_TYPE(Controll);                     // registered under its class name
 #include <nlohmann/json.hpp>
 
 #include <functional>
@@ -23,6 +24,14 @@
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+
+// A field whose content name is its member's name, in a class's reflect():
+//   t.FLAIL_FIELD(limitVelocity).FLAIL_FIELD(weapon);
+#define FLAIL_FIELD(member) fieldAt(#member, [](auto* c_) { return &c_->member; })
+// A message whose name is its method's name:  t.FLAIL_MESSAGE(SetWeapon);
+#define FLAIL_MESSAGE(method) messageOf(#method, [](auto* c_) { return &std::remove_pointer_t<decltype(c_)>::method; })
+// A component type registered under its class name:  types.FLAIL_TYPE(Controll);
+#define FLAIL_TYPE(Class) add<Class>(#Class)
 
 namespace flail {
 
@@ -267,6 +276,14 @@ class TypeBuilder {
   template <typename T, typename B>
   TypeBuilder& field(const std::string& name, T B::*member) {
     static_assert(std::is_base_of_v<B, C>);
+    return fieldAt(name, [member](auto* c) { return &(c->*member); });
+  }
+
+  // A field reached through `access`, a generic lambda that takes a C* (or a const C*) and
+  // gives a pointer to the member. FLAIL_FIELD writes one, so the member is named only once.
+  template <typename A>
+  TypeBuilder& fieldAt(const std::string& name, A access) {
+    using T = std::remove_cvref_t<decltype(*access(static_cast<C*>(nullptr)))>;
     FieldInfo f;
     f.name = name;
     f.kind = FieldCodec<T>::kind;
@@ -274,10 +291,10 @@ class TypeBuilder {
       using E = typename T::value_type;
       f.elementKind = FieldCodec<E>::kind;
     }
-    f.get = [member](const Component& c) { return FieldCodec<T>::get(static_cast<const C&>(c).*member); };
-    f.set = [member](Component& c, const json& j, RefResolver& r) { FieldCodec<T>::set(static_cast<C&>(c).*member, j, r); };
-    f.copy = [member](Component& d, const Component& s, const CopyMap& m) {
-      FieldCodec<T>::copy(static_cast<C&>(d).*member, static_cast<const C&>(s).*member, m);
+    f.get = [access](const Component& c) { return FieldCodec<T>::get(*access(static_cast<const C*>(&c))); };
+    f.set = [access](Component& c, const json& j, RefResolver& r) { FieldCodec<T>::set(*access(static_cast<C*>(&c)), j, r); };
+    f.copy = [access](Component& d, const Component& s, const CopyMap& m) {
+      FieldCodec<T>::copy(*access(static_cast<C*>(&d)), *access(static_cast<const C*>(&s)), m);
     };
     info_.fields.push_back(std::move(f));
     return *this;
@@ -348,6 +365,12 @@ class TypeBuilder {
   }
   TypeBuilder& message(const std::string& name, void (C::*fn)(GameObject*)) {
     return add(name, MessageArg::Kind::Object, [fn](Component& c, const MessageArg& a) { (static_cast<C&>(c).*fn)(a.obj.get()); });
+  }
+
+  // The method `of` names when given a C* (FLAIL_MESSAGE writes it, naming the method once).
+  template <typename A>
+  TypeBuilder& messageOf(const std::string& name, A of) {
+    return message(name, of(static_cast<C*>(nullptr)));
   }
 
   // Declares the settings check of the class (TypeInfo::check).

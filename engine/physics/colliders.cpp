@@ -314,7 +314,7 @@ bool Collider2D::OverlapPoint(Vec2 world) const {
 // ---- shapes ----
 void BoxCollider2D::reflect(TypeBuilder<BoxCollider2D>& t) {
   reflectBase(t);
-  t.field("size", &BoxCollider2D::size);
+  t.FLAIL_FIELD(size);
 }
 void BoxCollider2D::makeShapes(ShapeSink& sink) const {
   if (!(size.x > 0 && size.y > 0))
@@ -325,20 +325,20 @@ void BoxCollider2D::makeShapes(ShapeSink& sink) const {
 
 void CircleCollider2D::reflect(TypeBuilder<CircleCollider2D>& t) {
   reflectBase(t);
-  t.field("radius", &CircleCollider2D::radius);
+  t.FLAIL_FIELD(radius);
 }
 void CircleCollider2D::makeShapes(ShapeSink& sink) const { sink.circle({0, 0}, radius); }
 
 void PolygonCollider2D::reflect(TypeBuilder<PolygonCollider2D>& t) {
   reflectBase(t);
-  t.field("points", &PolygonCollider2D::points);
+  t.FLAIL_FIELD(points);
 }
 void PolygonCollider2D::makeShapes(ShapeSink& sink) const { sink.polygon(points); }
 
 void EdgeCollider2D::reflect(TypeBuilder<EdgeCollider2D>& t) {
   reflectBase(t);
-  t.field("points", &EdgeCollider2D::points);
-  t.field("thickness", &EdgeCollider2D::thickness);
+  t.FLAIL_FIELD(points);
+  t.FLAIL_FIELD(thickness);
 }
 void EdgeCollider2D::makeShapes(ShapeSink& sink) const {
   if (thickness == 0)

@@ -123,12 +123,12 @@ void Joint2D::syncIn() {
 // ---- HingeJoint2D ----
 void HingeJoint2D::reflect(TypeBuilder<HingeJoint2D>& t) {
   reflectBase(t);
-  t.field("useLimits", &HingeJoint2D::useLimits)
-      .field("lowerAngle", &HingeJoint2D::lowerAngle)
-      .field("upperAngle", &HingeJoint2D::upperAngle)
-      .field("useMotor", &HingeJoint2D::useMotor)
-      .field("motorSpeed", &HingeJoint2D::motorSpeed)
-      .field("maxMotorTorque", &HingeJoint2D::maxMotorTorque)
+  t.FLAIL_FIELD(useLimits)
+      .FLAIL_FIELD(lowerAngle)
+      .FLAIL_FIELD(upperAngle)
+      .FLAIL_FIELD(useMotor)
+      .FLAIL_FIELD(motorSpeed)
+      .FLAIL_FIELD(maxMotorTorque)
       .property("jointAngle", &HingeJoint2D::jointAngle)
       .property("jointSpeed", &HingeJoint2D::jointSpeed);
 }
@@ -190,9 +190,9 @@ float HingeJoint2D::jointSpeed() const {
 // ---- DistanceJoint2D ----
 void DistanceJoint2D::reflect(TypeBuilder<DistanceJoint2D>& t) {
   reflectBase(t);
-  t.field("distance", &DistanceJoint2D::distance)
-      .field("autoConfigureDistance", &DistanceJoint2D::autoConfigureDistance)
-      .field("maxDistanceOnly", &DistanceJoint2D::maxDistanceOnly);
+  t.FLAIL_FIELD(distance)
+      .FLAIL_FIELD(autoConfigureDistance)
+      .FLAIL_FIELD(maxDistanceOnly);
 }
 
 b2Joint* DistanceJoint2D::create(b2World& world, const Frames& f, bool configure) {
@@ -233,13 +233,13 @@ void DistanceJoint2D::applyLive() {
 // ---- registration ----
 void registerPhysicsComponents(TypeRegistry& types) {
   if (types.find("Rigidbody2D")) return;
-  types.add<Rigidbody2D>("Rigidbody2D");
-  types.add<BoxCollider2D>("BoxCollider2D");
-  types.add<CircleCollider2D>("CircleCollider2D");
-  types.add<PolygonCollider2D>("PolygonCollider2D");
-  types.add<EdgeCollider2D>("EdgeCollider2D");
-  types.add<HingeJoint2D>("HingeJoint2D");
-  types.add<DistanceJoint2D>("DistanceJoint2D");
+  types.FLAIL_TYPE(Rigidbody2D);
+  types.FLAIL_TYPE(BoxCollider2D);
+  types.FLAIL_TYPE(CircleCollider2D);
+  types.FLAIL_TYPE(PolygonCollider2D);
+  types.FLAIL_TYPE(EdgeCollider2D);
+  types.FLAIL_TYPE(HingeJoint2D);
+  types.FLAIL_TYPE(DistanceJoint2D);
 }
 
 }  // namespace flail

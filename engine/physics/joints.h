@@ -43,11 +43,11 @@ class Joint2D : public Component {
 
   template <typename C>
   static void reflectBase(TypeBuilder<C>& t) {
-    t.field("connectedBody", &Joint2D::connectedBody)
-        .field("anchor", &Joint2D::anchor)
-        .field("connectedAnchor", &Joint2D::connectedAnchor)
-        .field("autoConfigureConnectedAnchor", &Joint2D::autoConfigureConnectedAnchor)
-        .field("enableCollision", &Joint2D::enableCollision);
+    t.FLAIL_FIELD(connectedBody)
+        .FLAIL_FIELD(anchor)
+        .FLAIL_FIELD(connectedAnchor)
+        .FLAIL_FIELD(autoConfigureConnectedAnchor)
+        .FLAIL_FIELD(enableCollision);
   }
 
  protected:

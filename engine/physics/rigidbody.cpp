@@ -17,13 +17,13 @@ static b2BodyType toB2(RigidbodyType2D t) {
 
 void Rigidbody2D::reflect(TypeBuilder<Rigidbody2D>& t) {
   t.enumField("bodyType", &Rigidbody2D::bodyType, {{"Dynamic", 0}, {"Kinematic", 1}, {"Static", 2}})
-      .field("mass", &Rigidbody2D::mass)
-      .field("linearDrag", &Rigidbody2D::linearDrag)
-      .field("angularDrag", &Rigidbody2D::angularDrag)
-      .field("gravityScale", &Rigidbody2D::gravityScale)
-      .field("fixedRotation", &Rigidbody2D::fixedRotation)
-      .field("simulated", &Rigidbody2D::simulated)
-      .field("continuous", &Rigidbody2D::continuous)
+      .FLAIL_FIELD(mass)
+      .FLAIL_FIELD(linearDrag)
+      .FLAIL_FIELD(angularDrag)
+      .FLAIL_FIELD(gravityScale)
+      .FLAIL_FIELD(fixedRotation)
+      .FLAIL_FIELD(simulated)
+      .FLAIL_FIELD(continuous)
       .property("velocity", &Rigidbody2D::velocity, &Rigidbody2D::setVelocity)
       .property("angularVelocity", &Rigidbody2D::angularVelocity, &Rigidbody2D::setAngularVelocity)
       .property("position", &Rigidbody2D::position);

@@ -135,14 +135,14 @@ class Collider2D : public Component {
 
   template <typename C>
   static void reflectBase(TypeBuilder<C>& t) {
-    t.field("isTrigger", &Collider2D::isTrigger)
-        .field("offset", &Collider2D::offset)
-        .field("friction", &Collider2D::friction)
-        .field("bounciness", &Collider2D::bounciness)
-        .field("density", &Collider2D::density)
-        .field("collisionCategory", &Collider2D::collisionCategory)
-        .field("collisionMask", &Collider2D::collisionMask)
-        .field("collisionGroup", &Collider2D::collisionGroup)
+    t.FLAIL_FIELD(isTrigger)
+        .FLAIL_FIELD(offset)
+        .FLAIL_FIELD(friction)
+        .FLAIL_FIELD(bounciness)
+        .FLAIL_FIELD(density)
+        .FLAIL_FIELD(collisionCategory)
+        .FLAIL_FIELD(collisionMask)
+        .FLAIL_FIELD(collisionGroup)
         .check([](const C& c) { return c.shapeProblem(); });
   }
 

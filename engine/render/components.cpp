@@ -36,8 +36,8 @@ Vec2 Camera::screenToWorld(Vec2 screen) const {
 }
 
 void Camera::reflect(TypeBuilder<Camera>& t) {
-  t.field("orthographicSize", &Camera::orthographicSize);
-  t.field("backgroundColor", &Camera::backgroundColor);
+  t.FLAIL_FIELD(orthographicSize);
+  t.FLAIL_FIELD(backgroundColor);
 }
 
 // ---- SpriteRenderer ----
@@ -52,11 +52,11 @@ void SpriteRenderer::draw(RenderSystem& system, Renderer& renderer) {
 }
 
 void SpriteRenderer::reflect(TypeBuilder<SpriteRenderer>& t) {
-  t.field("sprite", &SpriteRenderer::sprite);
-  t.field("color", &SpriteRenderer::color);
-  t.field("sortingOrder", &SpriteRenderer::sortingOrder);
-  t.field("flipX", &SpriteRenderer::flipX);
-  t.field("flipY", &SpriteRenderer::flipY);
+  t.FLAIL_FIELD(sprite);
+  t.FLAIL_FIELD(color);
+  t.FLAIL_FIELD(sortingOrder);
+  t.FLAIL_FIELD(flipX);
+  t.FLAIL_FIELD(flipY);
   t.property("enabled", &Component::enabled, &Component::setEnabled);
 }
 
@@ -79,10 +79,10 @@ void TextMesh::draw(RenderSystem&, Renderer& renderer) {
 }
 
 void TextMesh::reflect(TypeBuilder<TextMesh>& t) {
-  t.field("text", &TextMesh::text);
-  t.field("color", &TextMesh::color);
-  t.field("characterSize", &TextMesh::characterSize);
-  t.field("fontSize", &TextMesh::fontSize);
+  t.FLAIL_FIELD(text);
+  t.FLAIL_FIELD(color);
+  t.FLAIL_FIELD(characterSize);
+  t.FLAIL_FIELD(fontSize);
   t.enumField("anchor", &TextMesh::anchor,
               {{"UpperLeft", int(TextAnchor::UpperLeft)}, {"UpperCenter", int(TextAnchor::UpperCenter)},
                {"UpperRight", int(TextAnchor::UpperRight)}, {"MiddleLeft", int(TextAnchor::MiddleLeft)},
@@ -91,9 +91,9 @@ void TextMesh::reflect(TypeBuilder<TextMesh>& t) {
                {"LowerRight", int(TextAnchor::LowerRight)}});
   t.enumField("alignment", &TextMesh::alignment,
               {{"Left", int(TextAlign::Left)}, {"Center", int(TextAlign::Center)}, {"Right", int(TextAlign::Right)}});
-  t.field("lineSpacing", &TextMesh::lineSpacing);
-  t.field("bold", &TextMesh::bold);
-  t.field("sortingOrder", &TextMesh::sortingOrder);
+  t.FLAIL_FIELD(lineSpacing);
+  t.FLAIL_FIELD(bold);
+  t.FLAIL_FIELD(sortingOrder);
   t.property("enabled", &Component::enabled, &Component::setEnabled);
 }
 
@@ -131,14 +131,14 @@ void LineRenderer::draw(RenderSystem&, Renderer& renderer) {
 }
 
 void LineRenderer::reflect(TypeBuilder<LineRenderer>& t) {
-  t.field("positions", &LineRenderer::positions);
-  t.field("useWorldSpace", &LineRenderer::useWorldSpace);
-  t.field("startWidth", &LineRenderer::startWidth);
-  t.field("endWidth", &LineRenderer::endWidth);
-  t.field("startColor", &LineRenderer::startColor);
-  t.field("endColor", &LineRenderer::endColor);
-  t.field("pointsFrom", &LineRenderer::pointsFrom);
-  t.field("sortingOrder", &LineRenderer::sortingOrder);
+  t.FLAIL_FIELD(positions);
+  t.FLAIL_FIELD(useWorldSpace);
+  t.FLAIL_FIELD(startWidth);
+  t.FLAIL_FIELD(endWidth);
+  t.FLAIL_FIELD(startColor);
+  t.FLAIL_FIELD(endColor);
+  t.FLAIL_FIELD(pointsFrom);
+  t.FLAIL_FIELD(sortingOrder);
   t.property("enabled", &Component::enabled, &Component::setEnabled);
 }
 
@@ -227,40 +227,40 @@ void ParticleSystem::draw(RenderSystem& system, Renderer& renderer) {
 }
 
 void ParticleSystem::reflect(TypeBuilder<ParticleSystem>& t) {
-  t.field("playOnAwake", &ParticleSystem::playOnAwake);
-  t.field("loop", &ParticleSystem::loop);
-  t.field("duration", &ParticleSystem::duration);
-  t.field("emissionRate", &ParticleSystem::emissionRate);
-  t.field("burstCount", &ParticleSystem::burstCount);
-  t.field("lifetime", &ParticleSystem::lifetime);
-  t.field("speedMin", &ParticleSystem::speedMin);
-  t.field("speedMax", &ParticleSystem::speedMax);
-  t.field("angle", &ParticleSystem::angle);
-  t.field("spread", &ParticleSystem::spread);
-  t.field("startSize", &ParticleSystem::startSize);
-  t.field("endSize", &ParticleSystem::endSize);
-  t.field("startColor", &ParticleSystem::startColor);
-  t.field("endColor", &ParticleSystem::endColor);
-  t.field("gravity", &ParticleSystem::gravity);
-  t.field("sprite", &ParticleSystem::sprite);
-  t.field("maxParticles", &ParticleSystem::maxParticles);
-  t.field("sortingOrder", &ParticleSystem::sortingOrder);
+  t.FLAIL_FIELD(playOnAwake);
+  t.FLAIL_FIELD(loop);
+  t.FLAIL_FIELD(duration);
+  t.FLAIL_FIELD(emissionRate);
+  t.FLAIL_FIELD(burstCount);
+  t.FLAIL_FIELD(lifetime);
+  t.FLAIL_FIELD(speedMin);
+  t.FLAIL_FIELD(speedMax);
+  t.FLAIL_FIELD(angle);
+  t.FLAIL_FIELD(spread);
+  t.FLAIL_FIELD(startSize);
+  t.FLAIL_FIELD(endSize);
+  t.FLAIL_FIELD(startColor);
+  t.FLAIL_FIELD(endColor);
+  t.FLAIL_FIELD(gravity);
+  t.FLAIL_FIELD(sprite);
+  t.FLAIL_FIELD(maxParticles);
+  t.FLAIL_FIELD(sortingOrder);
   t.property("enabled", &Component::enabled, &Component::setEnabled);
   t.property("isPlaying", &ParticleSystem::isPlaying);
   t.property("particleCount", &ParticleSystem::particleCount);
-  t.message("Play", &ParticleSystem::Play);
-  t.message("Stop", &ParticleSystem::Stop);
-  t.message("Emit", &ParticleSystem::Emit);
-  t.message("Clear", &ParticleSystem::Clear);
+  t.FLAIL_MESSAGE(Play);
+  t.FLAIL_MESSAGE(Stop);
+  t.FLAIL_MESSAGE(Emit);
+  t.FLAIL_MESSAGE(Clear);
 }
 
 void registerRenderComponents(TypeRegistry& registry) {
   if (registry.find("Camera")) return;  // already registered
-  registry.add<Camera>("Camera");
-  registry.add<SpriteRenderer>("SpriteRenderer");
-  registry.add<TextMesh>("TextMesh");
-  registry.add<LineRenderer>("LineRenderer");
-  registry.add<ParticleSystem>("ParticleSystem");
+  registry.FLAIL_TYPE(Camera);
+  registry.FLAIL_TYPE(SpriteRenderer);
+  registry.FLAIL_TYPE(TextMesh);
+  registry.FLAIL_TYPE(LineRenderer);
+  registry.FLAIL_TYPE(ParticleSystem);
 }
 
 }  // namespace flail

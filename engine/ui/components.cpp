@@ -39,12 +39,12 @@ Vec2 Canvas::sizeFor(Vec2 screen) const { return screen / scaleFor(screen); }
 void Canvas::Awake() { UiSystem::get(engine()).addCanvas(this); }
 
 void Canvas::reflect(TypeBuilder<Canvas>& t) {
-  t.field("referenceWidth", &Canvas::referenceWidth);
-  t.field("referenceHeight", &Canvas::referenceHeight);
+  t.FLAIL_FIELD(referenceWidth);
+  t.FLAIL_FIELD(referenceHeight);
   t.enumField("scaleMode", &Canvas::scaleMode,
               {{"fit", int(CanvasScale::Fit)}, {"matchHeight", int(CanvasScale::MatchHeight)},
                {"matchWidth", int(CanvasScale::MatchWidth)}});
-  t.field("sortingOrder", &Canvas::sortingOrder);
+  t.FLAIL_FIELD(sortingOrder);
 }
 
 // ---- UiRect ----
@@ -63,25 +63,25 @@ UiBox UiRect::place(const UiBox& parent, Vec2 offset, Vec2 scale) const {
 }
 
 void UiRect::reflect(TypeBuilder<UiRect>& t) {
-  t.field("anchorMin", &UiRect::anchorMin);
-  t.field("anchorMax", &UiRect::anchorMax);
-  t.field("size", &UiRect::size);
-  t.field("pivot", &UiRect::pivot);
+  t.FLAIL_FIELD(anchorMin);
+  t.FLAIL_FIELD(anchorMax);
+  t.FLAIL_FIELD(size);
+  t.FLAIL_FIELD(pivot);
 }
 
 // ---- UiImage, UiText ----
 
 void UiImage::reflect(TypeBuilder<UiImage>& t) {
-  t.field("sprite", &UiImage::sprite);
-  t.field("color", &UiImage::color);
-  t.field("preserveAspect", &UiImage::preserveAspect);
-  t.field("raycastTarget", &UiImage::raycastTarget);
+  t.FLAIL_FIELD(sprite);
+  t.FLAIL_FIELD(color);
+  t.FLAIL_FIELD(preserveAspect);
+  t.FLAIL_FIELD(raycastTarget);
 }
 
 void UiText::reflect(TypeBuilder<UiText>& t) {
-  t.field("text", &UiText::text);
-  t.field("fontSize", &UiText::fontSize);
-  t.field("color", &UiText::color);
+  t.FLAIL_FIELD(text);
+  t.FLAIL_FIELD(fontSize);
+  t.FLAIL_FIELD(color);
   t.enumField("alignment", &UiText::alignment,
               {{"UpperLeft", int(TextAnchor::UpperLeft)},
                {"UpperCenter", int(TextAnchor::UpperCenter)},
@@ -92,9 +92,9 @@ void UiText::reflect(TypeBuilder<UiText>& t) {
                {"LowerLeft", int(TextAnchor::LowerLeft)},
                {"LowerCenter", int(TextAnchor::LowerCenter)},
                {"LowerRight", int(TextAnchor::LowerRight)}});
-  t.field("bold", &UiText::bold);
-  t.field("raycastTarget", &UiText::raycastTarget);
-  t.message("SetText", &UiText::SetText);
+  t.FLAIL_FIELD(bold);
+  t.FLAIL_FIELD(raycastTarget);
+  t.FLAIL_MESSAGE(SetText);
 }
 
 // ---- Button ----
@@ -135,15 +135,15 @@ void Button::click() {
 void Button::Awake() { argumentValue(); }
 
 void Button::reflect(TypeBuilder<Button>& t) {
-  t.field("target", &Button::target);
-  t.field("message", &Button::message);
+  t.FLAIL_FIELD(target);
+  t.FLAIL_FIELD(message);
   t.enumField("argType", &Button::argType,
               {{"none", int(UiArgType::None)}, {"int", int(UiArgType::Int)}, {"float", int(UiArgType::Float)},
                {"bool", int(UiArgType::Bool)}, {"string", int(UiArgType::String)}});
-  t.field("argument", &Button::argument);
-  t.field("interactable", &Button::interactable);
-  t.field("pressedColor", &Button::pressedColor);
-  t.field("disabledColor", &Button::disabledColor);
+  t.FLAIL_FIELD(argument);
+  t.FLAIL_FIELD(interactable);
+  t.FLAIL_FIELD(pressedColor);
+  t.FLAIL_FIELD(disabledColor);
   t.property("pressed", &Button::pressed);
 }
 
@@ -165,14 +165,14 @@ void Toggle::Awake() { showGraphic(); }
 void Toggle::LateUpdate() { showGraphic(); }
 
 void Toggle::reflect(TypeBuilder<Toggle>& t) {
-  t.field("isOn", &Toggle::isOn);
-  t.field("interactable", &Toggle::interactable);
-  t.field("graphic", &Toggle::graphic);
-  t.field("target", &Toggle::target);
-  t.field("message", &Toggle::message);
-  t.field("boxColor", &Toggle::boxColor);
-  t.field("checkColor", &Toggle::checkColor);
-  t.message("SetIsOn", &Toggle::SetIsOn);
+  t.FLAIL_FIELD(isOn);
+  t.FLAIL_FIELD(interactable);
+  t.FLAIL_FIELD(graphic);
+  t.FLAIL_FIELD(target);
+  t.FLAIL_FIELD(message);
+  t.FLAIL_FIELD(boxColor);
+  t.FLAIL_FIELD(checkColor);
+  t.FLAIL_MESSAGE(SetIsOn);
 }
 
 // ---- KeyboardHint ----
@@ -238,10 +238,10 @@ void UiFadeOver::LateUpdate() {
 }
 
 void UiFadeOver::reflect(TypeBuilder<UiFadeOver>& t) {
-  t.field("targets", &UiFadeOver::targets);
-  t.field("margin", &UiFadeOver::margin);
-  t.field("fadedAlpha", &UiFadeOver::fadedAlpha);
-  t.field("fadeRate", &UiFadeOver::fadeRate);
+  t.FLAIL_FIELD(targets);
+  t.FLAIL_FIELD(margin);
+  t.FLAIL_FIELD(fadedAlpha);
+  t.FLAIL_FIELD(fadeRate);
   t.property("factor", &UiFadeOver::factor);
 }
 
@@ -275,17 +275,17 @@ void InputField::OnDisable() {
 }
 
 void InputField::reflect(TypeBuilder<InputField>& t) {
-  t.field("text", &InputField::text);
-  t.field("placeholder", &InputField::placeholder);
-  t.field("characterLimit", &InputField::characterLimit);
-  t.field("interactable", &InputField::interactable);
-  t.field("fontSize", &InputField::fontSize);
-  t.field("textColor", &InputField::textColor);
-  t.field("placeholderColor", &InputField::placeholderColor);
-  t.field("onEndEditTarget", &InputField::onEndEditTarget);
-  t.field("onEndEditMessage", &InputField::onEndEditMessage);
+  t.FLAIL_FIELD(text);
+  t.FLAIL_FIELD(placeholder);
+  t.FLAIL_FIELD(characterLimit);
+  t.FLAIL_FIELD(interactable);
+  t.FLAIL_FIELD(fontSize);
+  t.FLAIL_FIELD(textColor);
+  t.FLAIL_FIELD(placeholderColor);
+  t.FLAIL_FIELD(onEndEditTarget);
+  t.FLAIL_FIELD(onEndEditMessage);
   t.property("isFocused", &InputField::isFocused);
-  t.message("SetText", &InputField::SetText);
+  t.FLAIL_MESSAGE(SetText);
 }
 
 // ---- Joystick ----
@@ -323,36 +323,36 @@ void Joystick::Awake() { UiSystem::get(engine()).addJoystick(this); }
 void Joystick::OnDisable() { release(); }
 
 void Joystick::reflect(TypeBuilder<Joystick>& t) {
-  t.field("hideOnRelease", &Joystick::hideOnRelease);
-  t.field("floating", &Joystick::floating);
-  t.field("radius", &Joystick::radius);
-  t.field("deadZone", &Joystick::deadZone);
-  t.field("restPosition", &Joystick::restPosition);
-  t.field("baseColor", &Joystick::baseColor);
-  t.field("knobColor", &Joystick::knobColor);
-  t.field("keySet", &Joystick::keySet);
+  t.FLAIL_FIELD(hideOnRelease);
+  t.FLAIL_FIELD(floating);
+  t.FLAIL_FIELD(radius);
+  t.FLAIL_FIELD(deadZone);
+  t.FLAIL_FIELD(restPosition);
+  t.FLAIL_FIELD(baseColor);
+  t.FLAIL_FIELD(knobColor);
+  t.FLAIL_FIELD(keySet);
   t.property("Horizontal", &Joystick::horizontal);
   t.property("Vertical", &Joystick::vertical);
   t.property("shown", &Joystick::shown);
   t.property("dragging", &Joystick::dragging);
-  t.message("Show", &Joystick::Show);
-  t.message("Hide", &Joystick::Hide);
+  t.FLAIL_MESSAGE(Show);
+  t.FLAIL_MESSAGE(Hide);
 }
 
 // ---- registration ----
 
 void registerUiComponents(TypeRegistry& types) {
   if (types.find("Canvas")) return;
-  types.add<Canvas>("Canvas");
-  types.add<UiRect>("UiRect");
-  types.add<UiImage>("UiImage");
-  types.add<UiText>("UiText");
-  types.add<InputField>("InputField");
-  types.add<Toggle>("Toggle");
-  types.add<Button>("Button");
-  types.add<Joystick>("Joystick");
-  types.add<UiFadeOver>("UiFadeOver");
-  types.add<KeyboardHint>("KeyboardHint");
+  types.FLAIL_TYPE(Canvas);
+  types.FLAIL_TYPE(UiRect);
+  types.FLAIL_TYPE(UiImage);
+  types.FLAIL_TYPE(UiText);
+  types.FLAIL_TYPE(InputField);
+  types.FLAIL_TYPE(Toggle);
+  types.FLAIL_TYPE(Button);
+  types.FLAIL_TYPE(Joystick);
+  types.FLAIL_TYPE(UiFadeOver);
+  types.FLAIL_TYPE(KeyboardHint);
 }
 
 bool isPointerOverUi(Engine& engine) {

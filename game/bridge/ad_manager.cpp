@@ -108,9 +108,9 @@ PixelBox ScaleToScreen(const NativeAdParam& p, float screenWidth, float screenHe
 
 // ---- the manager ----
 void ADManager::reflect(TypeBuilder<ADManager>& t) {
-  t.field("mTag", &ADManager::mTag);
-  t.message("VideoCallBack", &ADManager::VideoCallBack);
-  t.message("AdClicked", &ADManager::AdClicked);
+  t.FLAIL_FIELD(mTag);
+  t.FLAIL_MESSAGE(VideoCallBack);
+  t.FLAIL_MESSAGE(AdClicked);
 }
 
 void ADManager::init() {

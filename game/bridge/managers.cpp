@@ -63,7 +63,7 @@ void CorePc::OpenPrivacyPolicy() { openPage("privacy policy", BridgeSettings::cu
 void CoreManager::init() {
   if (!mInterface) mInterface = std::make_unique<CoreAndroid>();
 }
-void CoreManager::reflect(TypeBuilder<CoreManager>& t) { t.field("mTag", &CoreManager::mTag); }
+void CoreManager::reflect(TypeBuilder<CoreManager>& t) { t.FLAIL_FIELD(mTag); }
 
 // ---- pay ----
 bool PayAndroid::IsSupportExit() { return bridge().CallFun<bool>("isSupportExit"); }
@@ -76,7 +76,7 @@ void PayPc::OpenMoreGame() { openPage("more games", BridgeSettings::current().mo
 void PayManager::init() {
   if (!mInterface) mInterface = std::make_unique<PayAndroid>();
 }
-void PayManager::reflect(TypeBuilder<PayManager>& t) { t.field("mTag", &PayManager::mTag); }
+void PayManager::reflect(TypeBuilder<PayManager>& t) { t.FLAIL_FIELD(mTag); }
 
 // ---- tool ----
 void ToolAndroid::ApplicationExit() { bridge().CallFun("applicationExit"); }
@@ -91,7 +91,7 @@ void ToolPc::ApplicationExit() {
 void ToolManager::init() {
   if (!mInterface) mInterface = std::make_unique<ToolAndroid>();
 }
-void ToolManager::reflect(TypeBuilder<ToolManager>& t) { t.field("mTag", &ToolManager::mTag); }
+void ToolManager::reflect(TypeBuilder<ToolManager>& t) { t.FLAIL_FIELD(mTag); }
 
 // ---- tj ----
 void TjAndroid::TJCustomEvent(const std::string& eventId) { bridge().CallFun("TJCustomEvent", {eventId}); }
@@ -136,6 +136,6 @@ void TjPc::TJCustomEvent(const std::string& eventId, const TjAttributes& attribu
 void TjManager::init() {
   if (!mInterface) mInterface = std::make_unique<TjAndroid>();
 }
-void TjManager::reflect(TypeBuilder<TjManager>& t) { t.field("mTag", &TjManager::mTag); }
+void TjManager::reflect(TypeBuilder<TjManager>& t) { t.FLAIL_FIELD(mTag); }
 
 }  // namespace flail::Zn

@@ -10,10 +10,10 @@
 namespace flail {
 
 void AdditionalStats::reflect(TypeBuilder<AdditionalStats>& t) {
-  t.field("weapon", &AdditionalStats::weapon);
-  t.field("timer", &AdditionalStats::timer);
-  t.message("StartSet", &AdditionalStats::StartSet);
-  t.message("WeaponStats", &AdditionalStats::WeaponStats);
+  t.FLAIL_FIELD(weapon);
+  t.FLAIL_FIELD(timer);
+  t.FLAIL_MESSAGE(StartSet);
+  t.FLAIL_MESSAGE(WeaponStats);
 }
 
 void AdditionalStats::Update() {

@@ -5,7 +5,7 @@
 namespace flail {
 
 void arrowEnemy::reflect(TypeBuilder<arrowEnemy>& t) {
-  t.field("parentBot", &arrowEnemy::parentBot).field("Hero", &arrowEnemy::Hero);
+  t.FLAIL_FIELD(parentBot).FLAIL_FIELD(Hero);
   t.needsObject("HERO");
 }
 

@@ -10,6 +10,6 @@ void bodyPointFix::Update() {
   transform().setPosition(to);
 }
 
-void bodyPointFix::reflect(TypeBuilder<bodyPointFix>& t) { t.field("pivot", &bodyPointFix::pivot); }
+void bodyPointFix::reflect(TypeBuilder<bodyPointFix>& t) { t.FLAIL_FIELD(pivot); }
 
 }  // namespace flail

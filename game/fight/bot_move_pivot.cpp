@@ -84,14 +84,14 @@ void BotMovePivot::Update() {
 }
 
 void BotMovePivot::reflect(TypeBuilder<BotMovePivot>& t) {
-  t.field("target", &BotMovePivot::target)
-      .field("parents", &BotMovePivot::parents)
-      .field("pivot", &BotMovePivot::pivot)
-      .field("speedRot", &BotMovePivot::speedRot)
-      .field("side", &BotMovePivot::side)
-      .field("timer", &BotMovePivot::timer)
-      .message("SetParent", &BotMovePivot::SetParent)
-      .message("SetMove", &BotMovePivot::SetMove);
+  t.FLAIL_FIELD(target)
+      .FLAIL_FIELD(parents)
+      .FLAIL_FIELD(pivot)
+      .FLAIL_FIELD(speedRot)
+      .FLAIL_FIELD(side)
+      .FLAIL_FIELD(timer)
+      .FLAIL_MESSAGE(SetParent)
+      .FLAIL_MESSAGE(SetMove);
 }
 
 }  // namespace flail

@@ -214,24 +214,24 @@ void Controll::FixedUpdate() {
 }
 
 void Controll::reflect(TypeBuilder<Controll>& t) {
-  t.field("limitVelocity", &Controll::limitVelocity)
-      .field("speed", &Controll::speed)
-      .field("weapon", &Controll::weapon)
-      .field("stun", &Controll::stun)
-      .field("massLow", &Controll::massLow)
-      .field("rb2D", &Controll::rb2D)
-      .field("bashEffect", &Controll::bashEffect)
-      .field("startFight", &Controll::startFight)
-      .field("bot", &Controll::bot)
-      .field("ButtonReleaseWeap", &Controll::ButtonReleaseWeap)
-      .field("joystickName", &Controll::joystickName)
-      .field("releaseButtonName", &Controll::releaseButtonName)
-      .field("profileStats", &Controll::profileStats)
-      .message("SetSkin", &Controll::SetSkin)
-      .message("SetCharStats", &Controll::SetCharStats)
-      .message("SetWeapon", &Controll::SetWeapon)
-      .message("ReleaseWeapon", &Controll::ReleaseWeapon)
-      .message("StartFight", &Controll::StartFight);
+  t.FLAIL_FIELD(limitVelocity)
+      .FLAIL_FIELD(speed)
+      .FLAIL_FIELD(weapon)
+      .FLAIL_FIELD(stun)
+      .FLAIL_FIELD(massLow)
+      .FLAIL_FIELD(rb2D)
+      .FLAIL_FIELD(bashEffect)
+      .FLAIL_FIELD(startFight)
+      .FLAIL_FIELD(bot)
+      .FLAIL_FIELD(ButtonReleaseWeap)
+      .FLAIL_FIELD(joystickName)
+      .FLAIL_FIELD(releaseButtonName)
+      .FLAIL_FIELD(profileStats)
+      .FLAIL_MESSAGE(SetSkin)
+      .FLAIL_MESSAGE(SetCharStats)
+      .FLAIL_MESSAGE(SetWeapon)
+      .FLAIL_MESSAGE(ReleaseWeapon)
+      .FLAIL_MESSAGE(StartFight);
 }
 
 }  // namespace flail

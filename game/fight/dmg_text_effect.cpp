@@ -6,11 +6,11 @@
 namespace flail {
 
 void dmgTextEffect::reflect(TypeBuilder<dmgTextEffect>& t) {
-  t.field("timer", &dmgTextEffect::timer)
-      .field("speed", &dmgTextEffect::speed)
-      .field("start_x", &dmgTextEffect::start_x)
-      .field("step", &dmgTextEffect::step)
-      .field("timer2", &dmgTextEffect::timer2);
+  t.FLAIL_FIELD(timer)
+      .FLAIL_FIELD(speed)
+      .FLAIL_FIELD(start_x)
+      .FLAIL_FIELD(step)
+      .FLAIL_FIELD(timer2);
 }
 
 void dmgTextEffect::Start() {

@@ -5,7 +5,7 @@
 namespace flail {
 
 void fireDamage::reflect(TypeBuilder<fireDamage>& t) {
-  t.field("timer", &fireDamage::timer).field("dmg", &fireDamage::dmg);
+  t.FLAIL_FIELD(timer).FLAIL_FIELD(dmg);
 }
 
 void fireDamage::Update() {

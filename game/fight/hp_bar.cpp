@@ -6,7 +6,7 @@
 namespace flail {
 
 void hpBar::reflect(TypeBuilder<hpBar>& t) {
-  t.field("hpbar", &hpBar::hpbar).field("parnt", &hpBar::parnt);
+  t.FLAIL_FIELD(hpbar).FLAIL_FIELD(parnt);
 }
 
 void hpBar::Start() {

@@ -37,7 +37,7 @@ std::optional<Vec2> lineRenderPivots::follow(End& end, GameObject* o) {
 }
 
 void lineRenderPivots::reflect(TypeBuilder<lineRenderPivots>& t) {
-  t.field("a", &lineRenderPivots::a).field("b", &lineRenderPivots::b);
+  t.FLAIL_FIELD(a).FLAIL_FIELD(b);
 }
 
 }  // namespace flail

@@ -51,7 +51,7 @@ void Onscreet::Update() {
 }
 
 void Onscreet::reflect(TypeBuilder<Onscreet>& t) {
-  t.field("index", &Onscreet::index).field("isopen", &Onscreet::isopen).message("Press", &Onscreet::Press);
+  t.FLAIL_FIELD(index).FLAIL_FIELD(isopen).FLAIL_MESSAGE(Press);
 }
 
 }  // namespace flail

@@ -9,11 +9,11 @@
 namespace flail {
 
 void registerFightBodyComponents(TypeRegistry& types) {
-  types.add<Controll>("Controll");
-  types.add<bodyPointFix>("bodyPointFix");
-  types.add<lineRenderPivots>("lineRenderPivots");
-  types.add<BotMovePivot>("BotMovePivot");
-  types.add<Onscreet>("Onscreet");
+  types.FLAIL_TYPE(Controll);
+  types.FLAIL_TYPE(bodyPointFix);
+  types.FLAIL_TYPE(lineRenderPivots);
+  types.FLAIL_TYPE(BotMovePivot);
+  types.FLAIL_TYPE(Onscreet);
 }
 
 }  // namespace flail

@@ -12,14 +12,14 @@
 namespace flail {
 
 void registerFightCombatComponents(TypeRegistry& types) {
-  types.add<Stats>("Stats");
-  types.add<hpBar>("hpBar");
-  types.add<dmgTextEffect>("dmgTextEffect");
-  types.add<fireDamage>("fireDamage");
-  types.add<WeaponMain>("WeaponMain");
-  types.add<OnWeapon>("OnWeapon");
-  types.add<weaponArrow>("weaponArrow");
-  types.add<arrowEnemy>("arrowEnemy");
+  types.FLAIL_TYPE(Stats);
+  types.FLAIL_TYPE(hpBar);
+  types.FLAIL_TYPE(dmgTextEffect);
+  types.FLAIL_TYPE(fireDamage);
+  types.FLAIL_TYPE(WeaponMain);
+  types.FLAIL_TYPE(OnWeapon);
+  types.FLAIL_TYPE(weaponArrow);
+  types.FLAIL_TYPE(arrowEnemy);
 }
 
 }  // namespace flail

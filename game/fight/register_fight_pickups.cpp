@@ -9,10 +9,10 @@ namespace flail {
 
 void registerFightPickupsComponents(TypeRegistry& types) {
   if (types.find("weaponRespawn")) return;
-  types.add<weaponRespawn>("weaponRespawn");
-  types.add<AdditionalStats>("AdditionalStats");
-  types.add<rewardWeaponInGame>("rewardWeaponInGame");
-  types.add<weaponUifiller>("weaponUifiller");
+  types.FLAIL_TYPE(weaponRespawn);
+  types.FLAIL_TYPE(AdditionalStats);
+  types.FLAIL_TYPE(rewardWeaponInGame);
+  types.FLAIL_TYPE(weaponUifiller);
 }
 
 }  // namespace flail

@@ -19,9 +19,9 @@
 namespace flail {
 
 void rewardWeaponInGame::reflect(TypeBuilder<rewardWeaponInGame>& t) {
-  t.field("weapon_icon", &rewardWeaponInGame::weapon_icon);
-  t.field("weaponNum", &rewardWeaponInGame::weaponNum);
-  t.message("CreateWeapon", &rewardWeaponInGame::CreateWeapon);
+  t.FLAIL_FIELD(weapon_icon);
+  t.FLAIL_FIELD(weaponNum);
+  t.FLAIL_MESSAGE(CreateWeapon);
   t.needsObject("_MainConfig");
   t.needsObject(WeaponCollector::kObjectName);
   t.needsObject("HERO");

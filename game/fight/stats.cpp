@@ -27,25 +27,25 @@ constexpr const char* kReviveAdPosition = "double_mfzs";
 }  // namespace
 
 void Stats::reflect(TypeBuilder<Stats>& t) {
-  t.field("maxHp", &Stats::maxHp)
-      .field("hp", &Stats::hp)
-      .field("stunResist", &Stats::stunResist)
-      .field("chanceRevive", &Stats::chanceRevive)
-      .field("regenHp", &Stats::regenHp)
-      .field("playerHero", &Stats::playerHero)
-      .field("curPlayer", &Stats::curPlayer)
-      .field("hpBar", &Stats::hpBar)
-      .field("coefHp", &Stats::coefHp)
-      .field("timerRegen", &Stats::timerRegen)
-      .field("chanceRev", &Stats::chanceRev)
-      .field("sendMetr", &Stats::sendMetr);
-  t.message("RestoreHp", &Stats::RestoreHp)
-      .message("Revive", &Stats::Revive)
-      .message("StartDeath", &Stats::StartDeath)
-      .message("DisarmCharacter", &Stats::DisarmCharacter)
-      .message("SetHpBar", &Stats::SetHpBar)
-      .message("SetHpMax", &Stats::SetHpMax)
-      .message("SetMaxHp", &Stats::SetMaxHp);
+  t.FLAIL_FIELD(maxHp)
+      .FLAIL_FIELD(hp)
+      .FLAIL_FIELD(stunResist)
+      .FLAIL_FIELD(chanceRevive)
+      .FLAIL_FIELD(regenHp)
+      .FLAIL_FIELD(playerHero)
+      .FLAIL_FIELD(curPlayer)
+      .FLAIL_FIELD(hpBar)
+      .FLAIL_FIELD(coefHp)
+      .FLAIL_FIELD(timerRegen)
+      .FLAIL_FIELD(chanceRev)
+      .FLAIL_FIELD(sendMetr);
+  t.FLAIL_MESSAGE(RestoreHp)
+      .FLAIL_MESSAGE(Revive)
+      .FLAIL_MESSAGE(StartDeath)
+      .FLAIL_MESSAGE(DisarmCharacter)
+      .FLAIL_MESSAGE(SetHpBar)
+      .FLAIL_MESSAGE(SetHpMax)
+      .FLAIL_MESSAGE(SetMaxHp);
   t.needsObject(combat::kMainConfig).needsObject("restoreHp").needsObject("effectRevive");
 }
 

@@ -5,7 +5,7 @@
 
 namespace flail {
 
-void weaponArrow::reflect(TypeBuilder<weaponArrow>& t) { t.field("weapon", &weaponArrow::weapon); }
+void weaponArrow::reflect(TypeBuilder<weaponArrow>& t) { t.FLAIL_FIELD(weapon); }
 
 void weaponArrow::Update() {
   GameObject* w = weapon.get();

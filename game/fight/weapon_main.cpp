@@ -22,28 +22,28 @@ bool canBeHit(const std::string& tag) { return tag == "Hero" || tag == "ForHit";
 }  // namespace
 
 void WeaponMain::reflect(TypeBuilder<WeaponMain>& t) {
-  t.field("weaponName", &WeaponMain::weaponName)
-      .field("damage", &WeaponMain::damage)
-      .field("chanceDisarm", &WeaponMain::chanceDisarm)
-      .field("chanceCrit", &WeaponMain::chanceCrit)
-      .field("critDamage", &WeaponMain::critDamage)
-      .field("stunCoeficient", &WeaponMain::stunCoeficient)
-      .field("lifeSteal", &WeaponMain::lifeSteal)
-      .field("backDamage", &WeaponMain::backDamage)
-      .field("fireDamage", &WeaponMain::fireDamage)
-      .field("player", &WeaponMain::player)
-      .field("lastPlayer", &WeaponMain::lastPlayer)
-      .field("hitEffect", &WeaponMain::hitEffect)
-      .field("playerHero", &WeaponMain::playerHero)
-      .field("freeWeapon", &WeaponMain::freeWeapon)
-      .field("dmgText", &WeaponMain::dmgText)
-      .field("timerDamage", &WeaponMain::timerDamage)
-      .field("timerLastPlayer", &WeaponMain::timerLastPlayer)
-      .field("timerHitEffect", &WeaponMain::timerHitEffect)
-      .field("timerEffectApply", &WeaponMain::timerEffectApply);
-  t.message("SetPlayer", &WeaponMain::SetPlayer)
-      .message("StartEffect", &WeaponMain::StartEffect)
-      .message("StopEffect", &WeaponMain::StopEffect);
+  t.FLAIL_FIELD(weaponName)
+      .FLAIL_FIELD(damage)
+      .FLAIL_FIELD(chanceDisarm)
+      .FLAIL_FIELD(chanceCrit)
+      .FLAIL_FIELD(critDamage)
+      .FLAIL_FIELD(stunCoeficient)
+      .FLAIL_FIELD(lifeSteal)
+      .FLAIL_FIELD(backDamage)
+      .FLAIL_FIELD(fireDamage)
+      .FLAIL_FIELD(player)
+      .FLAIL_FIELD(lastPlayer)
+      .FLAIL_FIELD(hitEffect)
+      .FLAIL_FIELD(playerHero)
+      .FLAIL_FIELD(freeWeapon)
+      .FLAIL_FIELD(dmgText)
+      .FLAIL_FIELD(timerDamage)
+      .FLAIL_FIELD(timerLastPlayer)
+      .FLAIL_FIELD(timerHitEffect)
+      .FLAIL_FIELD(timerEffectApply);
+  t.FLAIL_MESSAGE(SetPlayer)
+      .FLAIL_MESSAGE(StartEffect)
+      .FLAIL_MESSAGE(StopEffect);
   t.needsObject("dmgText").needsObject(combat::kMainConfig);
 }
 

@@ -10,9 +10,9 @@
 namespace flail {
 
 void weaponRespawn::reflect(TypeBuilder<weaponRespawn>& t) {
-  t.field("weaponCollector", &weaponRespawn::weaponCollector);
-  t.field("weapon", &weaponRespawn::weapon);
-  t.message("SetWeapon", &weaponRespawn::SetWeapon);
+  t.FLAIL_FIELD(weaponCollector);
+  t.FLAIL_FIELD(weapon);
+  t.FLAIL_MESSAGE(SetWeapon);
   t.needsObject(WeaponCollector::kObjectName);
 }
 

@@ -7,8 +7,8 @@
 namespace flail {
 
 void weaponUifiller::reflect(TypeBuilder<weaponUifiller>& t) {
-  t.field("prefab", &weaponUifiller::prefab);
-  t.field("numberToCreate", &weaponUifiller::numberToCreate);
+  t.FLAIL_FIELD(prefab);
+  t.FLAIL_FIELD(numberToCreate);
 }
 
 void weaponUifiller::Start() {

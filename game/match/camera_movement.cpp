@@ -9,14 +9,14 @@
 namespace flail {
 
 void CameraMovement::reflect(TypeBuilder<CameraMovement>& t) {
-  t.field("hero", &CameraMovement::hero);
-  t.field("minY", &CameraMovement::minY);
-  t.field("maxY", &CameraMovement::maxY);
-  t.field("minX", &CameraMovement::minX);
-  t.field("maxX", &CameraMovement::maxX);
-  t.field("hero2", &CameraMovement::hero2);
-  t.field("maxSize", &CameraMovement::maxSize);
-  t.field("frameMargin", &CameraMovement::frameMargin);
+  t.FLAIL_FIELD(hero);
+  t.FLAIL_FIELD(minY);
+  t.FLAIL_FIELD(maxY);
+  t.FLAIL_FIELD(minX);
+  t.FLAIL_FIELD(maxX);
+  t.FLAIL_FIELD(hero2);
+  t.FLAIL_FIELD(maxSize);
+  t.FLAIL_FIELD(frameMargin);
   t.property("speed", &CameraMovement::getSpeed);
   t.property("posCorrection", &CameraMovement::getPosCorrection, &CameraMovement::setPosCorrection);
   t.property("baseSize", &CameraMovement::getBaseSize);

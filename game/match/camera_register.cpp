@@ -6,8 +6,8 @@
 namespace flail {
 
 void registerMatchCameraComponents(TypeRegistry& types) {
-  types.add<CameraMovement>("CameraMovement");
-  types.add<CameraShake>("CameraShake");
+  types.FLAIL_TYPE(CameraMovement);
+  types.FLAIL_TYPE(CameraShake);
 }
 
 }  // namespace flail

@@ -10,7 +10,7 @@ void CameraShake::reflect(TypeBuilder<CameraShake>& t) {
   t.property("shakeStrange", &CameraShake::getShakeStrange, &CameraShake::setShakeStrange);
   t.property("side", &CameraShake::getSide, &CameraShake::setSide);
   t.property("timer", &CameraShake::getTimer, &CameraShake::setTimer);
-  t.message("ShakeCamera", &CameraShake::ShakeCamera);
+  t.FLAIL_MESSAGE(ShakeCamera);
 }
 
 void CameraShake::ShakeCamera(float strange) { shakeStrange = std::min(strange, kMaxStrength); }

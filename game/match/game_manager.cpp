@@ -36,9 +36,9 @@ void GameManager::Update() {
 }
 
 void GameManager::reflect(TypeBuilder<GameManager>& t) {
-  t.field("bigGameTimer", &GameManager::bigGameTimer);
-  t.field("bigGameTimerTemp", &GameManager::bigGameTimerTemp);
-  t.field("rateItDelay", &GameManager::rateItDelay);
+  t.FLAIL_FIELD(bigGameTimer);
+  t.FLAIL_FIELD(bigGameTimerTemp);
+  t.FLAIL_FIELD(rateItDelay);
 }
 
 }  // namespace flail

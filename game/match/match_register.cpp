@@ -5,8 +5,8 @@ namespace flail {
 
 void registerMatchControllerComponents(TypeRegistry& types) {
   if (types.find("MainConfig")) return;
-  types.add<MainConfig>("MainConfig");
-  types.add<GameManager>("GameManager");
+  types.FLAIL_TYPE(MainConfig);
+  types.FLAIL_TYPE(GameManager);
 }
 
 }  // namespace flail

@@ -6,7 +6,7 @@
 
 namespace flail {
 
-void rewardRevive::reflect(TypeBuilder<rewardRevive>& t) { t.message("DoScript", &rewardRevive::DoScript); }
+void rewardRevive::reflect(TypeBuilder<rewardRevive>& t) { t.FLAIL_MESSAGE(DoScript); }
 
 void rewardRevive::DoScript() {
   Engine& e = engine();
@@ -25,8 +25,8 @@ void rewardRevive::DoScript() {
 
 void registerMatchEndComponents(TypeRegistry& types) {
   if (types.find("victoryMainPrefab")) return;
-  types.add<victoryMainPrefab>("victoryMainPrefab");
-  types.add<rewardRevive>("rewardRevive");
+  types.FLAIL_TYPE(victoryMainPrefab);
+  types.FLAIL_TYPE(rewardRevive);
 }
 
 }  // namespace flail

@@ -7,14 +7,14 @@
 namespace flail {
 
 void victoryMainPrefab::reflect(TypeBuilder<victoryMainPrefab>& t) {
-  t.field("resurces", &victoryMainPrefab::resurces)
-      .field("resurcesBg", &victoryMainPrefab::resurcesBg)
-      .field("resurcesContain", &victoryMainPrefab::resurcesContain)
-      .field("textVictory", &victoryMainPrefab::textVictory)
-      .field("defeat", &victoryMainPrefab::defeat)
-      .field("timer", &victoryMainPrefab::timer)
-      .field("timer2", &victoryMainPrefab::timer2)
-      .field("step", &victoryMainPrefab::step);
+  t.FLAIL_FIELD(resurces)
+      .FLAIL_FIELD(resurcesBg)
+      .FLAIL_FIELD(resurcesContain)
+      .FLAIL_FIELD(textVictory)
+      .FLAIL_FIELD(defeat)
+      .FLAIL_FIELD(timer)
+      .FLAIL_FIELD(timer2)
+      .FLAIL_FIELD(step);
 }
 
 void victoryMainPrefab::Start() {

@@ -140,19 +140,19 @@ void craftItem::Start() {
 }
 
 void craftItem::reflect(TypeBuilder<craftItem>& t) {
-  t.field("targetFirst", &craftItem::targetFirst);
-  t.field("itsResource", &craftItem::itsResource);
-  t.field("identificator", &craftItem::identificator);
-  t.field("wood", &craftItem::wood);
-  t.field("iron", &craftItem::iron);
-  t.field("rock", &craftItem::rock);
-  t.field("powder", &craftItem::powder);
-  t.field("lava", &craftItem::lava);
-  t.field("diamond", &craftItem::diamond);
-  t.field("gold", &craftItem::gold);
-  t.field("gem", &craftItem::gem);
-  t.field("canCreate", &craftItem::canCreate);
-  t.message("UpdateResourceView", &craftItem::UpdateResourceView);
+  t.FLAIL_FIELD(targetFirst);
+  t.FLAIL_FIELD(itsResource);
+  t.FLAIL_FIELD(identificator);
+  t.FLAIL_FIELD(wood);
+  t.FLAIL_FIELD(iron);
+  t.FLAIL_FIELD(rock);
+  t.FLAIL_FIELD(powder);
+  t.FLAIL_FIELD(lava);
+  t.FLAIL_FIELD(diamond);
+  t.FLAIL_FIELD(gold);
+  t.FLAIL_FIELD(gem);
+  t.FLAIL_FIELD(canCreate);
+  t.FLAIL_MESSAGE(UpdateResourceView);
   t.message("CraftThisItem", &craftItem::Craft);
   t.needsObject(kCraftButton).needsObject("t_goldNeed").needsObject("t_gemNeed");
   for (const Material& m : materials()) t.needsObject(std::string("t_") + m.key);
@@ -235,13 +235,13 @@ void mainCraftSystem::press(GameObject* pressed) {
 }
 
 void mainCraftSystem::reflect(TypeBuilder<mainCraftSystem>& t) {
-  t.field("selectedItemCraft", &mainCraftSystem::selectedItemCraft);
-  t.field("createEffect", &mainCraftSystem::createEffect);
-  t.field("craftView", &mainCraftSystem::craftView);
-  t.message("CraftViewMain", &mainCraftSystem::CraftViewMain);
-  t.message("UpdateResourceViewSelected", &mainCraftSystem::UpdateResourceViewSelected);
-  t.message("CraftSelected", &mainCraftSystem::CraftSelected);
-  t.message("ListStep", &mainCraftSystem::ListStep);
+  t.FLAIL_FIELD(selectedItemCraft);
+  t.FLAIL_FIELD(createEffect);
+  t.FLAIL_FIELD(craftView);
+  t.FLAIL_MESSAGE(CraftViewMain);
+  t.FLAIL_MESSAGE(UpdateResourceViewSelected);
+  t.FLAIL_MESSAGE(CraftSelected);
+  t.FLAIL_MESSAGE(ListStep);
   t.needsObject(kList).needsObject(kListCounter).needsObject(kMarker).needsObject(kCraftButton);
 }
 

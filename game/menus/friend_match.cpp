@@ -79,9 +79,9 @@ void FriendMatch::Update() {
 }
 
 void FriendMatch::reflect(TypeBuilder<FriendMatch>& t) {
-  t.message("Open", &FriendMatch::Open);
-  t.message("Join", &FriendMatch::Join);
-  t.message("Cancel", &FriendMatch::Cancel);
+  t.FLAIL_MESSAGE(Open);
+  t.FLAIL_MESSAGE(Join);
+  t.FLAIL_MESSAGE(Cancel);
 }
 
 }  // namespace flail

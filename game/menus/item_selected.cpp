@@ -81,7 +81,7 @@ void itemSelected::SetSelected(const std::string& ss) {
 }
 
 void itemSelected::reflect(TypeBuilder<itemSelected>& t) {
-  t.message("SetSelected", &itemSelected::SetSelected);
+  t.FLAIL_MESSAGE(SetSelected);
   t.needsObject("b_delete");
   t.needsObject(WeaponCollector::kObjectName);
 }

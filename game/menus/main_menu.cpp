@@ -129,18 +129,18 @@ void MainMenu::Close() {
 }
 
 void MainMenu::reflect(TypeBuilder<MainMenu>& t) {
-  t.field("sceneName", &MainMenu::sceneName);
-  t.field("GameModes", &MainMenu::GameModes);
-  t.field("overlay", &MainMenu::overlay);
+  t.FLAIL_FIELD(sceneName);
+  t.FLAIL_FIELD(GameModes);
+  t.FLAIL_FIELD(overlay);
   t.property("ScrollViewWeapon", &MainMenu::scrollViewWeapon);
-  t.message("ModeType", &MainMenu::ModeType);
-  t.message("CharacterMode", &MainMenu::CharacterMode);
-  t.message("SingleType", &MainMenu::SingleType);
-  t.message("StartGame", &MainMenu::StartGame);
-  t.message("Open", &MainMenu::Open);
-  t.message("Close", &MainMenu::Close);
+  t.FLAIL_MESSAGE(ModeType);
+  t.FLAIL_MESSAGE(CharacterMode);
+  t.FLAIL_MESSAGE(SingleType);
+  t.FLAIL_MESSAGE(StartGame);
+  t.FLAIL_MESSAGE(Open);
+  t.FLAIL_MESSAGE(Close);
 }
 
-void registerModeMenuComponents(TypeRegistry& types) { types.add<MainMenu>("MainMenu"); }
+void registerModeMenuComponents(TypeRegistry& types) { types.FLAIL_TYPE(MainMenu); }
 
 }  // namespace flail

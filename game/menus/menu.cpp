@@ -414,35 +414,35 @@ void Menu::loadScene(const std::string& name) {
 // ---- reflection ----
 
 void Menu::reflect(TypeBuilder<Menu>& t) {
-  t.field("sceneNameLoad", &Menu::sceneNameLoad);
-  t.field("items", &Menu::items);
-  t.field("itemOne", &Menu::itemOne);
-  t.field("lastItem", &Menu::lastItem);
-  t.field("selectedItem", &Menu::selectedItem);
-  t.field("weapon", &Menu::weapon);
-  t.field("itemPrefab", &Menu::itemPrefab);
-  t.field("upgradeWeaponPanel", &Menu::upgradeWeaponPanel);
-  t.field("pickItem", &Menu::pickItem);
-  t.field("bg_buttonMain", &Menu::bg_buttonMain);
-  t.field("weapSelect", &Menu::weapSelect);
-  t.field("storeModeNum", &Menu::storeModeNum);
-  t.field("instaRew", &Menu::instaRew);
-  t.field("userName_In", &Menu::userName_In);
-  t.field("weaponCtr", &Menu::weaponCtr);
-  t.field("introScene", &Menu::introScene);
-  t.message("HitButton", &Menu::HitButton);
-  t.message("But_NoClick", &Menu::But_NoClick);
-  t.message("GameType", &Menu::GameType);
-  t.message("ShopMenu", &Menu::ShopMenu);
-  t.message("ItemMenu", &Menu::ItemMenu);
-  t.message("MultiplayerSelectMode", &Menu::MultiplayerSelectMode);
-  t.message("StoryModeType", &Menu::StoryModeType);
-  t.message("VersusArena", &Menu::VersusArena);
-  t.message("AddWeaponItem", &Menu::AddWeaponItem);
-  t.message("CreateWeaponItem", &Menu::CreateWeaponItem);
-  t.message("DeleteWeaponItem", &Menu::DeleteWeaponItem);
-  t.message("UpdateItemsView", &Menu::UpdateItemsView);
-  t.message("ShowAddedItem", &Menu::ShowAddedItem);
+  t.FLAIL_FIELD(sceneNameLoad);
+  t.FLAIL_FIELD(items);
+  t.FLAIL_FIELD(itemOne);
+  t.FLAIL_FIELD(lastItem);
+  t.FLAIL_FIELD(selectedItem);
+  t.FLAIL_FIELD(weapon);
+  t.FLAIL_FIELD(itemPrefab);
+  t.FLAIL_FIELD(upgradeWeaponPanel);
+  t.FLAIL_FIELD(pickItem);
+  t.FLAIL_FIELD(bg_buttonMain);
+  t.FLAIL_FIELD(weapSelect);
+  t.FLAIL_FIELD(storeModeNum);
+  t.FLAIL_FIELD(instaRew);
+  t.FLAIL_FIELD(userName_In);
+  t.FLAIL_FIELD(weaponCtr);
+  t.FLAIL_FIELD(introScene);
+  t.FLAIL_MESSAGE(HitButton);
+  t.FLAIL_MESSAGE(But_NoClick);
+  t.FLAIL_MESSAGE(GameType);
+  t.FLAIL_MESSAGE(ShopMenu);
+  t.FLAIL_MESSAGE(ItemMenu);
+  t.FLAIL_MESSAGE(MultiplayerSelectMode);
+  t.FLAIL_MESSAGE(StoryModeType);
+  t.FLAIL_MESSAGE(VersusArena);
+  t.FLAIL_MESSAGE(AddWeaponItem);
+  t.FLAIL_MESSAGE(CreateWeaponItem);
+  t.FLAIL_MESSAGE(DeleteWeaponItem);
+  t.FLAIL_MESSAGE(UpdateItemsView);
+  t.FLAIL_MESSAGE(ShowAddedItem);
   for (const char* name : {"weapSelect", "pickItem", "bg_buttonMain", "itemsView", "itemsCharacteristics", "b_equip",
                            "b_delete", "redMarkerItems", "0.weapon", "t_gold", "t_gem", "t_numChapter", "t_rankPlace",
                            "t_wins", "t_lose", "t_survDeath", "t_versusArena", "InputField", "InputField2", "multiplayerSelect",

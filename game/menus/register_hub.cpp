@@ -6,10 +6,10 @@
 namespace flail {
 
 void registerHubComponents(TypeRegistry& types) {
-  types.add<Menu>("Menu");
-  types.add<itemSelected>("itemSelected");
-  types.add<ReplayList>("ReplayList");
-  types.add<FriendMatch>("FriendMatch");
+  types.FLAIL_TYPE(Menu);
+  types.FLAIL_TYPE(itemSelected);
+  types.FLAIL_TYPE(ReplayList);
+  types.FLAIL_TYPE(FriendMatch);
 }
 
 }  // namespace flail

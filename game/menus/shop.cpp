@@ -74,9 +74,9 @@ void ShopMainMenu::OpenShop() {
 }
 
 void ShopMainMenu::reflect(TypeBuilder<ShopMainMenu>& t) {
-  t.field("itemShopPref", &ShopMainMenu::itemShopPref);
-  t.field("m_weapon", &ShopMainMenu::m_weapon);
-  t.message("OpenShop", &ShopMainMenu::OpenShop);
+  t.FLAIL_FIELD(itemShopPref);
+  t.FLAIL_FIELD(m_weapon);
+  t.FLAIL_MESSAGE(OpenShop);
   t.needsObject(kPlane).needsObject(WeaponCollector::kObjectName);
 }
 
@@ -140,13 +140,13 @@ void itemShopWeapon::BuyItem() {
 }
 
 void itemShopWeapon::reflect(TypeBuilder<itemShopWeapon>& t) {
-  t.field("prefsName", &itemShopWeapon::prefsName);
-  t.field("textPrice", &itemShopWeapon::textPrice);
-  t.field("price", &itemShopWeapon::price);
-  t.field("weapNum", &itemShopWeapon::weapNum);
-  t.field("sdwWeapon", &itemShopWeapon::sdwWeapon);
-  t.field("weapon_shop", &itemShopWeapon::weapon_shop);
-  t.message("BuyItem", &itemShopWeapon::BuyItem);
+  t.FLAIL_FIELD(prefsName);
+  t.FLAIL_FIELD(textPrice);
+  t.FLAIL_FIELD(price);
+  t.FLAIL_FIELD(weapNum);
+  t.FLAIL_FIELD(sdwWeapon);
+  t.FLAIL_FIELD(weapon_shop);
+  t.FLAIL_MESSAGE(BuyItem);
 }
 
 }  // namespace flail

@@ -236,21 +236,21 @@ void SelectSkin::UseSkin() {
 }
 
 void SelectSkin::reflect(TypeBuilder<SelectSkin>& t) {
-  t.field("itemPrefab", &SelectSkin::itemPrefab);
-  t.field("skinCollector", &SelectSkin::skinCollector);
-  t.field("pickSkin", &SelectSkin::pickSkin);
-  t.field("b_useSkin", &SelectSkin::b_useSkin);
-  t.field("b_buySkin", &SelectSkin::b_buySkin);
-  t.field("skinGold", &SelectSkin::skinGold);
-  t.field("t_hpSkinBonus", &SelectSkin::t_hpSkinBonus);
-  t.field("selectedSkin", &SelectSkin::selectedSkin);
-  t.field("page", &SelectSkin::page);
-  t.message("UpdateItemsView", &SelectSkin::UpdateItemsView);
-  t.message("SetSkinView", &SelectSkin::SetSkinView);
-  t.message("SelectTile", &SelectSkin::SelectTile);
-  t.message("BuySkin", &SelectSkin::BuySkin);
-  t.message("UseSkin", &SelectSkin::UseSkin);
-  t.message("ShowPage", &SelectSkin::ShowPage);
+  t.FLAIL_FIELD(itemPrefab);
+  t.FLAIL_FIELD(skinCollector);
+  t.FLAIL_FIELD(pickSkin);
+  t.FLAIL_FIELD(b_useSkin);
+  t.FLAIL_FIELD(b_buySkin);
+  t.FLAIL_FIELD(skinGold);
+  t.FLAIL_FIELD(t_hpSkinBonus);
+  t.FLAIL_FIELD(selectedSkin);
+  t.FLAIL_FIELD(page);
+  t.FLAIL_MESSAGE(UpdateItemsView);
+  t.FLAIL_MESSAGE(SetSkinView);
+  t.FLAIL_MESSAGE(SelectTile);
+  t.FLAIL_MESSAGE(BuySkin);
+  t.FLAIL_MESSAGE(UseSkin);
+  t.FLAIL_MESSAGE(ShowPage);
   t.needsObject(SkinCollector::kObjectName)
       .needsObject("b_useSkin")
       .needsObject("b_buySkin")
@@ -287,9 +287,9 @@ void skinOne::SetParams(int num) {
 }
 
 void skinOne::reflect(TypeBuilder<skinOne>& t) {
-  t.field("skinNames", &skinOne::skinNames);
-  t.field("skinCost", &skinOne::skinCost);
-  t.message("SetParams", &skinOne::SetParams);
+  t.FLAIL_FIELD(skinNames);
+  t.FLAIL_FIELD(skinCost);
+  t.FLAIL_MESSAGE(SetParams);
 }
 
 }  // namespace flail

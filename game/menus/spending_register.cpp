@@ -8,14 +8,14 @@
 namespace flail {
 
 void registerSpendingComponents(TypeRegistry& types) {
-  types.add<SelectSkin>("SelectSkin");
-  types.add<skinOne>("skinOne");
-  types.add<ShopMainMenu>("ShopMainMenu");
-  types.add<itemShopWeapon>("itemShopWeapon");
-  types.add<characterUpgrade>("characterUpgrade");
-  types.add<weaponUpgradePanel>("weaponUpgradePanel");
-  types.add<craftItem>("craftItem");
-  types.add<mainCraftSystem>("mainCraftSystem");
+  types.FLAIL_TYPE(SelectSkin);
+  types.FLAIL_TYPE(skinOne);
+  types.FLAIL_TYPE(ShopMainMenu);
+  types.FLAIL_TYPE(itemShopWeapon);
+  types.FLAIL_TYPE(characterUpgrade);
+  types.FLAIL_TYPE(weaponUpgradePanel);
+  types.FLAIL_TYPE(craftItem);
+  types.FLAIL_TYPE(mainCraftSystem);
 }
 
 }  // namespace flail

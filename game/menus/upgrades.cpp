@@ -125,11 +125,11 @@ void characterUpgrade::RandomSkill() {
 }
 
 void characterUpgrade::reflect(TypeBuilder<characterUpgrade>& t) {
-  t.field("upgradeEffect", &characterUpgrade::upgradeEffect);
-  t.field("gem", &characterUpgrade::gem);
-  t.message("UpdateSkillsInfo", &characterUpgrade::UpdateSkillsInfo);
-  t.message("RandomSkill", &characterUpgrade::RandomSkill);
-  t.message("refreshBtn", &characterUpgrade::refreshBtn);
+  t.FLAIL_FIELD(upgradeEffect);
+  t.FLAIL_FIELD(gem);
+  t.FLAIL_MESSAGE(UpdateSkillsInfo);
+  t.FLAIL_MESSAGE(RandomSkill);
+  t.FLAIL_MESSAGE(refreshBtn);
   t.needsObject(kLevelUpButton).needsObject("t_charLevel").needsObject("t_costGemUpgrade");
   for (const Skill& s : skills()) t.needsObject(s.text).needsObject(s.key);
 }
@@ -363,20 +363,20 @@ void weaponUpgradePanel::afterUpgrade() {
 }
 
 void weaponUpgradePanel::reflect(TypeBuilder<weaponUpgradePanel>& t) {
-  t.field("itemName", &weaponUpgradePanel::itemName);
-  t.field("runeReq", &weaponUpgradePanel::runeReq);
-  t.field("selectedRune", &weaponUpgradePanel::selectedRune);
-  t.field("runeSelectBg", &weaponUpgradePanel::runeSelectBg);
-  t.field("upgradeButtonPanel", &weaponUpgradePanel::upgradeButtonPanel);
-  t.field("curRunePrefName", &weaponUpgradePanel::curRunePrefName);
-  t.field("itemHash", &weaponUpgradePanel::itemHash);
-  t.message("SetUpgradePanel", &weaponUpgradePanel::SetUpgradePanel);
-  t.message("CheckUpdateButton", &weaponUpgradePanel::CheckUpdateButton);
-  t.message("SetRunesCount", &weaponUpgradePanel::SetRunesCount);
-  t.message("AddStatsToItem", &weaponUpgradePanel::AddStatsToItem);
-  t.message("SelectRune", &weaponUpgradePanel::SelectRune);
-  t.message("UpgradeRune", &weaponUpgradePanel::UpgradeRune);
-  t.message("UpgradeScroll", &weaponUpgradePanel::UpgradeScroll);
+  t.FLAIL_FIELD(itemName);
+  t.FLAIL_FIELD(runeReq);
+  t.FLAIL_FIELD(selectedRune);
+  t.FLAIL_FIELD(runeSelectBg);
+  t.FLAIL_FIELD(upgradeButtonPanel);
+  t.FLAIL_FIELD(curRunePrefName);
+  t.FLAIL_FIELD(itemHash);
+  t.FLAIL_MESSAGE(SetUpgradePanel);
+  t.FLAIL_MESSAGE(CheckUpdateButton);
+  t.FLAIL_MESSAGE(SetRunesCount);
+  t.FLAIL_MESSAGE(AddStatsToItem);
+  t.FLAIL_MESSAGE(SelectRune);
+  t.FLAIL_MESSAGE(UpgradeRune);
+  t.FLAIL_MESSAGE(UpgradeScroll);
 }
 
 }  // namespace flail

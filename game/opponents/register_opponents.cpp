@@ -4,6 +4,6 @@
 
 namespace flail {
 
-void registerOpponentsBotComponents(TypeRegistry& types) { types.add<BOT>("BOT"); }
+void registerOpponentsBotComponents(TypeRegistry& types) { types.FLAIL_TYPE(BOT); }
 
 }  // namespace flail

@@ -10,12 +10,12 @@
 namespace flail {
 
 void registerOpponentsWavesComponents(TypeRegistry& types) {
-  types.add<SetBotParams>("SetBotParams");
-  types.add<SetBotStoryMode>("SetBotStoryMode");
-  types.add<SetBotSurvival>("SetBotSurvival");
-  types.add<StorySpawnEnemy>("StorySpawnEnemy");
-  types.add<survivalRespawn>("survivalRespawn");
-  types.add<triggerAction>("triggerAction");
+  types.FLAIL_TYPE(SetBotParams);
+  types.FLAIL_TYPE(SetBotStoryMode);
+  types.FLAIL_TYPE(SetBotSurvival);
+  types.FLAIL_TYPE(StorySpawnEnemy);
+  types.FLAIL_TYPE(survivalRespawn);
+  types.FLAIL_TYPE(triggerAction);
 }
 
 }  // namespace flail

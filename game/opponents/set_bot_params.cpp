@@ -46,9 +46,9 @@ void SetBotParams::Awake() {
 }
 
 void SetBotParams::reflect(TypeBuilder<SetBotParams>& t) {
-  t.field("winCoef", &SetBotParams::winCoef)
-      .field("mode5", &SetBotParams::mode5)
-      .field("noweapon", &SetBotParams::noweapon)
+  t.FLAIL_FIELD(winCoef)
+      .FLAIL_FIELD(mode5)
+      .FLAIL_FIELD(noweapon)
       .needsObject("_WeaponCollector")
       .needsObject("_SkinCollector");
 }

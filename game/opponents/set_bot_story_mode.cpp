@@ -62,12 +62,12 @@ void SetBotStoryMode::Awake() {
 }
 
 void SetBotStoryMode::reflect(TypeBuilder<SetBotStoryMode>& t) {
-  t.field("winCoef", &SetBotStoryMode::winCoef)
-      .field("noweapon", &SetBotStoryMode::noweapon)
-      .field("levelMin", &SetBotStoryMode::levelMin)
-      .field("levelMax", &SetBotStoryMode::levelMax)
-      .field("skin", &SetBotStoryMode::skin)
-      .field("bonuses", &SetBotStoryMode::bonuses)
+  t.FLAIL_FIELD(winCoef)
+      .FLAIL_FIELD(noweapon)
+      .FLAIL_FIELD(levelMin)
+      .FLAIL_FIELD(levelMax)
+      .FLAIL_FIELD(skin)
+      .FLAIL_FIELD(bonuses)
       .needsObject("_WeaponCollector")
       .needsObject("_SkinCollector");
 }

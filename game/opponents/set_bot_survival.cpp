@@ -54,8 +54,8 @@ void SetBotSurvival::Awake() {
 }
 
 void SetBotSurvival::reflect(TypeBuilder<SetBotSurvival>& t) {
-  t.field("winCoef", &SetBotSurvival::winCoef)
-      .field("noweapon", &SetBotSurvival::noweapon)
+  t.FLAIL_FIELD(winCoef)
+      .FLAIL_FIELD(noweapon)
       .needsObject("_MainConfig")
       .needsObject("_WeaponCollector")
       .needsObject("_SkinCollector");

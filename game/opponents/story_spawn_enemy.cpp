@@ -61,12 +61,12 @@ void StorySpawnEnemy::ChechSpawns() {
 }
 
 void StorySpawnEnemy::reflect(TypeBuilder<StorySpawnEnemy>& t) {
-  t.field("Enemys", &StorySpawnEnemy::Enemys)
-      .field("spawn1", &StorySpawnEnemy::spawn1)
-      .field("spawn2", &StorySpawnEnemy::spawn2)
-      .field("hero", &StorySpawnEnemy::hero)
-      .field("numEnemy", &StorySpawnEnemy::numEnemy)
-      .message("ChechSpawns", &StorySpawnEnemy::ChechSpawns)
+  t.FLAIL_FIELD(Enemys)
+      .FLAIL_FIELD(spawn1)
+      .FLAIL_FIELD(spawn2)
+      .FLAIL_FIELD(hero)
+      .FLAIL_FIELD(numEnemy)
+      .FLAIL_MESSAGE(ChechSpawns)
       .needsObject("HERO");
 }
 

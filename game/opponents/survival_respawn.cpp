@@ -45,13 +45,13 @@ void survivalRespawn::Update() {
 }
 
 void survivalRespawn::reflect(TypeBuilder<survivalRespawn>& t) {
-  t.field("botPrefab", &survivalRespawn::botPrefab)
-      .field("HERO", &survivalRespawn::HERO)
-      .field("resp", &survivalRespawn::resp)
-      .field("death", &survivalRespawn::death)
-      .field("oldDeath", &survivalRespawn::oldDeath)
-      .field("needResp", &survivalRespawn::needResp)
-      .message("CheckHeroPos", &survivalRespawn::CheckHeroPos)
+  t.FLAIL_FIELD(botPrefab)
+      .FLAIL_FIELD(HERO)
+      .FLAIL_FIELD(resp)
+      .FLAIL_FIELD(death)
+      .FLAIL_FIELD(oldDeath)
+      .FLAIL_FIELD(needResp)
+      .FLAIL_MESSAGE(CheckHeroPos)
       .needsObject("HERO")
       .needsObject("resp1")
       .needsObject("resp2");

@@ -21,9 +21,9 @@ void triggerAction::OnTriggerEnter2D(Collider2D* other) {
 }
 
 void triggerAction::reflect(TypeBuilder<triggerAction>& t) {
-  t.field("nextObject", &triggerAction::nextObject)
-      .field("falseActive", &triggerAction::falseActive)
-      .field("positionObject", &triggerAction::positionObject);
+  t.FLAIL_FIELD(nextObject)
+      .FLAIL_FIELD(falseActive)
+      .FLAIL_FIELD(positionObject);
 }
 
 }  // namespace flail

@@ -13,10 +13,10 @@ void setUniformScale(Transform& t, float s) { t.setLocalScale({s, s, s}); }
 // ---- ButtonClickEffect ----
 
 void ButtonClickEffect::reflect(TypeBuilder<ButtonClickEffect>& t) {
-  t.field("speed", &ButtonClickEffect::speed);
-  t.field("start_x", &ButtonClickEffect::start_x);
-  t.field("step", &ButtonClickEffect::step);
-  t.field("timer", &ButtonClickEffect::timer);
+  t.FLAIL_FIELD(speed);
+  t.FLAIL_FIELD(start_x);
+  t.FLAIL_FIELD(step);
+  t.FLAIL_FIELD(timer);
 }
 
 void ButtonClickEffect::Start() {
@@ -47,11 +47,11 @@ void ButtonClickEffect::Update() {
 // ---- ButtonZfix ----
 
 void ButtonZfix::reflect(TypeBuilder<ButtonZfix>& t) {
-  t.field("speed", &ButtonZfix::speed);
-  t.field("scale", &ButtonZfix::scale);
-  t.field("sc", &ButtonZfix::sc);
-  t.field("startSc", &ButtonZfix::startSc);
-  t.field("step", &ButtonZfix::step);
+  t.FLAIL_FIELD(speed);
+  t.FLAIL_FIELD(scale);
+  t.FLAIL_FIELD(sc);
+  t.FLAIL_FIELD(startSc);
+  t.FLAIL_FIELD(step);
 }
 
 void ButtonZfix::Start() {
@@ -73,7 +73,7 @@ void ButtonZfix::Update() {
 
 // ---- lerpVector3 ----
 
-void lerpVector3::reflect(TypeBuilder<lerpVector3>& t) { t.field("mainHpBar", &lerpVector3::mainHpBar); }
+void lerpVector3::reflect(TypeBuilder<lerpVector3>& t) { t.FLAIL_FIELD(mainHpBar); }
 
 void lerpVector3::Update() {
   GameObject* bar = mainHpBar.get();
@@ -90,10 +90,10 @@ void rotateZ::Update() { transform().rotate(kDegreesPerSecond * frameTime(*this)
 // ---- rotatePingPongZ ----
 
 void rotatePingPongZ::reflect(TypeBuilder<rotatePingPongZ>& t) {
-  t.field("maxTime", &rotatePingPongZ::maxTime);
-  t.field("speed", &rotatePingPongZ::speed);
-  t.field("timer", &rotatePingPongZ::timer);
-  t.field("side", &rotatePingPongZ::side);
+  t.FLAIL_FIELD(maxTime);
+  t.FLAIL_FIELD(speed);
+  t.FLAIL_FIELD(timer);
+  t.FLAIL_FIELD(side);
 }
 
 void rotatePingPongZ::Update() {
@@ -113,7 +113,7 @@ void rotatePingPongZ::Update() {
 
 // ---- OnTextLayer ----
 
-void OnTextLayer::reflect(TypeBuilder<OnTextLayer>& t) { t.field("Order", &OnTextLayer::Order); }
+void OnTextLayer::reflect(TypeBuilder<OnTextLayer>& t) { t.FLAIL_FIELD(Order); }
 
 void OnTextLayer::Start() {
   if (Order == 0) Order = 500;

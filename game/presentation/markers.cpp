@@ -49,9 +49,9 @@ bool setObjectText(GameObject* o, const std::string& text) {
 // ---- levelTextNum ----
 
 void levelTextNum::reflect(TypeBuilder<levelTextNum>& t) {
-  t.field("texts", &levelTextNum::texts);
-  t.field("texts1", &levelTextNum::texts1);
-  t.field("texts2", &levelTextNum::texts2);
+  t.FLAIL_FIELD(texts);
+  t.FLAIL_FIELD(texts1);
+  t.FLAIL_FIELD(texts2);
   t.needsObject("_MainConfig");
 }
 
@@ -85,9 +85,9 @@ void levelTextNum::Start() {
 // ---- redMarker ----
 
 void redMarker::reflect(TypeBuilder<redMarker>& t) {
-  t.field("timer", &redMarker::timer);
-  t.field("objects", &redMarker::objects);
-  t.field("gift", &redMarker::gift);
+  t.FLAIL_FIELD(timer);
+  t.FLAIL_FIELD(objects);
+  t.FLAIL_FIELD(gift);
   t.property("nullNum", &redMarker::getNullNum);
 }
 
@@ -136,9 +136,9 @@ void onRedMarker::Update() {
 // ---- InstantiatePrefab ----
 
 void InstantiatePrefab::reflect(TypeBuilder<InstantiatePrefab>& t) {
-  t.field("prefabs", &InstantiatePrefab::prefabs);
+  t.FLAIL_FIELD(prefabs);
   t.property("obj", &InstantiatePrefab::getObj);
-  t.message("DoScript", &InstantiatePrefab::DoScript);
+  t.FLAIL_MESSAGE(DoScript);
 }
 
 void InstantiatePrefab::DoScript(GameObject* ob) {

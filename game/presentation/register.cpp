@@ -7,17 +7,17 @@
 namespace flail {
 
 void registerPresentationComponents(TypeRegistry& types) {
-  types.add<levelTextNum>("levelTextNum");
-  types.add<redMarker>("redMarker");
-  types.add<onRedMarker>("onRedMarker");
-  types.add<InstantiatePrefab>("InstantiatePrefab");
-  types.add<ButtonClickEffect>("ButtonClickEffect");
-  types.add<ButtonZfix>("ButtonZfix");
-  types.add<lerpVector3>("lerpVector3");
-  types.add<rotateZ>("rotateZ");
-  types.add<rotatePingPongZ>("rotatePingPongZ");
-  types.add<OnTextLayer>("OnTextLayer");
-  types.add<translateLanguages>("translateLanguages");
+  types.FLAIL_TYPE(levelTextNum);
+  types.FLAIL_TYPE(redMarker);
+  types.FLAIL_TYPE(onRedMarker);
+  types.FLAIL_TYPE(InstantiatePrefab);
+  types.FLAIL_TYPE(ButtonClickEffect);
+  types.FLAIL_TYPE(ButtonZfix);
+  types.FLAIL_TYPE(lerpVector3);
+  types.FLAIL_TYPE(rotateZ);
+  types.FLAIL_TYPE(rotatePingPongZ);
+  types.FLAIL_TYPE(OnTextLayer);
+  types.FLAIL_TYPE(translateLanguages);
 }
 
 }  // namespace flail

@@ -10,8 +10,8 @@
 namespace flail {
 
 void translateLanguages::reflect(TypeBuilder<translateLanguages>& t) {
-  t.field("rus", &translateLanguages::rus);
-  t.field("canvass", &translateLanguages::canvass);
+  t.FLAIL_FIELD(rus);
+  t.FLAIL_FIELD(canvass);
 }
 
 std::string translateLanguages::withLineBreaks(std::string text) {

@@ -52,22 +52,24 @@ int truncToInt(float x) {
 }  // namespace
 
 const std::array<GetResources::Kind, 14>& GetResources::kinds() {
+#define KIND(key, display) {key, #display "Get", &GetResources::display##Get, #display, &GetResources::display}
   static const std::array<Kind, 14> k{{
-      {keys::kGold, &GetResources::goldGet, &GetResources::gold},
-      {keys::kGem, &GetResources::gemGet, &GetResources::gem},
-      {keys::kFireRune, &GetResources::fireGet, &GetResources::fire},
-      {keys::kStarRune, &GetResources::starGet, &GetResources::star},
-      {keys::kSunRune, &GetResources::sunGet, &GetResources::sun},
-      {keys::kLightningRune, &GetResources::lightningGet, &GetResources::lightning},
-      {keys::kWaterRune, &GetResources::waterGet, &GetResources::water},
-      {keys::kScrollUpgrade, &GetResources::scrollGet, &GetResources::scroll},
-      {keys::kWood, &GetResources::woodGet, &GetResources::wood},
-      {keys::kIron, &GetResources::ironGet, &GetResources::iron},
-      {keys::kRock, &GetResources::rockGet, &GetResources::rock},
-      {keys::kPowder, &GetResources::powderGet, &GetResources::powder},
-      {keys::kLava, &GetResources::lavaGet, &GetResources::lava},
-      {keys::kDiamond, &GetResources::diamondGet, &GetResources::diamond},
+      KIND(keys::kGold, gold),
+      KIND(keys::kGem, gem),
+      KIND(keys::kFireRune, fire),
+      KIND(keys::kStarRune, star),
+      KIND(keys::kSunRune, sun),
+      KIND(keys::kLightningRune, lightning),
+      KIND(keys::kWaterRune, water),
+      KIND(keys::kScrollUpgrade, scroll),
+      KIND(keys::kWood, wood),
+      KIND(keys::kIron, iron),
+      KIND(keys::kRock, rock),
+      KIND(keys::kPowder, powder),
+      KIND(keys::kLava, lava),
+      KIND(keys::kDiamond, diamond),
   }};
+#undef KIND
   return k;
 }
 
@@ -252,58 +254,32 @@ void GetResources::SavePref(bool isDouble, int num, const std::string& prefName)
 }
 
 void GetResources::reflect(TypeBuilder<GetResources>& t) {
-  t.field("ShowReward", &GetResources::ShowReward);
-  t.field("goldGet", &GetResources::goldGet);
-  t.field("gemGet", &GetResources::gemGet);
-  t.field("fireGet", &GetResources::fireGet);
-  t.field("starGet", &GetResources::starGet);
-  t.field("sunGet", &GetResources::sunGet);
-  t.field("lightningGet", &GetResources::lightningGet);
-  t.field("waterGet", &GetResources::waterGet);
-  t.field("scrollGet", &GetResources::scrollGet);
-  t.field("woodGet", &GetResources::woodGet);
-  t.field("rockGet", &GetResources::rockGet);
-  t.field("ironGet", &GetResources::ironGet);
-  t.field("powderGet", &GetResources::powderGet);
-  t.field("lavaGet", &GetResources::lavaGet);
-  t.field("diamondGet", &GetResources::diamondGet);
-  t.field("gold", &GetResources::gold);
-  t.field("gem", &GetResources::gem);
-  t.field("fire", &GetResources::fire);
-  t.field("star", &GetResources::star);
-  t.field("sun", &GetResources::sun);
-  t.field("lightning", &GetResources::lightning);
-  t.field("water", &GetResources::water);
-  t.field("scroll", &GetResources::scroll);
-  t.field("wood", &GetResources::wood);
-  t.field("rock", &GetResources::rock);
-  t.field("iron", &GetResources::iron);
-  t.field("powder", &GetResources::powder);
-  t.field("lava", &GetResources::lava);
-  t.field("diamond", &GetResources::diamond);
-  t.field("buttonOk", &GetResources::buttonOk);
-  t.field("buttonReward", &GetResources::buttonReward);
-  t.field("isGet", &GetResources::isGet);
+  t.FLAIL_FIELD(ShowReward);
+  for (const Kind& k : kinds()) t.field(k.amountName, k.amount);
+  for (const Kind& k : kinds()) t.field(k.displayName, k.display);
+  t.FLAIL_FIELD(buttonOk);
+  t.FLAIL_FIELD(buttonReward);
+  t.FLAIL_FIELD(isGet);
 
-  t.message("RandomCraftSource", &GetResources::RandomCraftSource);
-  t.message("RandomRunesSource", &GetResources::RandomRunesSource);
-  t.message("RandomRunes100p", &GetResources::RandomRunes100p);
-  t.message("RandomGoldSource", &GetResources::RandomGoldSource);
-  t.message("RandomGemSource", &GetResources::RandomGemSource);
-  t.message("RandomGem100p", &GetResources::RandomGem100p);
-  t.message("RandomScrollChance", &GetResources::RandomScrollChance);
-  t.message("ScrollGet", &GetResources::ScrollGet);
-  t.message("StoryModeRes", &GetResources::StoryModeRes);
-  t.message("StoryModeResDefeat", &GetResources::StoryModeResDefeat);
-  t.message("MultiplayerModeRes", &GetResources::MultiplayerModeRes);
-  t.message("SurvivalModeRes", &GetResources::SurvivalModeRes);
-  t.message("DailyReward", &GetResources::DailyReward);
-  t.message("ShowResource", &GetResources::ShowResource);
-  t.message("SetResource", &GetResources::SetResource);
+  t.FLAIL_MESSAGE(RandomCraftSource);
+  t.FLAIL_MESSAGE(RandomRunesSource);
+  t.FLAIL_MESSAGE(RandomRunes100p);
+  t.FLAIL_MESSAGE(RandomGoldSource);
+  t.FLAIL_MESSAGE(RandomGemSource);
+  t.FLAIL_MESSAGE(RandomGem100p);
+  t.FLAIL_MESSAGE(RandomScrollChance);
+  t.FLAIL_MESSAGE(ScrollGet);
+  t.FLAIL_MESSAGE(StoryModeRes);
+  t.FLAIL_MESSAGE(StoryModeResDefeat);
+  t.FLAIL_MESSAGE(MultiplayerModeRes);
+  t.FLAIL_MESSAGE(SurvivalModeRes);
+  t.FLAIL_MESSAGE(DailyReward);
+  t.FLAIL_MESSAGE(ShowResource);
+  t.FLAIL_MESSAGE(SetResource);
 }
 
 void registerProfileResourcesComponents(TypeRegistry& types) {
-  if (!types.find("GetResources")) types.add<GetResources>("GetResources");
+  if (!types.find("GetResources")) types.FLAIL_TYPE(GetResources);
 }
 
 }  // namespace flail

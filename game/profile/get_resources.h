@@ -43,10 +43,12 @@ class GetResources : public Component {
 
   bool isGet = false;  // the claim guard: true after a video claim
 
-  // One resource kind: its saved key, its amount and its display.
+  // One resource kind: its saved key, its amount and its display, with their content names.
   struct Kind {
     const char* key;
+    const char* amountName;
     int GetResources::*amount;
+    const char* displayName;
     Ref<GameObject> GetResources::*display;
   };
   // The kinds in crediting order: gold, gem, the five runes, the scroll, then wood, iron, rock,

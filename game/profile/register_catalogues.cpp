@@ -6,8 +6,8 @@
 namespace flail {
 
 void registerProfileCatalogueComponents(TypeRegistry& types) {
-  types.add<WeaponCollector>("WeaponCollector");
-  types.add<SkinCollector>("SkinCollector");
+  types.FLAIL_TYPE(WeaponCollector);
+  types.FLAIL_TYPE(SkinCollector);
 }
 
 }  // namespace flail

@@ -32,11 +32,11 @@ void SkinCollector::Awake() {
 }
 
 void SkinCollector::reflect(TypeBuilder<SkinCollector>& t) {
-  t.field("skinPrice", &SkinCollector::skinPrice);
-  t.field("head", &SkinCollector::head).field("body", &SkinCollector::body);
-  t.field("hand", &SkinCollector::hand).field("leg", &SkinCollector::leg);
-  t.field("skinName", &SkinCollector::skinName);
-  t.field("hpBonus", &SkinCollector::hpBonus);
+  t.FLAIL_FIELD(skinPrice);
+  t.FLAIL_FIELD(head).FLAIL_FIELD(body);
+  t.FLAIL_FIELD(hand).FLAIL_FIELD(leg);
+  t.FLAIL_FIELD(skinName);
+  t.FLAIL_FIELD(hpBonus);
 }
 
 }  // namespace flail

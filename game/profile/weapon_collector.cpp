@@ -75,12 +75,12 @@ std::vector<int> WeaponCollector::notOwnedToday() const {
 }
 
 void WeaponCollector::reflect(TypeBuilder<WeaponCollector>& t) {
-  t.field("Weapons", &WeaponCollector::Weapons);
-  t.field("weaponPrice", &WeaponCollector::weaponPrice);
+  t.FLAIL_FIELD(Weapons);
+  t.FLAIL_FIELD(weaponPrice);
   t.property("m_Weapons", &WeaponCollector::notOwnedNow);
   t.property("cur_weapon", &WeaponCollector::notOwnedToday);
-  t.message("canBuyWeapon", &WeaponCollector::canBuyWeapon);
-  t.message("canBuyWeapon_0", &WeaponCollector::canBuyWeapon_0);
+  t.FLAIL_MESSAGE(canBuyWeapon);
+  t.FLAIL_MESSAGE(canBuyWeapon_0);
 }
 
 }  // namespace flail

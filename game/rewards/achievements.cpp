@@ -29,11 +29,11 @@ const Vec3 kMarkerShown{1.7f, -0.66f, 0};
 }  // namespace
 
 void buttonAchivements::reflect(TypeBuilder<buttonAchivements>& t) {
-  t.field("pref", &buttonAchivements::pref);
-  t.field("locks", &buttonAchivements::locks);
-  t.field("buttn", &buttonAchivements::buttn);
-  t.field("img_reward", &buttonAchivements::img_reward);
-  t.message("GetAchiv", &buttonAchivements::GetAchiv);
+  t.FLAIL_FIELD(pref);
+  t.FLAIL_FIELD(locks);
+  t.FLAIL_FIELD(buttn);
+  t.FLAIL_FIELD(img_reward);
+  t.FLAIL_MESSAGE(GetAchiv);
   t.needsObject("redMarkerAchi");
 }
 

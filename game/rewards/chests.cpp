@@ -39,17 +39,17 @@ Range drawnWeaponRange(int maxWeap) {
 // ---- ChestAnimOpen ----
 
 void ChestAnimOpen::reflect(TypeBuilder<ChestAnimOpen>& t) {
-  t.field("ChestAnim", &ChestAnimOpen::ChestAnim);
-  t.field("GetResorces", &ChestAnimOpen::GetResorces);
-  t.field("GetWeapon", &ChestAnimOpen::GetWeapon);
-  t.field("timer", &ChestAnimOpen::timer);
-  t.field("chestType", &ChestAnimOpen::chestType);
-  t.field("chestAmount", &ChestAnimOpen::chestAmount);
-  t.field("isGetInGame", &ChestAnimOpen::isGetInGame);
-  t.field("step", &ChestAnimOpen::step);
-  t.message("NewWeapon", &ChestAnimOpen::NewWeapon);
-  t.message("NewWeaponBonus", &ChestAnimOpen::NewWeaponBonus);
-  t.message("AddWeaponItemHere", &ChestAnimOpen::AddWeaponItemHere);
+  t.FLAIL_FIELD(ChestAnim);
+  t.FLAIL_FIELD(GetResorces);
+  t.FLAIL_FIELD(GetWeapon);
+  t.FLAIL_FIELD(timer);
+  t.FLAIL_FIELD(chestType);
+  t.FLAIL_FIELD(chestAmount);
+  t.FLAIL_FIELD(isGetInGame);
+  t.FLAIL_FIELD(step);
+  t.FLAIL_MESSAGE(NewWeapon);
+  t.FLAIL_MESSAGE(NewWeaponBonus);
+  t.FLAIL_MESSAGE(AddWeaponItemHere);
 }
 
 std::string ChestAnimOpen::who() const { return "ChestAnimOpen on \"" + gameObject().path() + "\""; }
@@ -170,10 +170,10 @@ void ChestAnimOpen::AddWeaponItemHere(int numItem) {
 // ---- ChestAnimScrollInGame ----
 
 void ChestAnimScrollInGame::reflect(TypeBuilder<ChestAnimScrollInGame>& t) {
-  t.field("ChestAnim", &ChestAnimScrollInGame::ChestAnim);
-  t.field("GetWeapon", &ChestAnimScrollInGame::GetWeapon);
-  t.field("timer", &ChestAnimScrollInGame::timer);
-  t.field("step", &ChestAnimScrollInGame::step);
+  t.FLAIL_FIELD(ChestAnim);
+  t.FLAIL_FIELD(GetWeapon);
+  t.FLAIL_FIELD(timer);
+  t.FLAIL_FIELD(step);
 }
 
 void ChestAnimScrollInGame::Start() {
@@ -225,11 +225,11 @@ void becomeVictoryPanel(GameObject& dialog, const char* who) {
 }  // namespace
 
 void NewWeaponBonus::reflect(TypeBuilder<NewWeaponBonus>& t) {
-  t.field("ChestOpen", &NewWeaponBonus::ChestOpen);
-  t.field("chestType", &NewWeaponBonus::chestType);
-  t.field("timer", &NewWeaponBonus::timer);
-  t.field("endLevelPref", &NewWeaponBonus::endLevelPref);
-  t.field("ActiveOnStart", &NewWeaponBonus::ActiveOnStart);
+  t.FLAIL_FIELD(ChestOpen);
+  t.FLAIL_FIELD(chestType);
+  t.FLAIL_FIELD(timer);
+  t.FLAIL_FIELD(endLevelPref);
+  t.FLAIL_FIELD(ActiveOnStart);
 }
 
 void NewWeaponBonus::Start() {
@@ -256,10 +256,10 @@ void NewWeaponBonus::Update() {
 }
 
 void NewWeaponBonusScroll::reflect(TypeBuilder<NewWeaponBonusScroll>& t) {
-  t.field("ChestOpen", &NewWeaponBonusScroll::ChestOpen);
-  t.field("timer", &NewWeaponBonusScroll::timer);
-  t.field("ActiveOnStart", &NewWeaponBonusScroll::ActiveOnStart);
-  t.field("endLevelPref", &NewWeaponBonusScroll::endLevelPref);
+  t.FLAIL_FIELD(ChestOpen);
+  t.FLAIL_FIELD(timer);
+  t.FLAIL_FIELD(ActiveOnStart);
+  t.FLAIL_FIELD(endLevelPref);
   t.needsObject("_MainConfig");
 }
 

@@ -55,11 +55,11 @@ void dailyReward::Awake() {
 // ---- weeklyReward ----
 
 void weeklyReward::reflect(TypeBuilder<weeklyReward>& t) {
-  t.field("dailyReward", &weeklyReward::dailyReward);
-  t.field("ChestOpen", &weeklyReward::ChestOpen);
-  t.field("day", &weeklyReward::day);
-  t.message("ColorPlaneDay", &weeklyReward::ColorPlaneDay);
-  t.message("GetRewards", &weeklyReward::GetRewards);
+  t.FLAIL_FIELD(dailyReward);
+  t.FLAIL_FIELD(ChestOpen);
+  t.FLAIL_FIELD(day);
+  t.FLAIL_MESSAGE(ColorPlaneDay);
+  t.FLAIL_MESSAGE(GetRewards);
   for (int n = 1; n <= kSquares; ++n) t.needsObject("d" + std::to_string(n));
   t.needsObject("daySelecter");
 }
@@ -150,14 +150,14 @@ void weeklyReward::GetRewards() {
 // ---- dailyRewardOnButton ----
 
 void dailyRewardOnButton::reflect(TypeBuilder<dailyRewardOnButton>& t) {
-  t.field("prefsName", &dailyRewardOnButton::prefsName);
-  t.field("ChestOpen", &dailyRewardOnButton::ChestOpen);
-  t.field("chestType", &dailyRewardOnButton::chestType);
-  t.field("chestAmount", &dailyRewardOnButton::chestAmount);
-  t.field("priceGems", &dailyRewardOnButton::priceGems);
-  t.field("curDay", &dailyRewardOnButton::curDay);
-  t.message("ButtonPress", &dailyRewardOnButton::ButtonPress);
-  t.message("GetReward", &dailyRewardOnButton::GetReward);
+  t.FLAIL_FIELD(prefsName);
+  t.FLAIL_FIELD(ChestOpen);
+  t.FLAIL_FIELD(chestType);
+  t.FLAIL_FIELD(chestAmount);
+  t.FLAIL_FIELD(priceGems);
+  t.FLAIL_FIELD(curDay);
+  t.FLAIL_MESSAGE(ButtonPress);
+  t.FLAIL_MESSAGE(GetReward);
 }
 
 std::string dailyRewardOnButton::who() const {

@@ -8,15 +8,15 @@
 namespace flail {
 
 void registerRewardsComponents(TypeRegistry& types) {
-  types.add<dailyReward>("dailyReward");
-  types.add<weeklyReward>("weeklyReward");
-  types.add<dailyRewardOnButton>("dailyRewardOnButton");
-  types.add<Spin>("Spin");
-  types.add<ChestAnimOpen>("ChestAnimOpen");
-  types.add<ChestAnimScrollInGame>("ChestAnimScrollInGame");
-  types.add<NewWeaponBonus>("NewWeaponBonus");
-  types.add<NewWeaponBonusScroll>("NewWeaponBonusScroll");
-  types.add<buttonAchivements>("buttonAchivements");
+  types.FLAIL_TYPE(dailyReward);
+  types.FLAIL_TYPE(weeklyReward);
+  types.FLAIL_TYPE(dailyRewardOnButton);
+  types.FLAIL_TYPE(Spin);
+  types.FLAIL_TYPE(ChestAnimOpen);
+  types.FLAIL_TYPE(ChestAnimScrollInGame);
+  types.FLAIL_TYPE(NewWeaponBonus);
+  types.FLAIL_TYPE(NewWeaponBonusScroll);
+  types.FLAIL_TYPE(buttonAchivements);
 }
 
 }  // namespace flail

@@ -48,13 +48,13 @@ std::optional<DateTime> ParseSpinTime(const std::string& text) {
 }
 
 void Spin::reflect(TypeBuilder<Spin>& t) {
-  t.field("timer", &Spin::timer);
-  t.field("timer2", &Spin::timer2);
-  t.field("EffectSpin", &Spin::EffectSpin);
-  t.field("isDeled", &Spin::isDeled);
-  t.message("DoSpin", &Spin::DoSpin);
-  t.message("refreshRedSpin", &Spin::refreshRedSpin);
-  t.message("SelectPrize", &Spin::SelectPrize);
+  t.FLAIL_FIELD(timer);
+  t.FLAIL_FIELD(timer2);
+  t.FLAIL_FIELD(EffectSpin);
+  t.FLAIL_FIELD(isDeled);
+  t.FLAIL_MESSAGE(DoSpin);
+  t.FLAIL_MESSAGE(refreshRedSpin);
+  t.FLAIL_MESSAGE(SelectPrize);
   t.needsObject("spinCircle").needsObject("spinCostPlane").needsObject("blockBottons");
 }
 

@@ -32,11 +32,11 @@ std::string FormatSpinTime(const DateTime& t) {
 // ---- ads_go ----
 
 void ads_go::reflect(TypeBuilder<ads_go>& t) {
-  t.field("redirectToScene", &ads_go::redirectToScene);
-  t.field("paramReward", &ads_go::paramReward);
-  t.field("rewardReady", &ads_go::rewardReady);
-  t.message("ShowRewarded", &ads_go::ShowRewarded);
-  t.message("HandleRewardBasedVideoRewarded", &ads_go::HandleRewardBasedVideoRewarded);
+  t.FLAIL_FIELD(redirectToScene);
+  t.FLAIL_FIELD(paramReward);
+  t.FLAIL_FIELD(rewardReady);
+  t.FLAIL_MESSAGE(ShowRewarded);
+  t.FLAIL_MESSAGE(HandleRewardBasedVideoRewarded);
 }
 
 void ads_go::Awake() {

@@ -43,8 +43,8 @@ void CheckInternet::probe() {
 }
 
 void CheckInternet::reflect(TypeBuilder<CheckInternet>& t) {
-  t.field("timer", &CheckInternet::timer);
-  t.field("InternetStatus", &CheckInternet::InternetStatus);
+  t.FLAIL_FIELD(timer);
+  t.FLAIL_FIELD(InternetStatus);
 }
 
 }  // namespace flail

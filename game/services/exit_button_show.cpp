@@ -20,6 +20,6 @@ void ExitButtonShow::Update() {
   }
 }
 
-void ExitButtonShow::reflect(TypeBuilder<ExitButtonShow>& t) { t.field("timer", &ExitButtonShow::timer); }
+void ExitButtonShow::reflect(TypeBuilder<ExitButtonShow>& t) { t.FLAIL_FIELD(timer); }
 
 }  // namespace flail

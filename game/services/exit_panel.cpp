@@ -24,8 +24,8 @@ void ExitPanel::CancleClick() {
 }
 
 void ExitPanel::reflect(TypeBuilder<ExitPanel>& t) {
-  t.message("SureClick", &ExitPanel::SureClick);
-  t.message("CancleClick", &ExitPanel::CancleClick);
+  t.FLAIL_MESSAGE(SureClick);
+  t.FLAIL_MESSAGE(CancleClick);
 }
 
 }  // namespace flail

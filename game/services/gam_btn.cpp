@@ -17,6 +17,6 @@ void gamBtn::Start() {
 
 void gamBtn::onGmBtnClick() { engine().loadScene("testScene"); }
 
-void gamBtn::reflect(TypeBuilder<gamBtn>& t) { t.message("onGmBtnClick", &gamBtn::onGmBtnClick); }
+void gamBtn::reflect(TypeBuilder<gamBtn>& t) { t.FLAIL_MESSAGE(onGmBtnClick); }
 
 }  // namespace flail

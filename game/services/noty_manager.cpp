@@ -78,10 +78,10 @@ void NotyManager::schedule(const char* key, int hours, const char* icon, const s
 }
 
 void NotyManager::reflect(TypeBuilder<NotyManager>& t) {
-  t.message("Notify", &NotyManager::Notify);
-  t.message("Notify2", &NotyManager::Notify2);
-  t.message("Notify4", &NotyManager::Notify4);
-  t.message("Notify6", &NotyManager::Notify6);
+  t.FLAIL_MESSAGE(Notify);
+  t.FLAIL_MESSAGE(Notify2);
+  t.FLAIL_MESSAGE(Notify4);
+  t.FLAIL_MESSAGE(Notify6);
 }
 
 }  // namespace flail

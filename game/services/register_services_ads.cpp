@@ -6,10 +6,10 @@
 namespace flail {
 
 void registerServicesAdsComponents(TypeRegistry& types) {
-  types.add<ads_go>("ads_go");
-  types.add<adReadyvis>("adReadyvis");
-  types.add<CheckRewardStat>("CheckRewardStat");
-  types.add<EventManager>("EventManager");
+  types.FLAIL_TYPE(ads_go);
+  types.FLAIL_TYPE(adReadyvis);
+  types.FLAIL_TYPE(CheckRewardStat);
+  types.FLAIL_TYPE(EventManager);
 }
 
 }  // namespace flail

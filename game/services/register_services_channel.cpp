@@ -13,16 +13,16 @@
 namespace flail {
 
 void registerServicesChannelComponents(TypeRegistry& types) {
-  types.add<SDKUseUI>("SDKUseUI");
-  types.add<moreBtnVis>("moreBtnVis");
-  types.add<ExitButtonShow>("ExitButtonShow");
-  types.add<ExitPanel>("ExitPanel");
-  types.add<gamBtn>("gamBtn");
-  types.add<TestScript>("TestScript");
-  types.add<unlockOnline>("unlockOnline");
-  types.add<textOnlineUnlocked>("textOnlineUnlocked");
-  types.add<CheckInternet>("CheckInternet");
-  types.add<NotyManager>("NotyManager");
+  types.FLAIL_TYPE(SDKUseUI);
+  types.FLAIL_TYPE(moreBtnVis);
+  types.FLAIL_TYPE(ExitButtonShow);
+  types.FLAIL_TYPE(ExitPanel);
+  types.FLAIL_TYPE(gamBtn);
+  types.FLAIL_TYPE(TestScript);
+  types.FLAIL_TYPE(unlockOnline);
+  types.FLAIL_TYPE(textOnlineUnlocked);
+  types.FLAIL_TYPE(CheckInternet);
+  types.FLAIL_TYPE(NotyManager);
 }
 
 }  // namespace flail

@@ -214,17 +214,17 @@ std::vector<GameObject*> SDKUseUI::shownTips() const {
 }
 
 void SDKUseUI::reflect(TypeBuilder<SDKUseUI>& t) {
-  t.field("realTrans", &SDKUseUI::realTrans);
-  t.field("content", &SDKUseUI::content);
+  t.FLAIL_FIELD(realTrans);
+  t.FLAIL_FIELD(content);
   t.enumField("gameType", &SDKUseUI::gameType,
               {{"None", 0}, {"Gaming", 1}, {"Pause", 2}, {"Success", 3}, {"Fail", 4}});
-  t.field("panelExit", &SDKUseUI::panelExit);
-  t.field("showTipsPref", &SDKUseUI::showTipsPref);
-  t.field("vivoEmail", &SDKUseUI::vivoEmail);
-  t.message("SetexitPanelEnable", &SDKUseUI::SetexitPanelEnable);
-  t.message("OnExitPanelClick", &SDKUseUI::OnExitPanelClick);
-  t.message("openVivoEmailPanel", &SDKUseUI::openVivoEmailPanel);
-  t.message("creatShowTips", &SDKUseUI::creatShowTips);
+  t.FLAIL_FIELD(panelExit);
+  t.FLAIL_FIELD(showTipsPref);
+  t.FLAIL_FIELD(vivoEmail);
+  t.FLAIL_MESSAGE(SetexitPanelEnable);
+  t.FLAIL_MESSAGE(OnExitPanelClick);
+  t.FLAIL_MESSAGE(openVivoEmailPanel);
+  t.FLAIL_MESSAGE(creatShowTips);
 }
 
 }  // namespace flail

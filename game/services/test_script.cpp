@@ -80,11 +80,11 @@ void TestScript::onGmOkBtnClick() {
 }
 
 void TestScript::reflect(TypeBuilder<TestScript>& t) {
-  t.field("gold", &TestScript::gold);
-  t.field("gem", &TestScript::gem);
-  t.field("level", &TestScript::level);
-  t.field("isAd", &TestScript::isAd);
-  t.message("onGmOkBtnClick", &TestScript::onGmOkBtnClick);
+  t.FLAIL_FIELD(gold);
+  t.FLAIL_FIELD(gem);
+  t.FLAIL_FIELD(level);
+  t.FLAIL_FIELD(isAd);
+  t.FLAIL_MESSAGE(onGmOkBtnClick);
 }
 
 }  // namespace flail

@@ -29,7 +29,7 @@ void unlockOnline::Start() {
   gameObject().setTag("Untagged");
 }
 
-void unlockOnline::reflect(TypeBuilder<unlockOnline>& t) { t.field("texts", &unlockOnline::texts); }
+void unlockOnline::reflect(TypeBuilder<unlockOnline>& t) { t.FLAIL_FIELD(texts); }
 
 void textOnlineUnlocked::Start() { transform().setLocalPosition({0, 0, 0}); }
 
@@ -40,7 +40,7 @@ void textOnlineUnlocked::Update() {
 }
 
 void textOnlineUnlocked::reflect(TypeBuilder<textOnlineUnlocked>& t) {
-  t.field("timer", &textOnlineUnlocked::timer);
+  t.FLAIL_FIELD(timer);
 }
 
 }  // namespace flail

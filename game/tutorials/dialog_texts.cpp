@@ -8,11 +8,11 @@
 namespace flail {
 
 void dialogTexts::reflect(TypeBuilder<dialogTexts>& t) {
-  t.field("nextObject", &dialogTexts::nextObject)
-      .field("falseActive", &dialogTexts::falseActive)
-      .field("alwaysOn", &dialogTexts::alwaysOn)
-      .field("finishStage", &dialogTexts::finishStage)
-      .field("timer", &dialogTexts::timer);
+  t.FLAIL_FIELD(nextObject)
+      .FLAIL_FIELD(falseActive)
+      .FLAIL_FIELD(alwaysOn)
+      .FLAIL_FIELD(finishStage)
+      .FLAIL_FIELD(timer);
 }
 
 void dialogTexts::Start() {

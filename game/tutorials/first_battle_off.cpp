@@ -7,7 +7,7 @@
 
 namespace flail {
 
-void firstBattleOff::reflect(TypeBuilder<firstBattleOff>& t) { t.field("timer", &firstBattleOff::timer); }
+void firstBattleOff::reflect(TypeBuilder<firstBattleOff>& t) { t.FLAIL_FIELD(timer); }
 
 void firstBattleOff::Start() {
   timer = -kWait;

@@ -10,12 +10,12 @@
 namespace flail {
 
 void registerTutorialComponents(TypeRegistry& types) {
-  types.add<firstBattleOff>("firstBattleOff");
-  types.add<TUTORIAL1new>("TUTORIAL1new");
-  types.add<TUTORIAL1>("TUTORIAL1");
-  types.add<TUTORIAL2>("TUTORIAL2");
-  types.add<dialogTexts>("dialogTexts");
-  types.add<tutorialOne>("tutorialOne");
+  types.FLAIL_TYPE(firstBattleOff);
+  types.FLAIL_TYPE(TUTORIAL1new);
+  types.FLAIL_TYPE(TUTORIAL1);
+  types.FLAIL_TYPE(TUTORIAL2);
+  types.FLAIL_TYPE(dialogTexts);
+  types.FLAIL_TYPE(tutorialOne);
 }
 
 }  // namespace flail

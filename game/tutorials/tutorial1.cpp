@@ -5,12 +5,12 @@
 namespace flail {
 
 void TUTORIAL1::reflect(TypeBuilder<TUTORIAL1>& t) {
-  t.field("step", &TUTORIAL1::step)
-      .field("HeroBody", &TUTORIAL1::HeroBody)
-      .field("botBody", &TUTORIAL1::botBody)
-      .field("timer", &TUTORIAL1::timer)
-      .field("tut2", &TUTORIAL1::tut2)
-      .field("tapToContin", &TUTORIAL1::tapToContin)
+  t.FLAIL_FIELD(step)
+      .FLAIL_FIELD(HeroBody)
+      .FLAIL_FIELD(botBody)
+      .FLAIL_FIELD(timer)
+      .FLAIL_FIELD(tut2)
+      .FLAIL_FIELD(tapToContin)
       .needsObject("tapToContin")
       .needsObject("tutorial1")
       .needsObject("tutorial2")

@@ -9,19 +9,19 @@
 namespace flail {
 
 void TUTORIAL2::reflect(TypeBuilder<TUTORIAL2>& t) {
-  t.field("tutor1", &TUTORIAL2::tutor1)
-      .field("tutor3", &TUTORIAL2::tutor3)
-      .field("tapContin1", &TUTORIAL2::tapContin1)
-      .field("tapContin2", &TUTORIAL2::tapContin2)
-      .field("canvButton", &TUTORIAL2::canvButton)
-      .field("tapReleaseHand", &TUTORIAL2::tapReleaseHand)
-      .field("weaponArrow", &TUTORIAL2::weaponArrow)
-      .field("BOT", &TUTORIAL2::BOT)
-      .field("step", &TUTORIAL2::step)
-      .field("timer1", &TUTORIAL2::timer1)
-      .field("timer2", &TUTORIAL2::timer2)
-      .field("timer3", &TUTORIAL2::timer3)
-      .field("timer4", &TUTORIAL2::timer4);
+  t.FLAIL_FIELD(tutor1)
+      .FLAIL_FIELD(tutor3)
+      .FLAIL_FIELD(tapContin1)
+      .FLAIL_FIELD(tapContin2)
+      .FLAIL_FIELD(canvButton)
+      .FLAIL_FIELD(tapReleaseHand)
+      .FLAIL_FIELD(weaponArrow)
+      .FLAIL_FIELD(BOT)
+      .FLAIL_FIELD(step)
+      .FLAIL_FIELD(timer1)
+      .FLAIL_FIELD(timer2)
+      .FLAIL_FIELD(timer3)
+      .FLAIL_FIELD(timer4);
   for (const char* name : {"ButtonReleaseWeap", "weaponArrow", "BOT", "tapContin1", "tapContin2", "tutorial1",
                            "tutorial3", "tapReleaseHand", lesson::kDialogSound, lesson::kClickSound,
                            lesson::kAmbientSound, lesson::kAggressiveSound})

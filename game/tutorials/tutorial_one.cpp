@@ -5,10 +5,10 @@
 namespace flail {
 
 void tutorialOne::reflect(TypeBuilder<tutorialOne>& t) {
-  t.field("nextObject", &tutorialOne::nextObject)
-      .field("destObject", &tutorialOne::destObject)
-      .field("items", &tutorialOne::items)
-      .field("posX", &tutorialOne::posX);
+  t.FLAIL_FIELD(nextObject)
+      .FLAIL_FIELD(destObject)
+      .FLAIL_FIELD(items)
+      .FLAIL_FIELD(posX);
 }
 
 void tutorialOne::Update() {

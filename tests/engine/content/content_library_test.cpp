@@ -369,7 +369,7 @@ std::vector<ErrorCase> errorCases() {
 }
 
 TEST_F(ContentLoading, BadContentIsReportedWithFileLineAndWhat) {
-  TypeRegistry::global().add<Target>("Target");  // component references name their type from here
+  TypeRegistry::global().FLAIL_TYPE(Target);  // component references name their type from here
   for (const ErrorCase& c : errorCases()) {
     SCOPED_TRACE(c.label);
     ContentDir d;

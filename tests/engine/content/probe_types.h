@@ -18,7 +18,7 @@ inline std::vector<std::string>& awakened() {
 
 struct Target : Component {
   int id = 0;
-  static void reflect(TypeBuilder<Target>& t) { t.field("id", &Target::id); }
+  static void reflect(TypeBuilder<Target>& t) { t.FLAIL_FIELD(id); }
 };
 
 struct Probe : Component {
@@ -51,22 +51,22 @@ struct Probe : Component {
   }
 
   static void reflect(TypeBuilder<Probe>& t) {
-    t.field("b", &Probe::b)
-        .field("i", &Probe::i)
-        .field("f", &Probe::f)
-        .field("s", &Probe::s)
-        .field("v2", &Probe::v2)
-        .field("v3", &Probe::v3)
-        .field("col", &Probe::col)
-        .field("obj", &Probe::obj)
-        .field("comp", &Probe::comp)
-        .field("tmpl", &Probe::tmpl)
-        .field("sprite", &Probe::sprite)
-        .field("sound", &Probe::sound)
+    t.FLAIL_FIELD(b)
+        .FLAIL_FIELD(i)
+        .FLAIL_FIELD(f)
+        .FLAIL_FIELD(s)
+        .FLAIL_FIELD(v2)
+        .FLAIL_FIELD(v3)
+        .FLAIL_FIELD(col)
+        .FLAIL_FIELD(obj)
+        .FLAIL_FIELD(comp)
+        .FLAIL_FIELD(tmpl)
+        .FLAIL_FIELD(sprite)
+        .FLAIL_FIELD(sound)
         .enumField("mode", &Probe::mode, {{"Idle", 0}, {"Run", 1}, {"Jump", 2}})
-        .field("ints", &Probe::ints)
-        .field("objs", &Probe::objs)
-        .field("sprites", &Probe::sprites)
+        .FLAIL_FIELD(ints)
+        .FLAIL_FIELD(objs)
+        .FLAIL_FIELD(sprites)
         .property("speed", &Probe::speed, &Probe::setSpeed);
   }
 };
@@ -76,9 +76,9 @@ struct Needy : Component {
 };
 
 inline void registerProbeTypes(TypeRegistry& types) {
-  types.add<Probe>("Probe");
-  types.add<Target>("Target");
-  types.add<Needy>("Needy");
+  types.FLAIL_TYPE(Probe);
+  types.FLAIL_TYPE(Target);
+  types.FLAIL_TYPE(Needy);
 }
 
 }  // namespace flail::test

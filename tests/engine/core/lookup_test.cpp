@@ -21,8 +21,8 @@ struct Lookups : ::testing::Test {
   TypeRegistry types;
   std::unique_ptr<Engine> engine;
   void SetUp() override {
-    types.add<Part>("Part");
-    types.add<Wheel>("Wheel");
+    types.FLAIL_TYPE(Part);
+    types.FLAIL_TYPE(Wheel);
     types.add<Kind<0>>("Kind0");
     types.add<Kind<1>>("Kind1");
     types.add<Kind<2>>("Kind2");

@@ -46,12 +46,12 @@ struct Receiver : Component {
   void TakeString(const std::string& v) { got.push_back("string " + v); }
   void TakeObject(GameObject* o) { got.push_back("object " + (o ? o->name() : std::string("none"))); }
   static void reflect(TypeBuilder<Receiver>& t) {
-    t.message("Ping", &Receiver::Ping)
-        .message("TakeInt", &Receiver::TakeInt)
-        .message("TakeFloat", &Receiver::TakeFloat)
-        .message("TakeBool", &Receiver::TakeBool)
-        .message("TakeString", &Receiver::TakeString)
-        .message("TakeObject", &Receiver::TakeObject);
+    t.FLAIL_MESSAGE(Ping)
+        .FLAIL_MESSAGE(TakeInt)
+        .FLAIL_MESSAGE(TakeFloat)
+        .FLAIL_MESSAGE(TakeBool)
+        .FLAIL_MESSAGE(TakeString)
+        .FLAIL_MESSAGE(TakeObject);
   }
 };
 
@@ -72,7 +72,7 @@ struct Holder : Component {
   Ref<Receiver> receiver;
   int value = 0;
   static void reflect(TypeBuilder<Holder>& t) {
-    t.field("target", &Holder::target).field("receiver", &Holder::receiver).field("value", &Holder::value);
+    t.FLAIL_FIELD(target).FLAIL_FIELD(receiver).FLAIL_FIELD(value);
   }
 };
 
@@ -82,11 +82,11 @@ struct Fixture : ::testing::Test {
   std::vector<std::string> log;
 
   void SetUp() override {
-    types.add<Recorder>("Recorder");
-    types.add<Spawner>("Spawner");
-    types.add<Receiver>("Receiver");
-    types.add<Timers>("Timers");
-    types.add<Holder>("Holder");
+    types.FLAIL_TYPE(Recorder);
+    types.FLAIL_TYPE(Spawner);
+    types.FLAIL_TYPE(Receiver);
+    types.FLAIL_TYPE(Timers);
+    types.FLAIL_TYPE(Holder);
     engine = std::make_unique<Engine>(types);
     gTrace = &log;
   }
@@ -133,7 +133,7 @@ TEST_F(ObjectModel, RemovedObjectIsFoundUntilTheEndOfTheFrame) {
       seenAfterRemove = again ? "found" : "gone";
     }
   };
-  types.add<Remover>("Remover");
+  types.FLAIL_TYPE(Remover);
   GameObject* victim = withRecorder("victim");
   withRecorder("child", victim);
   Ref<GameObject> ref(victim);
@@ -284,8 +284,8 @@ TEST_F(ObjectModel, HooksReachClassesThatHaveThemThroughABase) {
     void LateUpdate() override { trace(name() + ".LateUpdate"); }
   };
   struct Inherits : Recorder {};  // every hook comes from Recorder
-  types.add<OnlyLate>("OnlyLate");
-  types.add<Inherits>("Inherits");
+  types.FLAIL_TYPE(OnlyLate);
+  types.FLAIL_TYPE(Inherits);
   engine->createObject("late")->addComponent<OnlyLate>();
   engine->createObject("heir")->addComponent<Inherits>();
   withRecorder("plain");
@@ -348,7 +348,7 @@ TEST_F(ObjectModel, SceneLoadAtTheEndOfTheFrameKeepsPersistentObjects) {
     }
     bool* loadedDuringFrame = nullptr;
   };
-  types.add<Loader>("Loader");
+  types.FLAIL_TYPE(Loader);
   bool loadedDuringFrame = true;
   Ref<Component> loader(engine->createObject("loader")->addComponent<Loader>());
   static_cast<Loader*>(loader.get())->loadedDuringFrame = &loadedDuringFrame;
@@ -379,7 +379,7 @@ TEST_F(ObjectModel, SceneLoadOutsideAFrameMayNameItFromTheSceneItEnds) {
     std::string next = "fightingArenaNumberTwo";  // longer than a short string's inline buffer
     void start() { engine().loadScene(next); }
   };
-  types.add<Starter>("Starter");
+  types.FLAIL_TYPE(Starter);
   engine->createObject("button")->addComponent<Starter>()->start();
   EXPECT_EQ(engine->sceneName(), "fightingArenaNumberTwo");
   EXPECT_NE(engine->find("inFight"), nullptr);

@@ -47,7 +47,7 @@ struct PhysicsTest : ::testing::Test {
     log::init(true);
     log::drain();
     registerPhysicsComponents(types);
-    types.add<Probe>("Probe");
+    types.FLAIL_TYPE(Probe);
     engine = std::make_unique<Engine>(types);
     world = &PhysicsWorld::install(*engine);
   }

@@ -119,7 +119,7 @@ TEST_F(JavaVmTest, MissingClassIsEmptyAndMissingMethodThrowsNamingIt) {
 struct MessageSink : Component {
   std::vector<std::string> got;
   void VideoCallBack(const std::string& s) { got.push_back(s); }
-  static void reflect(TypeBuilder<MessageSink>& t) { t.message("VideoCallBack", &MessageSink::VideoCallBack); }
+  static void reflect(TypeBuilder<MessageSink>& t) { t.FLAIL_MESSAGE(VideoCallBack); }
 };
 
 class JavaMessages : public JavaVmTest {
@@ -129,7 +129,7 @@ class JavaMessages : public JavaVmTest {
   MessageSink* sink = nullptr;
   void SetUp() override {
     JavaVmTest::SetUp();
-    types.add<MessageSink>("MessageSink");
+    types.FLAIL_TYPE(MessageSink);
     engine = std::make_unique<Engine>(types);
     Platform::install(*engine);
     sink = engine->createObject("ADManager")->addComponent<MessageSink>();

@@ -23,7 +23,7 @@ class Steer : public Component {
 class JoystickTest : public test::UiTest {
  protected:
   JoystickTest() {
-    types.add<Steer>("Steer");
+    types.FLAIL_TYPE(Steer);
     joy = engine.createObject("Joystick")->addComponent<Joystick>();
   }
   void expectAxes(Vec2 v, const char* what = "") {

@@ -22,12 +22,12 @@ class Receiver : public Component {
   void Flag(bool b) { calls.push_back(std::string("Flag:") + (b ? "true" : "false")); }
   void Ended(const std::string& s) { calls.push_back("Ended:" + s); }
   static void reflect(TypeBuilder<Receiver>& t) {
-    t.message("Hit", &Receiver::Hit);
-    t.message("Pick", &Receiver::Pick);
-    t.message("Count", &Receiver::Count);
-    t.message("Ratio", &Receiver::Ratio);
-    t.message("Flag", &Receiver::Flag);
-    t.message("Ended", &Receiver::Ended);
+    t.FLAIL_MESSAGE(Hit);
+    t.FLAIL_MESSAGE(Pick);
+    t.FLAIL_MESSAGE(Count);
+    t.FLAIL_MESSAGE(Ratio);
+    t.FLAIL_MESSAGE(Flag);
+    t.FLAIL_MESSAGE(Ended);
   }
 };
 
@@ -35,7 +35,7 @@ class UiTest : public ::testing::Test {
  protected:
   UiTest() {
     registerUiComponents(types);
-    types.add<Receiver>("Receiver");
+    types.FLAIL_TYPE(Receiver);
     input = &Input::install(engine);
     ui = &UiSystem::install(engine);
     ui->setScreenSize({1280, 720});

@@ -44,13 +44,13 @@ class ReviveOfferProbe : public Component {
  public:
   int shown = 0;
   void DoScript() { ++shown; }
-  static void reflect(TypeBuilder<ReviveOfferProbe>& t) { t.message("DoScript", &ReviveOfferProbe::DoScript); }
+  static void reflect(TypeBuilder<ReviveOfferProbe>& t) { t.FLAIL_MESSAGE(DoScript); }
 };
 
 inline void registerCombatProbes() {
   TypeRegistry& types = TypeRegistry::global();
-  if (!types.find("CombatProbe")) types.add<CombatProbe>("CombatProbe");
-  if (!types.find("ReviveOfferProbe")) types.add<ReviveOfferProbe>("ReviveOfferProbe");
+  if (!types.find("CombatProbe")) types.FLAIL_TYPE(CombatProbe);
+  if (!types.find("ReviveOfferProbe")) types.FLAIL_TYPE(ReviveOfferProbe);
 }
 
 struct Fighter {

@@ -161,9 +161,9 @@ class SkinCatalogueDouble : public Component {
   std::vector<SpriteRef> head, body, hand, leg;
   std::vector<int> hpBonus;
   static void reflect(TypeBuilder<SkinCatalogueDouble>& t) {
-    t.field("head", &SkinCatalogueDouble::head).field("body", &SkinCatalogueDouble::body);
-    t.field("hand", &SkinCatalogueDouble::hand).field("leg", &SkinCatalogueDouble::leg);
-    t.field("hpBonus", &SkinCatalogueDouble::hpBonus);
+    t.FLAIL_FIELD(head).FLAIL_FIELD(body);
+    t.FLAIL_FIELD(hand).FLAIL_FIELD(leg);
+    t.FLAIL_FIELD(hpBonus);
   }
 };
 

@@ -30,7 +30,7 @@ class RecordingAds : public Component {
  public:
   std::vector<std::string> calls;
   void ShowRewarded(const std::string& param) { calls.push_back(SdkController::VideoParm() + "|" + param); }
-  static void reflect(TypeBuilder<RecordingAds>& t) { t.message("ShowRewarded", &RecordingAds::ShowRewarded); }
+  static void reflect(TypeBuilder<RecordingAds>& t) { t.FLAIL_MESSAGE(ShowRewarded); }
 };
 
 // Scene loads are recorded; templates still come from the game's content.
@@ -62,7 +62,7 @@ class MatchScene : public ::testing::Test {
   std::vector<GameObject*> bodies;  // main bodies; 0 is the player's
 
   void SetUp() override {
-    if (!TypeRegistry::global().find("RecordingAds")) TypeRegistry::global().add<RecordingAds>("RecordingAds");
+    if (!TypeRegistry::global().find("RecordingAds")) TypeRegistry::global().FLAIL_TYPE(RecordingAds);
     Engine& e = engine();
     scenes = std::make_shared<RecordingScenes>(&f.game().content());
     e.setContent(scenes);

@@ -158,12 +158,12 @@ class BonusStandIn : public Component {
 };
 class NewWeaponBonusStandIn : public BonusStandIn {
  public:
-  static void reflect(TypeBuilder<NewWeaponBonusStandIn>& t) { t.field("endLevelPref", &BonusStandIn::endLevelPref); }
+  static void reflect(TypeBuilder<NewWeaponBonusStandIn>& t) { t.FLAIL_FIELD(endLevelPref); }
 };
 class NewWeaponBonusScrollStandIn : public BonusStandIn {
  public:
   static void reflect(TypeBuilder<NewWeaponBonusScrollStandIn>& t) {
-    t.field("endLevelPref", &BonusStandIn::endLevelPref);
+    t.FLAIL_FIELD(endLevelPref);
   }
 };
 

@@ -62,8 +62,8 @@ class StandInHub : public Component, public GoldGemCounters {
     p.setString(keys::kHasWearps, inventory::formatWeaponNumbers(inventory::ownedWeaponNumbers(p)));
   }
   static void reflect(TypeBuilder<StandInHub>& t) {
-    t.message("AddWeaponItem", &StandInHub::AddWeaponItem);
-    t.message("CreateWeaponItem", &StandInHub::CreateWeaponItem);
+    t.FLAIL_MESSAGE(AddWeaponItem);
+    t.FLAIL_MESSAGE(CreateWeaponItem);
   }
 };
 

@@ -134,7 +134,7 @@ class CharacteristicsPanel : public Component {
  public:
   std::vector<std::string> shown;
   void SetSelected(const std::string& id) { shown.push_back(id); }
-  static void reflect(TypeBuilder<CharacteristicsPanel>& t) { t.message("SetSelected", &CharacteristicsPanel::SetSelected); }
+  static void reflect(TypeBuilder<CharacteristicsPanel>& t) { t.FLAIL_MESSAGE(SetSelected); }
 };
 
 struct UpgradePopup {

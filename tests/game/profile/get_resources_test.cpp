@@ -30,7 +30,7 @@ class FakeCraftView : public Component {
  public:
   int refreshed = 0;
   void UpdateResourceView() { ++refreshed; }
-  static void reflect(TypeBuilder<FakeCraftView>& t) { t.message("UpdateResourceView", &FakeCraftView::UpdateResourceView); }
+  static void reflect(TypeBuilder<FakeCraftView>& t) { t.FLAIL_MESSAGE(UpdateResourceView); }
 };
 
 // Saved key, display name, amount field: the panel's kinds as the content names them.

@@ -43,7 +43,7 @@ class StandInMenu : public Component, public GoldGemCounters {
     inventory::storeNewItem(profile::store(engine()), inventory::ItemRecord::fresh(n));
     calls.push_back(fmt::format("AddWeaponItem({})", n));
   }
-  static void reflect(TypeBuilder<StandInMenu>& t) { t.message("AddWeaponItem", &StandInMenu::AddWeaponItem); }
+  static void reflect(TypeBuilder<StandInMenu>& t) { t.FLAIL_MESSAGE(AddWeaponItem); }
 };
 
 class StandInCraft : public Component {
@@ -51,7 +51,7 @@ class StandInCraft : public Component {
   int refreshed = 0;
   void UpdateResourceViewSelected() { ++refreshed; }
   static void reflect(TypeBuilder<StandInCraft>& t) {
-    t.message("UpdateResourceViewSelected", &StandInCraft::UpdateResourceViewSelected);
+    t.FLAIL_MESSAGE(UpdateResourceViewSelected);
   }
 };
 
@@ -65,8 +65,8 @@ class RewardsScene : public ::testing::Test {
 
   static void SetUpTestSuite() {
     TypeRegistry& t = TypeRegistry::global();
-    if (!t.find("StandInMenu")) t.add<StandInMenu>("StandInMenu");
-    if (!t.find("StandInCraft")) t.add<StandInCraft>("StandInCraft");
+    if (!t.find("StandInMenu")) t.FLAIL_TYPE(StandInMenu);
+    if (!t.find("StandInCraft")) t.FLAIL_TYPE(StandInCraft);
   }
   void SetUp() override { start("2026-12-23T10:00:00"); }
 

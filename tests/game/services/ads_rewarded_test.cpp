@@ -41,11 +41,11 @@ class RewardProbe : public Component, public GoldGemCounters {
   void DoSpin() { rec("DoSpin"); }
   void SetGoldGem(int gold, int gem) override { rec(fmt::format("SetGoldGem({},{})", gold, gem)); }
   static void reflect(TypeBuilder<RewardProbe>& t) {
-    t.message("Revive", &RewardProbe::Revive);
-    t.message("CreateWeapon", &RewardProbe::CreateWeapon);
-    t.message("SetResource", &RewardProbe::SetResource);
-    t.message("ShowResource", &RewardProbe::ShowResource);
-    t.message("DoSpin", &RewardProbe::DoSpin);
+    t.FLAIL_MESSAGE(Revive);
+    t.FLAIL_MESSAGE(CreateWeapon);
+    t.FLAIL_MESSAGE(SetResource);
+    t.FLAIL_MESSAGE(ShowResource);
+    t.FLAIL_MESSAGE(DoSpin);
   }
 
  private:
@@ -84,7 +84,7 @@ class AdsTest : public ::testing::Test {
   std::unique_ptr<test::GameFixture> f;
 
   void SetUp() override {
-    if (!TypeRegistry::global().find("RewardProbe")) TypeRegistry::global().add<RewardProbe>("RewardProbe");
+    if (!TypeRegistry::global().find("RewardProbe")) TypeRegistry::global().FLAIL_TYPE(RewardProbe);
     reset();
   }
   // A fresh game (a fresh facade state) with adverts off, as on the desktop channel "common".
