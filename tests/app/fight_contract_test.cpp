@@ -382,5 +382,49 @@ TEST(FightContract, TheArenaTitleIsPinnedClearOfTheButtonsAndTitles) {
   log::drain();
 }
 
+// The fight's titles (the level label, the arena's title) stay readable on the end screen but go
+// dark with the fight under a panel that shades it: the pause menu, a story dialog, the offer.
+TEST(FightContract, TheTitlesDrawOverTheEndScreenAndUnderEveryShadingPanel) {
+  const char* titles[] = {"t_level", "t_levelShadow", "t_levelCorner", "arenaTitle", "arenaTitleShadow"};
+  test::GameFixture probe;
+  auto shadeOf = [&](const char* tpl) {
+    GameObject* o = probe.engine().instantiate(tpl, Vec3{}, 0);
+    GameObject* shade = o ? o->child("shade") : nullptr;
+    auto* r = shade ? shade->getComponent<SpriteRenderer>() : nullptr;
+    return r ? r->sortingOrder : -1000;
+  };
+  const int endScreen = shadeOf("VictoryScreen");
+  const int offer = shadeOf("rewardWeapon");
+  ASSERT_GT(endScreen, -1000);
+  ASSERT_GT(offer, -1000);
+  int checked = 0;
+  for (const std::string& name : scenes()) {
+    SCOPED_TRACE(name);
+    Fight fight(name);
+    test::GameFixture& f = fight.f;
+    f.frames(2);
+    // The panels of this scene that shade the fight while it goes on.
+    std::vector<std::pair<std::string, int>> shades{{"rewardWeapon", offer}};
+    std::vector<GameObject*> open(f.engine().roots().begin(), f.engine().roots().end());
+    while (!open.empty()) {
+      GameObject* o = open.back();
+      open.pop_back();
+      for (GameObject* c : o->children()) open.push_back(c);
+      if (o->name() != "shade" || !o->parent()) continue;
+      if (auto* r = o->getComponent<SpriteRenderer>()) shades.emplace_back(o->path(), r->sortingOrder);
+    }
+    for (const char* t : titles) {
+      GameObject* o = f.engine().findAny(t);
+      auto* mesh = o ? o->getComponent<TextMesh>() : nullptr;
+      if (!mesh || mesh->text.empty()) continue;
+      ++checked;
+      EXPECT_GT(mesh->sortingOrder, endScreen) << t << " over the end screen";
+      for (auto& [panel, order] : shades) EXPECT_LT(mesh->sortingOrder, order) << t << " under " << panel;
+    }
+  }
+  EXPECT_GT(checked, 40);
+  log::drain();
+}
+
 }  // namespace
 }  // namespace flail

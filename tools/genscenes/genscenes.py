@@ -461,6 +461,10 @@ def survival_bot():
 ARENA_TITLE = "arenaTitle"
 PINNED_TITLE_AT = [-9.0, 4.8, 10]
 PINNED_TITLE_SIZE = 0.42
+# The fight's titles draw over the end screen (its shade is 28) and under every panel that shades
+# the fight while it shows: the pause menu (38), the story dialogs, the weapon offer, the chests.
+# The level label (templates/presentation/LevelLabel.json) sits in the same two places.
+TITLE_ORDER, TITLE_SHADOW_ORDER = 37, 36
 
 
 def pin_arena_title(cam, arena_obj):
@@ -478,10 +482,10 @@ def pin_arena_title(cam, arena_obj):
                 color="#f4f1ea")
     shadow = dict(mesh, color="#1b1e26")
     t["position"] = list(PINNED_TITLE_AT)
-    t["components"] = [mesh, {"type": "OnTextLayer"}]
+    t["components"] = [mesh, {"type": "OnTextLayer", "Order": TITLE_ORDER}]
     x, y, z = PINNED_TITLE_AT
     behind = {"name": ARENA_TITLE + "Shadow", "position": [r2(x + 0.04), r2(y - 0.04), z],
-              "components": [shadow, {"type": "OnTextLayer", "Order": 499}]}
+              "components": [shadow, {"type": "OnTextLayer", "Order": TITLE_SHADOW_ORDER}]}
     cam["children"] = list(cam.get("children", [])) + [behind, t]
 
 
