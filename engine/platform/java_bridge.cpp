@@ -313,16 +313,7 @@ JavaObject JavaBridge::newObject(const std::string& dottedClassName, const std::
   std::string sig = signature(args, JavaType::Void);
   jmethodID ctor = e->GetMethodID(static_cast<jclass>(cls.get()), "<init>", sig.c_str());
   if (!ctor) throw JavaError("new " + dottedClassName + sig + ": " + describeException(e));
-  std::vector<jvalue> values(args.size());
-  for (size_t k = 0; k < args.size(); ++k) {
-    const JavaValue& a = args[k];
-    switch (a.kind) {
-      case JavaValue::Kind::String: values[k].l = newString(e, a.s); break;
-      case JavaValue::Kind::Int: values[k].i = a.i; break;
-      case JavaValue::Kind::Bool: values[k].z = a.b ? JNI_TRUE : JNI_FALSE; break;
-      case JavaValue::Kind::Object: values[k].l = a.obj.get(); break;
-    }
-  }
+  std::vector<jvalue> values = javaArguments(e, args);
   jobject o = e->NewObjectA(static_cast<jclass>(cls.get()), ctor, values.data());
   if (!o || e->ExceptionCheck()) throw JavaError("new " + dottedClassName + sig + ": " + describeException(e));
   return wrap(e, o, false);
@@ -359,16 +350,7 @@ JavaResult JavaBridge::invoke(JNIEnv* e, jclass cls, jobject obj, const std::str
   }
   if (!id) throw JavaError("Java method " + what + " is missing: " + describeException(e));
 
-  std::vector<jvalue> values(args.size() + 1);
-  for (size_t k = 0; k < args.size(); ++k) {
-    const JavaValue& a = args[k];
-    switch (a.kind) {
-      case JavaValue::Kind::String: values[k].l = newString(e, a.s); break;
-      case JavaValue::Kind::Int: values[k].i = a.i; break;
-      case JavaValue::Kind::Bool: values[k].z = a.b ? JNI_TRUE : JNI_FALSE; break;
-      case JavaValue::Kind::Object: values[k].l = a.obj.get(); break;
-    }
-  }
+  std::vector<jvalue> values = javaArguments(e, args);
   const jvalue* v = values.data();
   JavaResult r;
   r.type = result;
@@ -392,6 +374,20 @@ JavaResult JavaBridge::invoke(JNIEnv* e, jclass cls, jobject obj, const std::str
   if (result == JavaType::String && ret) r.s = toUtf8(e, static_cast<jstring>(ret));
   if (result == JavaType::Object && ret) r.obj = wrap(e, ret, false);
   return r;
+}
+
+std::vector<jvalue> JavaBridge::javaArguments(JNIEnv* e, const std::vector<JavaValue>& args) {
+  std::vector<jvalue> values(args.size() + 1);
+  for (size_t k = 0; k < args.size(); ++k) {
+    const JavaValue& a = args[k];
+    switch (a.kind) {
+      case JavaValue::Kind::String: values[k].l = newString(e, a.s); break;
+      case JavaValue::Kind::Int: values[k].i = a.i; break;
+      case JavaValue::Kind::Bool: values[k].z = a.b ? JNI_TRUE : JNI_FALSE; break;
+      case JavaValue::Kind::Object: values[k].l = a.obj.get(); break;
+    }
+  }
+  return values;
 }
 
 jstring JavaBridge::newString(JNIEnv* e, const std::string& utf8) {

@@ -168,6 +168,8 @@ class JavaBridge {
   void registerNatives(JNIEnv* env);
   JavaObject wrap(JNIEnv* env, jobject local, bool isClass);
   std::string describeException(JNIEnv* env);
+  // The arguments of a call as JNI takes them (one slot more, so the array is never empty).
+  std::vector<jvalue> javaArguments(JNIEnv* env, const std::vector<JavaValue>& args);
   JavaResult invoke(JNIEnv* env, jclass cls, jobject obj, const std::string& className, const std::string& method,
                     const std::vector<JavaValue>& args, JavaType result, const std::string& resultClass);
 
