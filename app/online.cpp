@@ -14,7 +14,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/match/main_config.h"
 #include "game/match/mode_keys.h"
-#include "game/match/versus_arenas.h"
+#include "game/match/arenas.h"
 #include "game/profile/keys.h"
 
 namespace flail {
@@ -116,7 +116,7 @@ void OnlinePlay::poll() {
 
 void OnlinePlay::begin(const net::Message& start) {
   Engine& e = game_.engine();
-  const versus::Arena& arena = versus::arenaOf(start.arena);
+  const arenas::Arena& arena = arenas::arenaOf(start.arena);
   const std::string scene = scenes::versusScene(arena.digit);
   if (!e.content() || !e.content()->hasScene(scene)) {
     status_ = "没有场地 " + scene;

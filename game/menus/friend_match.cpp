@@ -5,7 +5,7 @@
 #include "engine/net/online.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/components.h"
-#include "game/match/versus_arenas.h"
+#include "game/match/arenas.h"
 #include "game/presentation/scene_text.h"
 #include "game/profile/keys.h"
 
@@ -57,7 +57,7 @@ void FriendMatch::Join() {
   int code = 0;
   if (!in || !parseCode(in->text, code)) return show("请输入四位数字的房间号");
   const Prefs* prefs = engine().service<Prefs>();
-  s->join(code, versus::arenaOf(prefs ? prefs->getInt(keys::kVersusArena) : 0).digit);
+  s->join(code, arenas::arenaOf(prefs ? prefs->getInt(keys::kVersusArena) : 0).digit);
   seen_ = s->status();
   show(seen_);
 }

@@ -13,7 +13,7 @@
 #include "engine/ui/components.h"
 #include "engine/ui/ui.h"
 #include "game/match/mode_keys.h"
-#include "game/match/versus_arenas.h"
+#include "game/match/arenas.h"
 #include "game/menus/hub_codes.h"
 #include "game/presentation/scene_text.h"
 #include "game/profile/inventory_format.h"
@@ -313,7 +313,7 @@ void Menu::StoryModeType(int step) {
   if (storeModeNum == 0)
     sceneNameLoad = storyScene(scenes::kLastLateLevel);
   else if (storeModeNum == 1)
-    sceneNameLoad = scenes::survivalScene(engine().random().range(1, 6));
+    sceneNameLoad = scenes::survivalScene(arenas::drawArena(engine().random()));
   else
     sceneNameLoad = scenes::kTrainingRoom;
 }
@@ -342,7 +342,7 @@ void Menu::MultiplayerSelectMode(GameObject* button) {
 
 void Menu::VersusArena(int step) {
   Prefs& p = profile::store(engine());
-  const versus::Arena& a = versus::arenaStep(p.getInt(keys::kVersusArena), step);
+  const arenas::Arena& a = arenas::arenaStep(p.getInt(keys::kVersusArena), step);
   if (step != 0) p.setInt(keys::kVersusArena, a.digit);
   setText(findOrReport("t_versusArena"), a.name);
 }

@@ -77,7 +77,7 @@ class Menu : public Component, public GoldGemCounters {
   void MultiplayerSelectMode(GameObject* button);
   void StoryModeType(int step);
   // The online page's arena arrows: the versus arena `step` rows on in the arena table
-  // (game/match/versus_arenas.h, round the table), saved and named between the arrows.
+  // (game/match/arenas.h, round the table), saved and named between the arrows.
   void VersusArena(int step);
 
   // The inventory (menu_inventory.cpp).

@@ -6,7 +6,7 @@
 #include "engine/render/components.h"
 #include "engine/store/prefs.h"
 #include "game/match/mode_keys.h"
-#include "game/match/versus_arenas.h"
+#include "game/match/arenas.h"
 #include "game/menus/menu.h"
 #include "game/menus/replay_list.h"
 #include "game/menus/upgrades.h"
@@ -136,13 +136,13 @@ struct MenuButtons {
       log::error("Menu: saved \"MultiplayerMode\" is \"" + mode + "\", not a bot-match variant; choose one first");
       return;
     }
-    m.loadScene(scenes::multiplayerScene(m.engine().random().range(1, 6), mode));
+    m.loadScene(scenes::multiplayerScene(arenas::drawArena(m.engine().random()), mode));
   }
   // Two players on one device, in the arena chosen with the arrows beside the button: the hub
   // comes back on the online page, and nothing of the player's standing is touched.
   static void playVersus(Menu& m, GameObject*) {
     prefs(m).setInt(keys::kGameModes, modekeys::kGameModesMultiplayer);
-    m.loadScene(scenes::versusScene(versus::arenaOf(prefs(m).getInt(keys::kVersusArena)).digit));
+    m.loadScene(scenes::versusScene(arenas::arenaOf(prefs(m).getInt(keys::kVersusArena)).digit));
   }
   static void versusArenaLeft(Menu& m, GameObject*) { m.VersusArena(-1); }
   static void openFriendMatch(Menu& m, GameObject*) {

@@ -6,21 +6,29 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/arena_bounds.h"
 #include "engine/physics/physics.h"
+#include "game/match/arenas.h"
+#include "game/match/mode_keys.h"
 #include "support/fixture.h"
 
 namespace flail {
 namespace {
 
-const char* const kArenas[] = {"TrainingRoom",    "1multiplayer1v1", "2multiplayer1v1", "3multiplayer1v1",
-                               "4multiplayer1v1", "5multiplayer1v1", "StoryQueueTest"};
+// The training room, the story's test arena and the duel scene of each row of the arena table.
+std::vector<std::string> arenaScenes() {
+  std::vector<std::string> out = {"TrainingRoom", "StoryQueueTest"};
+  for (const arenas::Arena& a : arenas::kArenas)
+    out.push_back(scenes::multiplayerScene(a.digit, modekeys::kMultiplayer1v1));
+  return out;
+}
 
 float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 
 TEST(ArenaWalls, AWeaponPushedPastAnyLineComesBackIn) {
-  for (const char* scene : kArenas) {
+  for (const std::string& scene : arenaScenes()) {
     SCOPED_TRACE(scene);
     test::GameFixture f;
     f.load(scene);

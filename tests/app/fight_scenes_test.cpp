@@ -15,7 +15,9 @@
 #include "engine/physics/rigidbody.h"
 #include "game/fight/stats.h"
 #include "game/fight/weapon_main.h"
+#include "game/match/arenas.h"
 #include "game/match/main_config.h"
+#include "game/match/mode_keys.h"
 #include "support/fixture.h"
 
 namespace flail {
@@ -24,7 +26,7 @@ namespace {
 enum class Mode { None, Story, Survival, Multiplayer };
 
 struct SceneCase {
-  const char* scene;
+  std::string scene;
   Mode mode;
   int fighters;  // fighters present once the first frame has run
   bool weapons;  // weapons lie in the arena or are brought in
@@ -32,30 +34,21 @@ struct SceneCase {
 
 std::ostream& operator<<(std::ostream& os, const SceneCase& c) { return os << c.scene; }
 
-const SceneCase kScenes[] = {
-    {"TrainingRoom", Mode::None, 2, true},
-    {"StoryQueueTest", Mode::Story, 2, true},  // the queue's later opponents wait hidden
-    {"1Survival", Mode::Survival, 2, true},    // the player and the stream's first bot
-    {"2Survival", Mode::Survival, 2, true},
-    {"3Survival", Mode::Survival, 2, true},
-    {"4Survival", Mode::Survival, 2, true},
-    {"5Survival", Mode::Survival, 2, true},
-    {"1multiplayer1v1", Mode::Multiplayer, 2, true},
-    {"2multiplayer1v1", Mode::Multiplayer, 2, true},
-    {"3multiplayer1v1", Mode::Multiplayer, 2, true},
-    {"4multiplayer1v1", Mode::Multiplayer, 2, true},
-    {"5multiplayer1v1", Mode::Multiplayer, 2, true},
-    {"1multiplayer5", Mode::Multiplayer, 5, true},
-    {"2multiplayer5", Mode::Multiplayer, 5, true},
-    {"3multiplayer5", Mode::Multiplayer, 5, true},
-    {"4multiplayer5", Mode::Multiplayer, 5, true},
-    {"5multiplayer5", Mode::Multiplayer, 5, true},
-    {"1multiplayer5nw", Mode::Multiplayer, 5, false},
-    {"2multiplayer5nw", Mode::Multiplayer, 5, false},
-    {"3multiplayer5nw", Mode::Multiplayer, 5, false},
-    {"4multiplayer5nw", Mode::Multiplayer, 5, false},
-    {"5multiplayer5nw", Mode::Multiplayer, 5, false},
-};
+// The two scenes of their own, then every mode's scene of each row of the arena table.
+std::vector<SceneCase> fightScenes() {
+  std::vector<SceneCase> out = {
+      {"TrainingRoom", Mode::None, 2, true},
+      {"StoryQueueTest", Mode::Story, 2, true},  // the queue's later opponents wait hidden
+  };
+  for (const arenas::Arena& a : arenas::kArenas) {
+    const int n = a.digit;
+    out.push_back({scenes::survivalScene(n), Mode::Survival, 2, true});  // the player and the stream's first bot
+    out.push_back({scenes::multiplayerScene(n, modekeys::kMultiplayer1v1), Mode::Multiplayer, 2, true});
+    out.push_back({scenes::multiplayerScene(n, modekeys::kMultiplayer5), Mode::Multiplayer, 5, true});
+    out.push_back({scenes::multiplayerScene(n, modekeys::kMultiplayer5NoWeapons), Mode::Multiplayer, 5, false});
+  }
+  return out;
+}
 
 // Fighter roots in play: active roots with health whose main body still exists.
 int fightersInPlay(Engine& e) {
@@ -143,7 +136,7 @@ TEST_P(FightScenes, LoadsFightsAndKeepsEveryoneInside) {
     EXPECT_NE(l.level, log::Level::Error) << l.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Content, FightScenes, ::testing::ValuesIn(kScenes),
+INSTANTIATE_TEST_SUITE_P(Content, FightScenes, ::testing::ValuesIn(fightScenes()),
                          [](const auto& info) { return std::string(info.param.scene); });
 
 }  // namespace

@@ -5,10 +5,10 @@
 
 Output (under the content folder, default: the repository's content/):
   scenes/TrainingRoom.json, scenes/StoryQueueTest.json
-  scenes/1Survival.json ... scenes/5Survival.json
-  scenes/1multiplayer1v1.json, 1multiplayer5.json, 1multiplayer5nw.json ... 5multiplayer5nw.json
-  scenes/1Versus.json ... 5Versus.json    two players on one device, one scene for each row of the
-                                          versus arena table game/match/versus_arenas.h
+  for each arena N of the arena table game/match/arenas.h:
+  scenes/NSurvival.json
+  scenes/Nmultiplayer1v1.json, Nmultiplayer5.json, Nmultiplayer5nw.json
+  scenes/NVersus.json                     two players on one device
   sprites/arenas.json                     the arenas' scenery pieces
   templates/opponents/SurvivalBot.json    the survival stream's bot, built like the scenes' bots
   the story campaign (tools/genscenes/story.py): scenes/Intro.json, scenes/1.json ... scenes/24.json,
@@ -40,6 +40,7 @@ import sys
 
 # tools/ on the path: the generators' shared library tools/common/
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from common import facts  # noqa: E402
 from common import outputs as outputs_cli  # noqa: E402
 from common.outputs import sheet_text, text_of  # noqa: E402
 from common.scene import object_maker, renderer, textmesh  # noqa: E402
@@ -589,7 +590,6 @@ def multiplayer(n, variant):
                  a.build(MULTI_TITLE[variant]), fighters, pieces)
 
 
-VERSUS_ARENAS_HEADER = os.path.join(ROOT, "game", "match", "versus_arenas.h")
 VERSUS_ROUNDS = 3    # rounds to win a versus match
 VERSUS_WEAPON = "weaponSword"  # the same free weapon beside each player
 VERSUS_SCORE_Y = 5.6  # the score's height over the camera's centre, at the start size
@@ -598,23 +598,17 @@ VERSUS_FADE_MARGIN = 24   # canvas units around a drop button within which a fig
 VERSUS_FADED_ALPHA = 0.3  # a drop button's alpha, of its own, while a fighter shows behind it
 
 
-def versus_arenas():
-    """The rows of the versus arena table, (digit, name), in the table's order: the game's hub
-    steps through the same rows."""
-    rows = []
-    with open(VERSUS_ARENAS_HEADER, encoding="utf-8") as f:
-        for line in f:
-            if "// versus-arena" not in line:
-                continue
-            m = re.match(r'\s*\{\s*(\d+)\s*,\s*"([^"]*)"\s*\}\s*,', line)
-            if not m:
-                raise SystemExit("%s: a versus-arena row is not {digit, \"name\"},: %s" % (VERSUS_ARENAS_HEADER, line.strip()))
-            rows.append((int(m.group(1)), m.group(2)))
-    if not rows:
-        raise SystemExit("%s: no versus-arena rows" % VERSUS_ARENAS_HEADER)
+def arena_rows():
+    """The rows of the arena table game/match/arenas.h, (digit, name), in the table's order: the
+    game's hub draws and steps through the same rows. Each digit needs its palette, widths and
+    free weapons here."""
+    rows = facts.arenas()
     for digit, _ in rows:
-        if digit not in PALETTES:
-            raise SystemExit("%s: versus arena %d is not an arena (1 to %d)" % (VERSUS_ARENAS_HEADER, digit, len(PALETTES)))
+        for table, what in ((PALETTES, "PALETTES"), (SURVIVAL_WIDTH, "SURVIVAL_WIDTH"), (MULTI_WIDTH, "MULTI_WIDTH"),
+                            (FREE_WEAPONS, "FREE_WEAPONS")):
+            if digit not in table:
+                raise SystemExit("%s: arena %d has no row in %s of tools/genscenes/genscenes.py"
+                                 % (os.path.relpath(facts.ARENAS_H, ROOT), digit, what))
     return rows
 
 
@@ -698,9 +692,8 @@ def versus(n, name):
 
 def all_scenes():
     out = {"TrainingRoom": training_room(), "StoryQueueTest": story_queue_test()}
-    for n, name in versus_arenas():
+    for n, name in arena_rows():
         out["%dVersus" % n] = versus(n, name)
-    for n in range(1, 6):
         out["%dSurvival" % n] = survival(n)
         for v in ("multiplayer1v1", "multiplayer5", "multiplayer5nw"):
             out["%d%s" % (n, v)] = multiplayer(n, v)

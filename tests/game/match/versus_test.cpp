@@ -23,7 +23,7 @@
 #include "game/match/camera_movement.h"
 #include "game/match/main_config.h"
 #include "game/match/mode_keys.h"
-#include "game/match/versus_arenas.h"
+#include "game/match/arenas.h"
 #include "support/fixture.h"
 
 namespace flail {
@@ -190,7 +190,7 @@ TEST_F(VersusTest, TheSavedScoreIsTakenUpOnlyForTheNextRound) {
 // one at the start size, and the score keeps its place on the screen while the camera zooms.
 TEST(VersusArenas, EachArenaPlaysForTwoWithBothFightersInView) {
   std::set<std::string> tabled;
-  for (const versus::Arena& a : versus::kArenas) {
+  for (const arenas::Arena& a : arenas::kArenas) {
     const std::string scene = scenes::versusScene(a.digit);
     tabled.insert(scene);
     SCOPED_TRACE(scene);

@@ -4,10 +4,13 @@
 
 #include <regex>
 #include <set>
+#include <string>
 
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/render/render_system.h"
+#include "game/match/arenas.h"
+#include "game/match/mode_keys.h"
 #include "game/profile/get_resources.h"
 #include "game/profile/keys.h"
 #include "hub_fixture.h"
@@ -16,6 +19,14 @@ namespace flail::test {
 namespace {
 
 using ::testing::ElementsAre;
+
+// The scenes of every row of the arena table that `scene` makes of an arena's digit.
+template <class SceneOf>
+std::set<std::string> everyArena(SceneOf scene) {
+  std::set<std::string> out;
+  for (const arenas::Arena& a : arenas::kArenas) out.insert(scene(a.digit));
+  return out;
+}
 
 TEST_F(HubTest, FirstStartWritesTheNewProfileOnce) {
   open();
@@ -165,7 +176,7 @@ TEST_F(HubTest, StorySelectorWrapsAndPicksTheScene) {
   EXPECT_EQ(menu->storeModeNum, 2);
   EXPECT_EQ(menu->sceneNameLoad, "TrainingRoom");
   press("b_arrowLeft");
-  EXPECT_THAT(menu->sceneNameLoad, ::testing::MatchesRegex("[1-5]Survival"));
+  EXPECT_THAT(everyArena(scenes::survivalScene), ::testing::Contains(menu->sceneNameLoad));
 }
 
 TEST_F(HubTest, LateStoryLevelsDrawAmongTheLastScenes) {
@@ -373,27 +384,34 @@ TEST_F(HubTest, FightButtonsWriteTheModeKeysAndPickScenes) {
   press("b_playMultiplayer");
   EXPECT_EQ(p.getInt("gameModes"), 2);
   f.frames(1);
-  EXPECT_THAT(e.sceneName(), ::testing::MatchesRegex("[1-5]multiplayer5nw"));
+  EXPECT_THAT(everyArena([](int d) { return scenes::multiplayerScene(d, "multiplayer5nw"); }),
+              ::testing::Contains(e.sceneName()));
 }
 
 // The arena arrows step round the versus arena table from the saved arena (a profile without
 // one, or with a digit no row has, starts on the cage), save the new one and name it; the versus
 // button plays there. The choice outlives the hub.
 TEST_F(HubTest, VersusArenaArrowsStepRoundTheTableAndTheButtonPlaysThere) {
+  // Rows of the arena table by their place, round the table: the cases hold for any table of
+  // three rows or more whose default is one of them.
+  const int n = int(arenas::kArenas.size());
+  ASSERT_GE(n, 3);
+  const int cage = int(&arenas::arenaOf(arenas::kDefaultArena) - arenas::kArenas.data());
+  ASSERT_EQ(arenas::kArenas[size_t(cage)].digit, arenas::kDefaultArena);
+  auto row = [&](int i) { return arenas::kArenas[size_t((i % n + n) % n)]; };
   struct Case {
     int saved;
     std::vector<const char*> presses;
     int expectedSaved;
-    const char* expectedName;
-    const char* expectedScene;
+    arenas::Arena expected;
   };
   const Case cases[] = {
-      {0, {}, 0, "铁笼", "5Versus"},  // nothing saved, nothing written
-      {0, {"b_versusRight"}, 1, "大厅", "1Versus"},
-      {0, {"b_versusLeft"}, 4, "冰洞", "4Versus"},
-      {2, {"b_versusRight", "b_versusRight"}, 4, "冰洞", "4Versus"},
-      {1, {"b_versusLeft", "b_versusLeft", "b_versusRight"}, 5, "铁笼", "5Versus"},
-      {9, {"b_versusRight"}, 1, "大厅", "1Versus"},  // an unknown arena counts as the cage
+      {0, {}, 0, row(cage)},  // nothing saved, nothing written
+      {0, {"b_versusRight"}, row(cage + 1).digit, row(cage + 1)},
+      {0, {"b_versusLeft"}, row(cage - 1).digit, row(cage - 1)},
+      {row(1).digit, {"b_versusRight", "b_versusRight"}, row(3).digit, row(3)},
+      {row(0).digit, {"b_versusLeft", "b_versusLeft", "b_versusRight"}, row(-1).digit, row(-1)},
+      {999, {"b_versusRight"}, row(cage + 1).digit, row(cage + 1)},  // an unknown arena counts as the cage
   };
   open();
   for (const Case& c : cases) {
@@ -402,13 +420,13 @@ TEST_F(HubTest, VersusArenaArrowsStepRoundTheTableAndTheButtonPlaysThere) {
     reopen();
     for (const char* b : c.presses) press(b);
     EXPECT_EQ(p.getInt("versusArena"), c.expectedSaved);
-    EXPECT_EQ(shown("t_versusArena"), c.expectedName);
+    EXPECT_EQ(shown("t_versusArena"), c.expected.name);
     reopen();
-    EXPECT_EQ(shown("t_versusArena"), c.expectedName) << "the hub opened again";
+    EXPECT_EQ(shown("t_versusArena"), c.expected.name) << "the hub opened again";
     press("b_versus");
     EXPECT_EQ(p.getInt("gameModes"), 2) << "the hub comes back on the online page";
     f.frames(1);
-    EXPECT_EQ(e.sceneName(), c.expectedScene);
+    EXPECT_EQ(e.sceneName(), scenes::versusScene(c.expected.digit));
   }
 }
 

@@ -3,7 +3,7 @@ standing (rank, wins, losses, best survival run), the match button and the butto
 match of two players on this device (it pays nothing and changes no standing), with the arrows
 that choose its arena above it, and the friend match's button "好友对战" (two devices, one room
 code: it opens the friend-match panel of the hub's canvas, genhub.friend_panel). The hub writes the chosen arena's name into "t_versusArena" from
-the arena table (game/match/versus_arenas.h)."""
+the arena table (game/match/arenas.h)."""
 from style import (CARD2, BACK2, GOLD, GREEN, TEAL, DIM, TEXT, INK, L_CARD, L_ITEM, L_LABEL, L_MARK, obj, sprite,
                    label, left_label, right_label, button, panel, frame)
 
