@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "game/match/mode_keys.h"
+
 namespace flail {
 
 struct CurveOptions {
@@ -23,7 +25,7 @@ struct CurveOptions {
   int threads = 0;          // 0 = every core
   int skill = 8;            // the player's brain: difficulty 0..10
   float seconds = 150;      // game seconds before a fight is a timeout
-  int first = 1, last = 24;
+  int first = 1, last = scenes::kStoryLevels;
   uint64_t seed = 1;
   std::string contentRoot;  // "" = the source tree's content/
   bool csv = false;

@@ -148,8 +148,9 @@ int main(int argc, char** argv) {
   curve->add_option("--threads", curveOptions.threads, "worker threads (default: every core)")->check(CLI::NonNegativeNumber);
   curve->add_option("--skill", curveOptions.skill, "the player's bot brain, difficulty 0..10 (default 8)")->check(CLI::Range(0, 10));
   curve->add_option("--seconds", curveOptions.seconds, "game seconds before a fight is a timeout (default 150)")->check(CLI::PositiveNumber);
-  curve->add_option("--first", curveOptions.first, "first level (default 1)")->check(CLI::Range(1, 24));
-  curve->add_option("--last", curveOptions.last, "last level (default 24)")->check(CLI::Range(1, 24));
+  curve->add_option("--first", curveOptions.first, "first level (default 1)")->check(CLI::Range(1, scenes::kStoryLevels));
+  curve->add_option("--last", curveOptions.last, "last level (default " + std::to_string(scenes::kStoryLevels) + ")")
+      ->check(CLI::Range(1, scenes::kStoryLevels));
   curve->add_option("--seed", curveOptions.seed, "seed of every fight (default 1)");
   curve->add_option("--content", curveOptions.contentRoot, "content folder (default: the source tree's content/)");
   curve->add_flag("--csv", curveOptions.csv, "print the table as CSV");

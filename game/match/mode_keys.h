@@ -36,24 +36,27 @@ namespace scenes {
 
 inline constexpr const char* kMainMenu = "MainMenu";
 inline constexpr const char* kTrainingRoom = "TrainingRoom";
-// From this story level on the story scene is drawn among the late levels.
+// The story levels are the scenes "1" ... kStoryLevels (tools/genscenes/story.py writes one for
+// each row of its LEVELS and reads these three numbers: the late levels carry the scroll dialog).
+inline constexpr int kStoryLevels = 24;
+// From this story level on the story scene is drawn among the late levels: kFirstLateLevel ..
+// kLastLateLevel for the hub's story arrows and the end screen's next level.
 inline constexpr int kFirstLateLevel = 18;
 inline constexpr int kLastLateLevel = 22;
-// The hub's play button, when it opens, draws the late level among 18..24 (its story arrows and
-// the end screen's next level among 18..22).
-inline constexpr int kLastOpeningLevel = 24;
+// The hub's play button, when it opens, draws the late level among all of them.
+inline constexpr int kLastOpeningLevel = kStoryLevels;
 // The scene the hidden code "clipcapture" loads: a staged fight for recording footage.
 inline constexpr const char* kRecordingScene = "ClipCapture";
 
-// The story scene to load for the saved level: the level's own text while it is below 18, else a
-// scene drawn uniformly from "18" to `lastLate`. None when the text is not a number.
+// The story scene to load for the saved level: the level's own text while it is below
+// kFirstLateLevel, else a scene drawn uniformly from kFirstLateLevel to `lastLate`. None when the text is not a number.
 std::optional<std::string> storySceneFor(const std::string& storyLevel, Random& random,
                                          int lastLate = kLastLateLevel);
 
 // "3Survival" for digit 3; "2multiplayer5" for digit 2 and "multiplayer5".
 std::string survivalScene(int digit);
 std::string multiplayerScene(int digit, const std::string& multiplayerMode);
-// "3Versus" for digit 3: two players on one device in that arena (game/match/versus_arenas.h).
+// "3Versus" for digit 3: two players on one device in that arena (game/match/arenas.h).
 std::string versusScene(int digit);
 
 }  // namespace scenes

@@ -20,6 +20,7 @@
 #include "game/fight/stats.h"
 #include "game/fight/weapon_respawn.h"
 #include "game/match/main_config.h"
+#include "game/match/mode_keys.h"
 #include "game/opponents/bot.h"
 #include "game/opponents/set_bot_story_mode.h"
 #include "game/opponents/story_spawn_enemy.h"
@@ -134,7 +135,7 @@ TEST_P(StoryLevels, LoadsInStoryModeWithSpawnPointLabelAndTheOpponentsItNeeds) {
   expectQuietLog(scene);
 }
 
-INSTANTIATE_TEST_SUITE_P(Content, StoryLevels, ::testing::Range(1, 25),
+INSTANTIATE_TEST_SUITE_P(Content, StoryLevels, ::testing::Range(1, scenes::kStoryLevels + 1),
                          [](const auto& info) { return "level" + std::to_string(info.param); });
 
 // Every opponent of a level starts with health above zero and a level of 0 to 10. Before level 17

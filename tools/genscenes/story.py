@@ -1,4 +1,6 @@
 """The story campaign: the intro, the levels "1" ... "24", the recording scene and their props.
+The number of levels and the late range (from which the hub and the end screens draw the level)
+are read from game/match/mode_keys.h (`kStoryLevels`, `kFirstLateLevel`).
 
 genscenes.py calls `scenes(g)` and `sprite_files(content, g)` with itself as `g`, so the arenas,
 the fight screen and the object helpers are the same as every other fight scene's.
@@ -32,13 +34,17 @@ import copy
 import os
 
 import story_bonus  # the chest and scroll dialogs of the bonus levels
+from common import facts
+
+STORY_LEVELS = facts.value(facts.MODE_KEYS_H, "kStoryLevels")
+FIRST_LATE_LEVEL = facts.value(facts.MODE_KEYS_H, "kFirstLateLevel")
 
 LESSON_TITLE = {2: "第二课：武器"}  # the first lesson's camera climbs to the title's height: none there
 
 # chest levels: (kind, chestType); the late scenes each carry the scroll chest, which checks the
 # saved level itself ("20", "28", ...).
 BONUS = {5: ("chest", -20), 10: ("chest", -21), 15: ("chest", -21)}
-for _n in range(18, 25):
+for _n in range(FIRST_LATE_LEVEL, STORY_LEVELS + 1):
     BONUS[_n] = ("scroll", None)
 
 # One row per level from 3 on. Keys:
@@ -556,6 +562,9 @@ def clip_capture(g):
 
 
 def scenes(g):
+    if sorted(LEVELS) != list(range(3, STORY_LEVELS + 1)):
+        raise SystemExit("tools/genscenes/story.py: LEVELS has the rows %s; the story levels are 1 .. kStoryLevels = %d "
+                         "(game/match/mode_keys.h), the rows 3 .. %d" % (sorted(LEVELS), STORY_LEVELS, STORY_LEVELS))
     out = {"Intro": intro(g), "ClipCapture": clip_capture(g), "1": lesson_one(g), "2": lesson_two(g)}
     for n in sorted(LEVELS):
         out[str(n)] = level(g, n)
