@@ -3,39 +3,21 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <unordered_set>
 
 #include "engine/core/error.h"
 #include "engine/core/log.h"
+#include "engine/render/sdl_shared.h"
 
 namespace flail {
 
+using namespace sdl;
+
 namespace {
 
-// A batch is handed to SDL once it holds this many vertices, whatever comes next.
-constexpr size_t kBatchVertices = 16384;
 // Text layouts kept between frames before the cache starts over.
 constexpr size_t kLayoutCacheSize = 1024;
-// Side of a cell of the overlap grid, in pixels (a power of two).
-constexpr int kCellShift = 4;
-// The colour of a cell under translucent triangles of more than one colour.
-constexpr uint32_t kMixed = 0xff000000u;
-
-// 0xRRGGBB of a triangle of one colour (whatever its alphas), else kMixed.
-uint32_t rgbOf(const SDL_Color& a, const SDL_Color& b, const SDL_Color& c) {
-  uint32_t ka = uint32_t(a.r) << 16 | uint32_t(a.g) << 8 | a.b;
-  uint32_t kb = uint32_t(b.r) << 16 | uint32_t(b.g) << 8 | b.b;
-  uint32_t kc = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
-  return ka == kb && kb == kc ? ka : kMixed;
-}
-
-SDL_Color toSdl(Color c) {
-  // Rounds half up, as lround would; exact in double for every float.
-  auto ch = [](float v) { return Uint8(double(clampf(v, 0, 1)) * 255.0 + 0.5); };
-  return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
-}
 
 SDL_Vertex vertexAt(Vec2 p, SDL_Color c) {
   SDL_Vertex v;
@@ -49,34 +31,6 @@ Color times(Rgba8 v, Color tint) {
   return {v.r / 255.0f * tint.r, v.g / 255.0f * tint.g, v.b / 255.0f * tint.b, v.a / 255.0f * tint.a};
 }
 
-}  // namespace
-
-struct SdlPageCopy {
-  int version = 0;
-  int pitch = 0;
-  std::vector<uint8_t> pixels;
-};
-
-struct SdlFrame {
-  struct Call {
-    enum Kind : uint8_t { Clear, BlendMode, Geometry, Fill };
-    explicit Call(Kind k) : kind(k) {}
-    Kind kind;
-    SDL_Color color{};
-    int mode = 0;           // BlendMode, Fill: an SDL_BlendMode
-    SDL_Rect rect{};        // Fill
-    uint64_t texture = 0;   // Geometry: a texture key
-    std::shared_ptr<const SdlPageCopy> page;  // Geometry from a glyph page: the page
-    uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
-  };
-  std::vector<Call> calls;
-  std::vector<SDL_Vertex> vertices;
-  std::vector<int> indices;
-  std::vector<uint64_t> livePages;  // texture keys of the glyph pages that still exist
-};
-
-namespace {
-
 SDL_Texture* whiteTexel(SDL_Renderer* renderer) {
   SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
   if (!t) throw FatalError(std::string("cannot create a texture: ") + SDL_GetError());
@@ -86,135 +40,15 @@ SDL_Texture* whiteTexel(SDL_Renderer* renderer) {
   return t;
 }
 
-SDL_Texture* pageTextureFor(SDL_Renderer* renderer) {
+}  // namespace
+
+SDL_Texture* sdl::pageTextureFor(SDL_Renderer* renderer) {
   SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                      TextEngine::kPageSize, TextEngine::kPageSize);
   if (!t) throw FatalError(std::string("cannot create a glyph texture: ") + SDL_GetError());
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   return t;
 }
-
-// Opaque untextured triangles filled straight into a 32-bit surface, lighting the pixels SDL's
-// software driver would: corners cut to whole pixels, pixel centres sampled, the top-left rule
-// for shared edges and colours interpolated with the same whole numbers. SDL walks every pixel
-// of a triangle's box and tests it; here each row's run of pixels inside is worked out from the
-// three edges, and only those pixels are visited.
-bool sameColor(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
-
-struct FixedPoint {
-  int64_t x, y;
-};
-
-int64_t edgeAt(const FixedPoint& a, const FixedPoint& b, int64_t cx, int64_t cy) {
-  return (b.x - a.x) * (cy - a.y) - (b.y - a.y) * (cx - a.x);
-}
-
-bool topLeft(const FixedPoint& a, const FixedPoint& b, bool clockwise) {
-  if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
-  return (a.y == b.y && b.x < a.x) || a.y < b.y;
-}
-
-// floor(n / d) and ceil(n / d) for d > 0.
-int64_t floorDiv(int64_t n, int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
-int64_t ceilDiv(int64_t n, int64_t d) { return -floorDiv(-n, d); }
-
-FixedPoint toFixed(const SDL_FPoint& p) {
-  // SDL cuts a position to a whole pixel (toward zero) and keeps it with one bit below it.
-  constexpr float kReach = float(1 << 28);
-  auto cut = [&](float v) { return int64_t(int(std::clamp(v, -kReach, kReach))) * 2; };
-  return {cut(p.x), cut(p.y)};
-}
-
-void spanTriangle(SDL_Surface* s, const SDL_Vertex& v0, const SDL_Vertex& v1, const SDL_Vertex& v2) {
-  const FixedPoint d0 = toFixed(v0.position), d1 = toFixed(v1.position), d2 = toFixed(v2.position);
-  int64_t area = edgeAt(d0, d1, d2.x, d2.y);
-  if (area == 0) return;
-  // The box, in whole pixels, inside the surface and its clip rectangle.
-  const int64_t minX = std::min({d0.x, d1.x, d2.x}), maxX = std::max({d0.x, d1.x, d2.x});
-  const int64_t minY = std::min({d0.y, d1.y, d2.y}), maxY = std::max({d0.y, d1.y, d2.y});
-  const SDL_Rect& clip = s->clip_rect;
-  const int64_t x0 = std::max<int64_t>({minX >> 1, 0, clip.x});
-  const int64_t x1 = std::min<int64_t>({(minX >> 1) + ((maxX - minX) >> 1), s->w, int64_t(clip.x) + clip.w});
-  const int64_t y0 = std::max<int64_t>({minY >> 1, 0, clip.y});
-  const int64_t y1 = std::min<int64_t>({(minY >> 1) + ((maxY - minY) >> 1), s->h, int64_t(clip.y) + clip.h});
-  if (x1 <= x0 || y1 <= y0) return;
-  const bool clockwise = area > 0;
-  area = std::abs(area);
-  const int64_t sign = clockwise ? 1 : -1;
-  // Each edge's value at the first pixel's centre, and its steps one pixel right and down.
-  const int64_t px = x0 * 2 + 1, py = y0 * 2 + 1;
-  int64_t row[3] = {sign * edgeAt(d1, d2, px, py), sign * edgeAt(d2, d0, px, py), sign * edgeAt(d0, d1, px, py)};
-  const int64_t stepX[3] = {sign * (d1.y - d2.y) * 2, sign * (d2.y - d0.y) * 2, sign * (d0.y - d1.y) * 2};
-  const int64_t stepY[3] = {sign * (d2.x - d1.x) * 2, sign * (d0.x - d2.x) * 2, sign * (d1.x - d0.x) * 2};
-  const int64_t bias[3] = {topLeft(d1, d2, clockwise) ? 0 : -1, topLeft(d2, d0, clockwise) ? 0 : -1,
-                           topLeft(d0, d1, clockwise) ? 0 : -1};
-  const SDL_PixelFormat* f = s->format;
-  auto map = [f](int64_t r, int64_t g, int64_t b, int64_t a) {
-    return Uint32(((Uint32(r) >> f->Rloss) << f->Rshift) | ((Uint32(g) >> f->Gloss) << f->Gshift) |
-                  ((Uint32(b) >> f->Bloss) << f->Bshift) | (((Uint32(a) >> f->Aloss) << f->Ashift) & f->Amask));
-  };
-  const SDL_Color c0 = v0.color, c1 = v1.color, c2 = v2.color;
-  const bool uniform = sameColor(c0, c1) && sameColor(c1, c2);
-  const Uint32 flat = map(c0.r, c0.g, c0.b, c0.a);
-  const int64_t width = x1 - x0;
-  for (int64_t y = y0; y < y1; ++y) {
-    // The run of pixels where every edge is on the inside (or on a top or left edge).
-    int64_t lo = 0, hi = width - 1;
-    for (int i = 0; i < 3; ++i) {
-      const int64_t at = row[i] + bias[i];
-      if (stepX[i] > 0)
-        lo = std::max(lo, ceilDiv(-at, stepX[i]));
-      else if (stepX[i] < 0)
-        hi = std::min(hi, floorDiv(at, -stepX[i]));
-      else if (at < 0)
-        hi = -1;
-    }
-    if (lo <= hi) {
-      Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch) + x0;
-      if (uniform) {
-        std::fill(out + lo, out + hi + 1, flat);
-      } else {
-        int64_t w0 = row[0] + lo * stepX[0], w1 = row[1] + lo * stepX[1], w2 = row[2] + lo * stepX[2];
-        for (int64_t x = lo; x <= hi; ++x) {
-          out[x] = map((w0 * c0.r + w1 * c1.r + w2 * c2.r) / area, (w0 * c0.g + w1 * c1.g + w2 * c2.g) / area,
-                       (w0 * c0.b + w1 * c1.b + w2 * c2.b) / area, (w0 * c0.a + w1 * c1.a + w2 * c2.a) / area);
-          w0 += stepX[0];
-          w1 += stepX[1];
-          w2 += stepX[2];
-        }
-      }
-    }
-    for (int i = 0; i < 3; ++i) row[i] += stepY[i];
-  }
-}
-
-// Whether opaque shapes can be filled by spanTriangle on this renderer's target now: a surface
-// of 32-bit pixels, the draw blend mode none.
-bool spanFillable(SDL_Renderer* renderer, SDL_Surface* target) {
-  if (!target || target->format->BytesPerPixel != 4 || target->format->palette || SDL_MUSTLOCK(target)) return false;
-  SDL_BlendMode mode;
-  return SDL_GetRenderDrawBlendMode(renderer, &mode) == 0 && mode == SDL_BLENDMODE_NONE;
-}
-
-void spanFill(SDL_Renderer* renderer, SDL_Surface* target, const SDL_Vertex* v, const int* idx, int count) {
-  SDL_RenderFlush(renderer);  // what SDL still holds goes under these
-  for (int t = 0; t + 2 < count; t += 3) spanTriangle(target, v[idx[t]], v[idx[t + 1]], v[idx[t + 2]]);
-}
-
-void clearTo(SDL_Renderer* renderer, SDL_Color c) {
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
-  SDL_RenderClear(renderer);
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-}
-
-void fillRect(SDL_Renderer* renderer, const SDL_Rect& rect, const SDL_Color& c, int mode) {
-  SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BlendMode(mode));
-  SDL_RenderFillRect(renderer, &rect);
-}
-
-}  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Window* window, const Options& options)
     : text_(options.text ? options.text : &TextEngine::shared()) {
@@ -247,19 +81,6 @@ SdlRenderer::SdlRenderer(SDL_Surface* target, TextEngine* text)
     throw FatalError(std::string("cannot create the offscreen renderer: ") + SDL_GetError());
   }
   setup();
-}
-
-SdlRenderer::SdlRenderer(int width, int height, TextEngine* text)
-    : text_(text ? text : &TextEngine::shared()), recordW_(width), recordH_(height) {
-  recorded_ = std::make_shared<SdlFrame>();
-  vertices_.reserve(kBatchVertices + 64);
-  indices_.reserve(kBatchVertices * 2);
-}
-
-std::unique_ptr<SdlRenderer> SdlRenderer::recording(int width, int height, TextEngine* text) {
-  if (width <= 0 || height <= 0)
-    throw FatalError("recording renderer size must be positive, got " + std::to_string(width) + "x" + std::to_string(height));
-  return std::unique_ptr<SdlRenderer>(new SdlRenderer(width, height, text));
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(int width, int height, TextEngine* text) {
@@ -305,71 +126,6 @@ int SdlRenderer::height() const {
   return h;
 }
 
-void SdlRenderer::sdlClear(Color clear) {
-  SDL_Color c = toSdl(clear);
-  if (!recorded_) return clearTo(renderer_, c);
-  SdlFrame::Call call(SdlFrame::Call::Clear);
-  call.color = c;
-  recorded_->calls.push_back(call);
-}
-
-void SdlRenderer::sdlBlendMode(int mode) {
-  if (!recorded_) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BlendMode(mode));
-    return;
-  }
-  SdlFrame::Call call(SdlFrame::Call::BlendMode);
-  call.mode = mode;
-  recorded_->calls.push_back(call);
-}
-
-void SdlRenderer::sdlGeometry(TextureKey texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
-                              int indexCount) {
-  ++stats_.batches;
-  if (!recorded_) {
-    if (texture == kUntextured && spanFills_ && spanFillable(renderer_, surface_))
-      return spanFill(renderer_, surface_, vertices, indices, indexCount);
-    SDL_Texture* t = texture == kUntextured ? nullptr : texture == kWhite ? white_ : pages_[texture - 1].texture;
-    SDL_RenderGeometry(renderer_, t, vertices, vertexCount, indices, indexCount);
-    return;
-  }
-  SdlFrame& f = *recorded_;
-  if (vertices != copiedFrom_ || vertexCount != copiedCount_) {
-    copiedFrom_ = vertices;
-    copiedCount_ = vertexCount;
-    copiedAt_ = uint32_t(f.vertices.size());
-    f.vertices.insert(f.vertices.end(), vertices, vertices + vertexCount);
-  }
-  SdlFrame::Call call(SdlFrame::Call::Geometry);
-  call.texture = texture;
-  if (texture > kWhite) call.page = pageCopies_[texture];
-  call.firstVertex = copiedAt_;
-  call.vertexCount = uint32_t(vertexCount);
-  call.firstIndex = uint32_t(f.indices.size());
-  call.indexCount = uint32_t(indexCount);
-  f.indices.insert(f.indices.end(), indices, indices + indexCount);
-  f.calls.push_back(std::move(call));
-}
-
-void SdlRenderer::sdlFill(const SDL_Rect& rect, const SDL_Color& color, int mode) {
-  ++stats_.fills;
-  if (!recorded_) return fillRect(renderer_, rect, color, mode);
-  SdlFrame::Call call(SdlFrame::Call::Fill);
-  call.rect = rect;
-  call.color = color;
-  call.mode = mode;
-  recorded_->calls.push_back(call);
-}
-
-std::shared_ptr<const SdlFrame> SdlRenderer::takeFrame() {
-  if (!recorded_) return nullptr;
-  flush();
-  std::shared_ptr<const SdlFrame> done = std::move(recorded_);
-  recorded_ = std::make_shared<SdlFrame>();
-  copiedFrom_ = nullptr;
-  return done;
-}
-
 void SdlRenderer::beginFrame(Color clear) {
   flush();
   stats_ = {};
@@ -393,266 +149,6 @@ void SdlRenderer::beginFrame(Color clear) {
   }
   sdlClear(clear);
   inFrame_ = true;
-}
-
-void SdlRenderer::use(TextureKey texture) {
-  flushShapes();
-  if (texture != batchTexture_ || vertices_.size() >= kBatchVertices) flushTextured();
-  batchTexture_ = texture;
-}
-
-void SdlRenderer::flush() {
-  flushShapes();
-  flushTextured();
-}
-
-void SdlRenderer::flushTextured() {
-  if (!indices_.empty())
-    sdlGeometry(batchTexture_, vertices_.data(), int(vertices_.size()), indices_.data(), int(indices_.size()));
-  vertices_.clear();
-  indices_.clear();
-  copiedFrom_ = nullptr;
-}
-
-void SdlRenderer::flushShapes() {
-  if (opaque_.indices.empty() && blended_.indices.empty()) return;
-  if (!opaque_.indices.empty()) {
-    sdlBlendMode(SDL_BLENDMODE_NONE);
-    submitShapes(opaque_, kUntextured, false);
-    sdlBlendMode(SDL_BLENDMODE_BLEND);
-  }
-  if (!blended_.indices.empty()) submitShapes(blended_, kWhite, true);
-  for (ShapeBatch* b : {&opaque_, &blended_}) {
-    b->vertices.clear();
-    b->indices.clear();
-  }
-  copiedFrom_ = nullptr;
-  if (++generation_ == 0) {  // wrapped: no cell or slot may look current
-    std::fill(blendedCells_.begin(), blendedCells_.end(), Cell{});
-    generation_ = 1;
-  }
-}
-
-namespace {
-
-// A rectangle fill pays for itself (one SDL call more) from about this many pixels.
-constexpr int kFillRectPixels = 1024;
-// Farther from the origin than this, SDL's fixed-point triangle arithmetic is not trusted to
-// match a rectangle fill.
-constexpr float kFillRectReach = 16384;
-// SDL's software driver tests every pixel of a triangle's bounding box, so a long thin triangle
-// (a stroke drawn across the screen on a slant) costs as much as a rectangle of its box. One
-// whose box is over kSplitBoxPixels and over kSplitBoxRatio times its own area is handed over
-// cut in two across its longest edge, again and again up to kSplitDepth times: each cut about
-// halves what the pieces' boxes cover.
-constexpr float kSplitBoxPixels = 2048;
-constexpr float kSplitBoxRatio = 6;
-constexpr int kSplitDepth = 8;
-
-
-// Whether SDL's software driver may take the triangles v[a[0..2]] and v[b[0..2]], one after the
-// other in a call, for a rectangle of its own: they share two corners and are of one colour. It
-// then draws an upright rectangle's two halves as one rectangle, truncating its width and height
-// rather than its corners (a row of pixels between it and the next shape stays unlit), and leaves
-// out part of some other such pairs.
-bool sdlMayPair(const SDL_Vertex* v, const int* a, const int* b) {
-  int shared = 0;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) shared += a[i] == b[j];
-  if (shared < 2) return false;
-  const SDL_Color c = v[a[0]].color;
-  for (const int* t : {a, b})
-    for (int k = 0; k < 3; ++k)
-      if (!sameColor(v[t[k]].color, c)) return false;
-  return true;
-}
-
-// The rectangle that the triangles v[idx[0..2]] and v[idx[3..5]] light as triangles in SDL's
-// software driver, when both are of one colour and together make an upright rectangle: false
-// otherwise. That driver truncates every position to a whole pixel and lights a pixel whose
-// centre lies inside a triangle, the pixels of a shared edge going to one of its two triangles;
-// so two triangles on the corners of a rectangle, split along a diagonal, light the pixels
-// between the truncated corners, each once.
-bool uprightRectangle(const SDL_Vertex* v, const int* idx, SDL_Rect& rect) {
-  const SDL_Color c = v[idx[0]].color;
-  int xs[6], ys[6];
-  for (int k = 0; k < 6; ++k) {
-    const SDL_Vertex& p = v[idx[k]];
-    if (!sameColor(p.color, c)) return false;
-    if (!(std::fabs(p.position.x) < kFillRectReach && std::fabs(p.position.y) < kFillRectReach)) return false;
-    xs[k] = int(p.position.x);
-    ys[k] = int(p.position.y);
-  }
-  const int x0 = *std::min_element(xs, xs + 6), x1 = *std::max_element(xs, xs + 6);
-  const int y0 = *std::min_element(ys, ys + 6), y1 = *std::max_element(ys, ys + 6);
-  if (x1 <= x0 || y1 <= y0) return false;
-  // Corners numbered by bit 0 = right, bit 1 = bottom; each triangle takes three different ones.
-  int missing[2];
-  for (int t = 0; t < 2; ++t) {
-    int seen = 0;
-    for (int k = 3 * t; k < 3 * t + 3; ++k) {
-      if ((xs[k] != x0 && xs[k] != x1) || (ys[k] != y0 && ys[k] != y1)) return false;
-      seen |= 1 << ((xs[k] == x1) | (ys[k] == y1) << 1);
-    }
-    if (std::popcount(unsigned(seen)) != 3) return false;
-    missing[t] = std::countr_zero(unsigned(~seen & 0xf));
-  }
-  // The two left-out corners are opposite: the triangles meet along the other diagonal.
-  if ((missing[0] ^ missing[1]) != 3) return false;
-  rect = {x0, y0, x1 - x0, y1 - y0};
-  return true;
-}
-
-// The corner k whose edge to corner k + 1 is the longest of triangle v[idx[0..2]], when the
-// triangle is long and thin enough that SDL's software driver pays far more for it than for its
-// pixels (see kSplitBoxRatio); -1 otherwise.
-int longEdgeToCut(const SDL_Vertex* v, const int* idx) {
-  const SDL_FPoint &a = v[idx[0]].position, &b = v[idx[1]].position, &c = v[idx[2]].position;
-  const float w = std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x});
-  const float h = std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y});
-  const float box = w * h;
-  if (!(box > kSplitBoxPixels)) return -1;  // also not for positions that are not numbers
-  // SDL's driver now and then lights a pixel of an edge two triangles share twice or not at all:
-  // inside a see-through shape of one alpha that would show as a dotted seam. An opaque piece
-  // hides it, and so does the soft edge of a stroke (its alpha runs out across it).
-  const Uint8 alpha = v[idx[0]].color.a;
-  if (alpha < 255 && v[idx[1]].color.a == alpha && v[idx[2]].color.a == alpha) return -1;
-  const float area = std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
-  if (box <= kSplitBoxRatio * area) return -1;
-  auto len2 = [](const SDL_FPoint& p, const SDL_FPoint& q) { return (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y); };
-  const float e[3] = {len2(a, b), len2(b, c), len2(c, a)};
-  return e[0] >= e[1] && e[0] >= e[2] ? 0 : e[1] >= e[2] ? 1 : 2;
-}
-
-}  // namespace
-
-void SdlRenderer::submitShapes(const ShapeBatch& batch, TextureKey texture, bool blended) {
-  // No two triangles handed over one after the other may share two corners (SDL would pair them,
-  // see sdlMayPair): the second gets a copy of a corner they share. SDL then draws every triangle
-  // as a triangle. A long thin triangle is handed over in pieces (see kSplitBoxRatio).
-  unpaired_.vertices.assign(batch.vertices.begin(), batch.vertices.end());
-  unpaired_.indices.clear();
-  unpaired_.indices.reserve(batch.indices.size());
-  auto emit = [&](int a, int b, int c) {
-    int tri[3] = {a, b, c};
-    if (unpaired_.indices.size() >= 3) {
-      const int* prev = unpaired_.indices.data() + unpaired_.indices.size() - 3;
-      for (int k = 0; k < 3 && sdlMayPair(unpaired_.vertices.data(), prev, tri); ++k) {
-        if (tri[k] != prev[0] && tri[k] != prev[1] && tri[k] != prev[2]) continue;
-        unpaired_.vertices.push_back(unpaired_.vertices[size_t(tri[k])]);
-        tri[k] = int(unpaired_.vertices.size() - 1);
-      }
-    }
-    unpaired_.indices.insert(unpaired_.indices.end(), tri, tri + 3);
-  };
-  struct Piece {
-    int v[3];
-    int depth;
-  };
-  Piece stack[kSplitDepth + 2];
-  for (size_t t = 0; t + 3 <= batch.indices.size(); t += 3) {
-    int n = 0;
-    stack[n++] = {{batch.indices[t], batch.indices[t + 1], batch.indices[t + 2]}, 0};
-    while (n > 0) {
-      const Piece p = stack[--n];
-      int cut = cutThin_ && p.depth < kSplitDepth ? longEdgeToCut(unpaired_.vertices.data(), p.v) : -1;
-      if (cut < 0) {
-        emit(p.v[0], p.v[1], p.v[2]);
-        continue;
-      }
-      // Cut across the edge from corner `cut` to the next one, at its middle: the first half is
-      // handed over first (pushed last).
-      const int a = p.v[cut], b = p.v[(cut + 1) % 3], c = p.v[(cut + 2) % 3];
-      const SDL_Vertex &va = unpaired_.vertices[size_t(a)], &vb = unpaired_.vertices[size_t(b)];
-      SDL_Vertex m;
-      m.position = {(va.position.x + vb.position.x) / 2, (va.position.y + vb.position.y) / 2};
-      m.tex_coord = {(va.tex_coord.x + vb.tex_coord.x) / 2, (va.tex_coord.y + vb.tex_coord.y) / 2};
-      m.color = {Uint8((va.color.r + vb.color.r + 1) / 2), Uint8((va.color.g + vb.color.g + 1) / 2),
-                 Uint8((va.color.b + vb.color.b + 1) / 2), Uint8((va.color.a + vb.color.a + 1) / 2)};
-      unpaired_.vertices.push_back(m);
-      const int mi = int(unpaired_.vertices.size() - 1);
-      stack[n++] = {{mi, b, c}, p.depth + 1};
-      stack[n++] = {{a, mi, c}, p.depth + 1};
-    }
-  }
-  copiedFrom_ = nullptr;  // the copy's storage is reused for the next batch
-
-  const SDL_Vertex* v = unpaired_.vertices.data();
-  const int* idx = unpaired_.indices.data();
-  const size_t n = unpaired_.indices.size();
-  size_t from = 0;  // the first index not yet handed over
-  auto triangles = [&](size_t to) {
-    if (to > from) sdlGeometry(texture, v, int(unpaired_.vertices.size()), idx + from, int(to - from));
-  };
-  SDL_Rect rect;
-  for (size_t t = 0; fillRectangles_ && t + 6 <= n; t += 3) {
-    if (!uprightRectangle(v, idx + t, rect) || rect.w * rect.h < kFillRectPixels) continue;
-    triangles(t);
-    sdlFill(rect, v[idx[t]].color, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    from = t + 6;
-    t += 3;
-  }
-  triangles(n);
-}
-
-SdlRenderer::CellBox SdlRenderer::cellsOf(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) const {
-  float x0 = std::min({a.position.x, b.position.x, c.position.x});
-  float x1 = std::max({a.position.x, b.position.x, c.position.x});
-  float y0 = std::min({a.position.y, b.position.y, c.position.y});
-  float y1 = std::max({a.position.y, b.position.y, c.position.y});
-  // A pixel of margin on every side, for SDL's rounding of positions; whatever lies off the
-  // screen counts as its edge cells.
-  auto cell = [](float v, int n) {
-    float most = float((n << kCellShift) - 1);
-    return int(v > 0 ? (v < most ? v : most) : 0.0f) >> kCellShift;
-  };
-  return {cell(x0 - 1, gridW_), cell(y0 - 1, gridH_), cell(x1 + 2, gridW_), cell(y1 + 2, gridH_)};
-}
-
-void SdlRenderer::shapeTriangle(const SDL_Vertex* v, const int* idx, Slot* opaqueSlots, Slot* blendedSlots) {
-  if (batchTexture_ != kUntextured || !indices_.empty()) flushTextured();
-  batchTexture_ = kUntextured;
-  const SDL_Vertex &a = v[idx[0]], &b = v[idx[1]], &c = v[idx[2]];
-  bool opaque = a.color.a == 255 && b.color.a == 255 && c.color.a == 255;
-  if (gridW_ == 0) opaque = false;  // drawn outside a frame: keep everything in order
-  CellBox box{};
-  if (gridW_ > 0) box = cellsOf(a, b, c);
-  uint32_t rgb = rgbOf(a.color, b.color, c.color);
-  if (opaque && !blended_.indices.empty()) {
-    bool conflict = false;
-    for (int y = box.y0; y <= box.y1 && !conflict; ++y) {
-      const Cell* row = blendedCells_.data() + size_t(y) * size_t(gridW_);
-      for (int x = box.x0; x <= box.x1; ++x)
-        if (row[x].generation == generation_ && (row[x].color != rgb || rgb == kMixed)) {
-          conflict = true;
-          break;
-        }
-    }
-    if (conflict) flushShapes();
-  }
-  ShapeBatch* batch = opaque ? &opaque_ : &blended_;
-  if (batch->vertices.size() >= kBatchVertices) flushShapes();
-  Slot* slots = opaque ? opaqueSlots : blendedSlots;
-  for (int k = 0; k < 3; ++k) {
-    Slot& s = slots[idx[k]];
-    if (s.generation != generation_) {
-      s = {generation_, int(batch->vertices.size())};
-      batch->vertices.push_back(v[idx[k]]);
-    }
-    batch->indices.push_back(s.index);
-  }
-  if (!opaque && gridW_ > 0) {
-    for (int y = box.y0; y <= box.y1; ++y) {
-      Cell* row = blendedCells_.data() + size_t(y) * size_t(gridW_);
-      for (int x = box.x0; x <= box.x1; ++x) {
-        Cell& cell = row[x];
-        if (cell.generation != generation_)
-          cell = {generation_, rgb};
-        else if (cell.color != rgb)
-          cell.color = kMixed;
-      }
-    }
-  }
 }
 
 void SdlRenderer::push(Vec2 p, Color c, Vec2 uv) {
@@ -915,59 +411,5 @@ bool SdlRenderer::readPixelsBgrx(std::vector<uint8_t>& pixels) {
   }
   return true;
 }
-
-SdlPlayback::SdlPlayback(int width, int height) : target_(SdlRenderer::offscreen(width, height)) {}
-
-SdlPlayback::~SdlPlayback() {
-  for (auto& [key, p] : pages_)
-    if (p.texture) SDL_DestroyTexture(p.texture);
-}
-
-void SdlPlayback::play(const SdlFrame& f) {
-  SDL_Renderer* renderer = target_->renderer_;
-  for (auto it = pages_.begin(); it != pages_.end();) {
-    if (std::find(f.livePages.begin(), f.livePages.end(), it->first) == f.livePages.end()) {
-      SDL_DestroyTexture(it->second.texture);
-      it = pages_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (const SdlFrame::Call& c : f.calls) {
-    switch (c.kind) {
-      case SdlFrame::Call::Clear:
-        clearTo(renderer, c.color);
-        break;
-      case SdlFrame::Call::BlendMode:
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BlendMode(c.mode));
-        break;
-      case SdlFrame::Call::Fill:
-        fillRect(renderer, c.rect, c.color, c.mode);
-        break;
-      case SdlFrame::Call::Geometry: {
-        if (c.texture == SdlRenderer::kUntextured && target_->spanFills_ && spanFillable(renderer, target_->surface_)) {
-          spanFill(renderer, target_->surface_, f.vertices.data() + c.firstVertex, f.indices.data() + c.firstIndex,
-                   int(c.indexCount));
-          break;
-        }
-        SDL_Texture* t = c.texture == SdlRenderer::kWhite ? target_->white_ : nullptr;
-        if (c.page) {  // a glyph page, brought to the version the frame drew from
-          Page& p = pages_[c.texture];
-          if (!p.texture) p.texture = pageTextureFor(renderer);
-          if (p.version != c.page->version) {
-            SDL_UpdateTexture(p.texture, nullptr, c.page->pixels.data(), c.page->pitch);
-            p.version = c.page->version;
-          }
-          t = p.texture;
-        }
-        SDL_RenderGeometry(renderer, t, f.vertices.data() + c.firstVertex, int(c.vertexCount),
-                           f.indices.data() + c.firstIndex, int(c.indexCount));
-        break;
-      }
-    }
-  }
-}
-
-bool SdlPlayback::readPixelsBgrx(std::vector<uint8_t>& pixels) { return target_->readPixelsBgrx(pixels); }
 
 }  // namespace flail

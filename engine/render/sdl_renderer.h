@@ -2,7 +2,9 @@
 // The SDL2 back end: every draw becomes triangles for SDL_RenderGeometry, batched while the
 // texture stays the same, shapes split into their opaque and their translucent triangles (see
 // ShapeBatch). Works with any SDL renderer driver, including "software" (which is what runs
-// under Xvfb and in the offscreen mode).
+// under Xvfb and in the offscreen mode). Its work is in four files: sdl_renderer.cpp (setup and
+// the draw calls), sdl_batch.cpp (the batches), sdl_span_fill.cpp (opaque triangles filled row
+// by row) and sdl_recording.cpp (the SDL calls, made or recorded, and SdlPlayback).
 #include <cstdint>
 #include <memory>
 #include <string>
