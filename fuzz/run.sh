@@ -52,7 +52,7 @@ declare -A SOURCES=(
   [word_list]="fuzz/fuzz_word_list.cpp game/services/forbidden_words.cpp engine/content/resources.cpp"
   [content_reader]="fuzz/fuzz_content_reader.cpp engine/core/json_reader.cpp engine/core/utf8_check.cpp engine/core/reflect.cpp engine/content/content_library.cpp"
   [drive_line]="fuzz/fuzz_drive_line.cpp app/drive.cpp engine/core/utf8_check.cpp engine/core/reflect.cpp"
-  [replay]="fuzz/fuzz_replay.cpp app/replay.cpp engine/core/utf8_check.cpp"
+  [replay]="fuzz/fuzz_replay.cpp app/replay_file.cpp app/replay_recorder.cpp app/kept_replays.cpp app/replay_player.cpp engine/core/utf8_check.cpp"
 )
 TARGETS="video_answer word_list content_reader drive_line replay"
 # The longest input of a target: a replay of a few hundred frames is some 20 kB.
