@@ -6,39 +6,15 @@
 
 namespace flail {
 
-namespace {
-
-// Resolves every object path to one object: lets a reference field of a component known only by
-// name be set to a given object through its reflection table.
-class OneObject : public RefResolver {
- public:
-  explicit OneObject(GameObject* o) : o_(o) {}
-  GameObject* object(const std::string&) override { return o_; }
-  GameObject* templateRoot(const std::string&) override { return nullptr; }
-
- private:
-  GameObject* o_;
-};
-
-}  // namespace
-
 void BotMovePivot::SetParent(GameObject* pr) {
   parents = pr;
   if (!pr) return;
-  // The bot brain is reached by its registered name and its field "pivotMove".
-  Component* brain = pr->getComponent("BOT");
-  if (!brain) {
+  // The bot brain on that body takes the steering point.
+  if (!pr->getComponent("BOT")) {
     log::warnf("BotMovePivot \"{}\": \"{}\" carries no BOT to take the steering point", gameObject().path(), pr->path());
     return;
   }
-  const FieldInfo* f = brain->type().field("pivotMove");
-  if (!f) {
-    log::errorf("BotMovePivot \"{}\": BOT on \"{}\" has no field \"pivotMove\"", gameObject().path(), pr->path());
-    return;
-  }
-  GameObject* point = pivot.get();
-  OneObject resolve(point);
-  f->set(*brain, point ? json(point->path()) : json(nullptr), resolve);
+  engine().sendMessage(pr, "SetPivotMove", pivot.get());
 }
 
 void BotMovePivot::Start() {

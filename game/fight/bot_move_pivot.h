@@ -29,7 +29,7 @@ class BotMovePivot : public Component {
   // A swing's speed is drawn from these, degrees per second.
   static constexpr int kSlowestSwing = 20, kFastestSwing = 469;
 
-  // parents := pr, and the BOT on pr gets this pivot's steering point as its `pivotMove`.
+  // parents := pr, and the BOT on pr takes this pivot's steering point ("SetPivotMove").
   void SetParent(GameObject* pr);
   void SetMove(float t) { timer = t; }
   // How long a swing at `speedRot` lasts before the pivot faces the target again.

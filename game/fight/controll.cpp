@@ -10,29 +10,17 @@
 #include "game/fight/stats.h"
 #include "game/fight/weapon_main.h"
 #include "game/profile/keys.h"
+#include "game/profile/skin_collector.h"
 
 namespace flail {
 
 namespace {
 
-// Reads and writes fields of components known here only by their registered names (the skin
-// catalogue, the second tutorial) through their reflection tables.
-class NoRefs : public RefResolver {
- public:
-  GameObject* object(const std::string&) override { return nullptr; }
-  GameObject* templateRoot(const std::string&) override { return nullptr; }
-};
-
-json fieldOf(const Component& c, const std::string& name) {
-  const FieldInfo* f = c.type().field(name);
-  return f ? f->get(c) : json();
-}
-
-void setSprite(GameObject* o, const json& name) {
+void setSprite(GameObject* o, const SpriteRef& sprite) {
   if (!o) return;
   auto* sr = o->getComponent<SpriteRenderer>();
   if (!sr) return;
-  sr->sprite = SpriteRef{name.is_string() ? name.get<std::string>() : std::string()};
+  sr->sprite = SpriteRef{sprite.name};
 }
 
 }  // namespace
@@ -78,34 +66,32 @@ void Controll::Start() {
 }
 
 void Controll::SetSkin(int skn) {
-  GameObject* holder = engine().find("_SkinCollector");
-  Component* skins = holder ? holder->getComponent("SkinCollector") : nullptr;
+  const SkinCollector* skins = SkinCollector::find(engine());
   if (!skins) {
-    log::errorf("Controll \"{}\": SetSkin({}): no SkinCollector on an object \"_SkinCollector\" in scene \"{}\"",
-                gameObject().path(), skn, engine().sceneName());
+    log::errorf("Controll \"{}\": SetSkin({}): no SkinCollector on an object \"{}\" in scene \"{}\"",
+                gameObject().path(), skn, SkinCollector::kObjectName, engine().sceneName());
     return;
   }
-  json head = fieldOf(*skins, "head"), body = fieldOf(*skins, "body"), hand = fieldOf(*skins, "hand"),
-       leg = fieldOf(*skins, "leg"), bonus = fieldOf(*skins, "hpBonus");
   // A skin number must index every list; one that does not is reported and changes nothing.
-  for (const json* list : {&head, &body, &hand, &leg, &bonus}) {
-    if (!list->is_array() || skn < 0 || size_t(skn) >= list->size()) {
-      log::errorf("Controll \"{}\": SetSkin({}): skin {} is not in every list of \"_SkinCollector\"",
-                  gameObject().path(), skn, skn);
-      return;
-    }
+  if (!skins->has(skn)) {
+    log::errorf("Controll \"{}\": SetSkin({}): skin {} is not in every list of \"{}\"", gameObject().path(), skn,
+                skn, SkinCollector::kObjectName);
+    return;
   }
+  const size_t i = size_t(skn);
   GameObject* root = fighterRoot();
   if (auto* stats = root->getComponent<Stats>()) {
-    stats->hp += bonus[size_t(skn)].get<float>();
+    stats->hp += float(skins->hpBonus[i]);
     stats->SetHpMax();
   }
-  setSprite(&gameObject(), body[size_t(skn)]);
+  setSprite(&gameObject(), skins->body[i]);
   for (GameObject* part : root->children()) {
-    const json* sprite = part->name() == "FOOT" ? &leg : part->name() == "HAND" ? &hand
-                         : part->name() == "HEAD" ? &head : nullptr;
-    if (!sprite) continue;
-    for (GameObject* piece : part->children()) setSprite(piece, (*sprite)[size_t(skn)]);
+    const std::vector<SpriteRef>* sprites = part->name() == "FOOT"   ? &skins->leg
+                                            : part->name() == "HAND" ? &skins->hand
+                                            : part->name() == "HEAD" ? &skins->head
+                                                                     : nullptr;
+    if (!sprites) continue;
+    for (GameObject* piece : part->children()) setSprite(piece, (*sprites)[i]);
   }
 }
 
@@ -146,18 +132,8 @@ void Controll::ReleaseWeapon() {
   auto* wm = w->getComponent<WeaponMain>();
   if (wm) wm->player.reset();
   if (!w->getComponent<OnWeapon>()) w->addComponent<OnWeapon>();
-  // The second lesson waits at step 99 for the player to drop the weapon; the dropped weapon
-  // then stays its own holder, keeps hitting and cannot be picked up again.
-  if (engine().sceneName() == "2") {
-    GameObject* cam = engine().findWithTag("MainCamera");
-    Component* lesson = cam ? cam->getComponent("TUTORIAL2") : nullptr;
-    const FieldInfo* step = lesson ? lesson->type().field("step") : nullptr;
-    if (step && step->get(*lesson) == json(99)) {
-      NoRefs none;
-      step->set(*lesson, json(3), none);
-      if (wm) wm->player = w;
-    }
-  }
+  // The second lesson, on the main camera, may be waiting for this drop.
+  engine().sendMessage(engine().findWithTag("MainCamera"), "WeaponDropped", w);
   weapon.reset();
   if (!bot) showReleaseButton(false);
 }

@@ -14,20 +14,8 @@ void weaponArrow::Update() {
   auto* joint = w->getComponent<DistanceJoint2D>();
   if (!joint || !joint->enabled()) return;
 
-  // The lesson lives on the main camera; its step is set through its reflected field, which is
-  // how the lesson's own table describes it.
-  GameObject* camera = engine().findWithTag("MainCamera");
-  Component* lesson = camera ? camera->getComponent("TUTORIAL2") : nullptr;
-  const FieldInfo* step = lesson ? lesson->type().field("step") : nullptr;
-  if (step) {
-    struct NoRefs : RefResolver {
-      GameObject* object(const std::string&) override { return nullptr; }
-      GameObject* templateRoot(const std::string&) override { return nullptr; }
-    } none;
-    step->set(*lesson, json(kPickedUpStep), none);
-  } else {
-    log::warn("weaponArrow: no TUTORIAL2 with a \"step\" on the main camera");
-  }
+  // The lesson lives on the main camera.
+  engine().sendMessage(engine().findWithTag("MainCamera"), "WeaponPicked");
   engine().destroy(&gameObject());
 }
 

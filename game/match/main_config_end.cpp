@@ -8,6 +8,7 @@
 #include "engine/store/prefs.h"
 #include "game/match/main_config.h"
 #include "game/match/mode_keys.h"
+#include "game/match/victory_dialog.h"
 #include "game/profile/keys.h"
 #include "game/services/event_contrl.h"
 #include "game/services/sdk_controller.h"
@@ -52,17 +53,16 @@ GameObject* rewardPanel(GameObject* screen) {
   return panel;
 }
 
-// The end screen an in-scene new-weapon dialog carries in its endLevelPref.
+// The end screen an in-scene new-weapon or scroll dialog names.
 GameObject* dialogEndScreen(Engine& e, GameObject* dialog) {
-  Component* bonus = dialog->getComponent("NewWeaponBonus");
-  if (!bonus) bonus = dialog->getComponent("NewWeaponBonusScroll");
-  const FieldInfo* f = bonus ? bonus->type().field("endLevelPref") : nullptr;
-  if (!f) {
-    log::error("_MainConfig: dialog \"" + dialog->path() + "\" has no NewWeaponBonus(Scroll) with an endLevelPref");
+  const VictoryDialog* d = dialog->getComponent<VictoryDialog>();
+  if (!d) {
+    log::error("_MainConfig: dialog \"" + dialog->path() +
+               "\" is not a victory dialog (NewWeaponBonus or NewWeaponBonusScroll)");
     return nullptr;
   }
-  json name = f->get(*bonus);
-  return name.is_string() ? e.templateRoot(name.get<std::string>()) : nullptr;
+  const std::string& name = d->endScreen().name;
+  return name.empty() ? nullptr : e.templateRoot(name);
 }
 
 }  // namespace

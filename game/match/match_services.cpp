@@ -6,6 +6,7 @@
 #include "game/fight/stats.h"
 #include "game/profile/get_resources.h"
 #include "game/services/sdk_controller.h"
+#include "game/services/sdk_use_ui.h"
 
 namespace flail::matchsvc {
 
@@ -23,46 +24,18 @@ LocalFightState& localState(Engine& engine) {
   return *s;
 }
 
-// Reads and writes `gameType` of the channel UI component by its reflected field, so this
-// file needs nothing of the channel UI but its name.
-const FieldInfo* gameTypeField(Component* ui) {
-  if (!ui) return nullptr;
-  const FieldInfo* f = ui->type().field("gameType");
-  if (!f) log::error("the channel UI on \"" + ui->gameObject().path() + "\" has no field gameType");
-  return f;
-}
-
-class NoRefs : public RefResolver {
- public:
-  GameObject* object(const std::string&) override { return nullptr; }
-  GameObject* templateRoot(const std::string&) override { return nullptr; }
-};
-
 }  // namespace
 
 GameTypeEnum fightState(Engine& engine) {
-  Component* ui = ChannelUiInstance(engine);
-  if (const FieldInfo* f = gameTypeField(ui)) {
-    json v = f->get(*ui);
-    if (v.is_number_integer()) return GameTypeEnum(v.get<int>());
-    if (v.is_string()) {
-      for (auto& [name, value] : f->enumValues)
-        if (name == v.get<std::string>()) return GameTypeEnum(value);
-    }
-    log::error("the channel UI's gameType reads " + v.dump() + ", not a fight state");
-    return GameTypeEnum::None;
-  }
+  if (SDKUseUI* ui = ChannelUiInstance(engine)) return ui->gameType;
   return localState(engine).state;
 }
 
 void setFightState(Engine& engine, GameTypeEnum state) {
-  Component* ui = ChannelUiInstance(engine);
-  if (const FieldInfo* f = gameTypeField(ui)) {
-    NoRefs none;
-    f->set(*ui, json(int(state)), none);
-    return;
-  }
-  localState(engine).state = state;
+  if (SDKUseUI* ui = ChannelUiInstance(engine))
+    ui->gameType = state;
+  else
+    localState(engine).state = state;
 }
 
 void openAd(const std::string& position) { SdkController::creatAd(position); }

@@ -268,6 +268,7 @@ void BOT::reflect(TypeBuilder<BOT>& t) {
       .FLAIL_FIELD(rndDropHit)
       .FLAIL_FIELD(targetWeapon)
       .FLAIL_MESSAGE(SetBotDifficult)
+      .FLAIL_MESSAGE(SetPivotMove)
       .FLAIL_MESSAGE(FindTarget)
       .FLAIL_MESSAGE(FindFreeWeapon)
       .FLAIL_MESSAGE(WeaponToTarget)

@@ -41,7 +41,7 @@ class BOT : public Component {
   bool CanDropWeapon = true;    // the bot may throw its weapon
   Ref<GameObject> targetPlayer; // main body of the fighter under attack, or none
   // `players`: the match controller's fighter list, shared (see players()).
-  Ref<GameObject> pivotMove;    // the steering point, handed over by BotMovePivot.SetParent
+  Ref<GameObject> pivotMove;    // the steering point, handed over by BotMovePivot.SetParent ("SetPivotMove")
   int skinNum = 0;              // skin to wear; 0 leaves the skin alone
   float distance = 0;           // distance to targetPlayer, refreshed three times a second
   Vec2 wayPos;                  // steering vector (walking) or offset to the steering point (attack)
@@ -78,6 +78,8 @@ class BOT : public Component {
 
   // ---- operations ----
   void SetBotDifficult(int dif);
+  // The turning pivot hands over the point to chase while attacking.
+  void SetPivotMove(GameObject* point) { pivotMove = point; }
   void FindTarget();
   void FindFreeWeapon();
   void WeaponToTarget();

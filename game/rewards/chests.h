@@ -22,6 +22,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/reflect.h"
+#include "game/match/victory_dialog.h"
 
 namespace flail {
 
@@ -119,7 +120,7 @@ class ChestAnimScrollInGame : public Component {
   static void reflect(TypeBuilder<ChestAnimScrollInGame>& t);
 };
 
-class NewWeaponBonus : public Component {
+class NewWeaponBonus : public Component, public VictoryDialog {
  public:
   static constexpr float kShowAfter = 1.5f;
 
@@ -127,6 +128,7 @@ class NewWeaponBonus : public Component {
   int chestType = 0;
   float timer = 0;
   TemplateRef endLevelPref;  // the end screen the match shows behind the dialog
+  const TemplateRef& endScreen() const override { return endLevelPref; }
   // A scene names templates only, so an in-scene dialog cannot be the match controller's
   // victoryMainPrefab in the file: with this set the dialog makes itself that at start (as the
   // scroll dialog does on its levels) and hides until the victory shows it.
@@ -137,12 +139,13 @@ class NewWeaponBonus : public Component {
   static void reflect(TypeBuilder<NewWeaponBonus>& t);
 };
 
-class NewWeaponBonusScroll : public Component {
+class NewWeaponBonusScroll : public Component, public VictoryDialog {
  public:
   TemplateRef ChestOpen;  // the scroll chest ("ChestOpenScrollInGame")
   float timer = 0;
   bool ActiveOnStart = false;
   TemplateRef endLevelPref;
+  const TemplateRef& endScreen() const override { return endLevelPref; }
 
   // The story levels whose victory offers the scroll.
   static constexpr std::array<const char*, 7> kScrollLevels{"20", "28", "40", "55", "70", "85", "100"};

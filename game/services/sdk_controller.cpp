@@ -112,16 +112,16 @@ void SdkController::OnClickOpenDaemonScreenDebugDialog() {
 
 // ---- the channel UI ----
 
-Component* ChannelUiInstance(Engine& engine) {
+SDKUseUI* ChannelUiInstance(Engine& engine) {
   Engine* current = Engine::current();
   if (current != &engine) engine.makeCurrent();  // the instance is kept per engine
-  Component* ui = SDKUseUI::Instance();
+  SDKUseUI* ui = SDKUseUI::Instance();
   if (current && current != &engine) current->makeCurrent();
   return ui;
 }
 
 GameObject* ChannelUiObjectField(Engine& engine, const std::string& field) {
-  auto* ui = static_cast<SDKUseUI*>(ChannelUiInstance(engine));
+  SDKUseUI* ui = ChannelUiInstance(engine);
   if (!ui) return nullptr;
   if (field == "realTrans") return ui->realTrans.get();
   if (field == "content") return ui->content.get();
@@ -131,7 +131,7 @@ GameObject* ChannelUiObjectField(Engine& engine, const std::string& field) {
 }
 
 void ChannelUiShowTip(Engine& engine, const std::string& tip) {
-  auto* ui = static_cast<SDKUseUI*>(ChannelUiInstance(engine));
+  SDKUseUI* ui = ChannelUiInstance(engine);
   if (!ui) {
     log::warn("tip \"" + tip + "\" not shown: there is no channel UI (SDKUseUI)");
     return;

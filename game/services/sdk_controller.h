@@ -14,6 +14,7 @@
 namespace flail {
 
 class Component;
+class SDKUseUI;
 class Engine;
 class GameObject;
 
@@ -63,7 +64,7 @@ class SdkController {
 };
 
 // The channel UI of the engine (SDKUseUI::Instance(), the one created last), or nullptr.
-Component* ChannelUiInstance(Engine& engine);
+SDKUseUI* ChannelUiInstance(Engine& engine);
 // One of the channel UI's object fields by name ("realTrans", "content", "panelExit",
 // "vivoEmail"); nullptr when there is no channel UI, no such field or the field is empty.
 GameObject* ChannelUiObjectField(Engine& engine, const std::string& field);

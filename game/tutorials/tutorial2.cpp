@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
+#include "game/fight/weapon_main.h"
 #include "game/match/main_config.h"
 #include "game/tutorials/lesson_support.h"
 
@@ -21,7 +22,9 @@ void TUTORIAL2::reflect(TypeBuilder<TUTORIAL2>& t) {
       .FLAIL_FIELD(timer1)
       .FLAIL_FIELD(timer2)
       .FLAIL_FIELD(timer3)
-      .FLAIL_FIELD(timer4);
+      .FLAIL_FIELD(timer4)
+      .FLAIL_MESSAGE(WeaponDropped)
+      .FLAIL_MESSAGE(WeaponPicked);
   for (const char* name : {"ButtonReleaseWeap", "weaponArrow", "BOT", "tapContin1", "tapContin2", "tutorial1",
                            "tutorial3", "tapReleaseHand", lesson::kDialogSound, lesson::kClickSound,
                            lesson::kAmbientSound, lesson::kAggressiveSound})
@@ -40,6 +43,13 @@ void TUTORIAL2::Awake() {
   tapReleaseHand = lesson::findAndHide(e, "tapReleaseHand", *this);
 }
 
+void TUTORIAL2::WeaponDropped(GameObject* weapon) {
+  if (step != kWaitDrop) return;
+  step = kDropped;
+  if (auto* wm = weapon ? weapon->getComponent<WeaponMain>() : nullptr) wm->player = weapon;
+}
+
+void TUTORIAL2::WeaponPicked() { step = kPickedUp; }
 
 // The hand goes where the drop button shows. The overlay is laid out only once every object of
 // the scene has started, so this waits for the lesson's first frame rather than its creation.
@@ -113,7 +123,7 @@ void TUTORIAL2::Update() {
     lesson::show(tutor1.get(), false);
     lesson::show(canvButton.get(), true);
   }
-  if (step == 3) {
+  if (step == kDropped) {
     lesson::show(tapReleaseHand.get(), false);
     step = 4;
   }
@@ -142,7 +152,7 @@ void TUTORIAL2::Update() {
     lesson::show(weaponArrow.get(), true);
     step = kWaitPickup;
   }
-  if (step == 7) {
+  if (step == kPickedUp) {
     lesson::show(BOT.get(), true);
     step = 8;
   }

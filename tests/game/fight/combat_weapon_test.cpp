@@ -392,14 +392,28 @@ TEST_F(PickupTest, TheEnemyArrowSkipsABotStillHiddenInAQueue) {
   EXPECT_NEAR(arrow->transform().rotation(), 90, 1e-3f);
 }
 
+// What the second lesson hears on the main camera.
+class LessonEar : public Component {
+ public:
+  int picked = 0;
+  void WeaponPicked() { ++picked; }
+  static void reflect(TypeBuilder<LessonEar>& t) { t.FLAIL_MESSAGE(WeaponPicked); }
+};
+
 TEST_F(PickupTest, TheLessonArrowFollowsItsWeaponAndGoesOnceItIsPickedUp) {
+  if (!TypeRegistry::global().find("LessonEar")) TypeRegistry::global().FLAIL_TYPE(LessonEar);
+  GameObject* cam = e.createObject("Main Camera");
+  cam->setTag("MainCamera");
+  auto* ear = cam->addComponent<LessonEar>();
   GameObject* arrow = e.createObject("weaponArrow");
   arrow->addComponent<weaponArrow>()->weapon = &wm->gameObject();
   frames(1);
   EXPECT_EQ(arrow->transform().position().xy(), wm->transform().position().xy());
+  EXPECT_EQ(ear->picked, 0);
   inFrame([&] { touchPickup(hero.body); });
   frames(1);
   EXPECT_EQ(e.find("weaponArrow"), nullptr);
+  EXPECT_EQ(ear->picked, 1) << "the lesson is told once";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "engine/render/components.h"
 #include "game/fight/on_weapon.h"
+#include "game/profile/skin_collector.h"
 
 namespace flail::test {
 namespace {
@@ -153,43 +154,20 @@ TEST_F(ControllTest, BotsTakeNoCharacterUpgrades) {
   EXPECT_FLOAT_EQ(ctl->speed, 10);
 }
 
-// A catalogue with the skin lists, for builds where the game's own catalogue component is not
-// registered yet. The test fills whichever "SkinCollector" is registered through its reflection
-// table.
-class SkinCatalogueDouble : public Component {
- public:
-  std::vector<SpriteRef> head, body, hand, leg;
-  std::vector<int> hpBonus;
-  static void reflect(TypeBuilder<SkinCatalogueDouble>& t) {
-    t.FLAIL_FIELD(head).FLAIL_FIELD(body);
-    t.FLAIL_FIELD(hand).FLAIL_FIELD(leg);
-    t.FLAIL_FIELD(hpBonus);
-  }
-};
-
 // The skin catalogue lives on "_SkinCollector".
 class SkinTest : public ControllTest {
  protected:
-  GameObject* catalogue = nullptr;
 
-  void SetUp() override {
-    if (!TypeRegistry::global().find("SkinCollector"))
-      TypeRegistry::global().add<SkinCatalogueDouble>("SkinCollector");
-  }
-
-  void addCatalogue(const json& lists) {
-    catalogue = engine().createObject("_SkinCollector");
-    Component* c = catalogue->addComponent("SkinCollector");
-    ASSERT_NE(c, nullptr) << "no component type \"SkinCollector\" registered";
-    struct None : RefResolver {
-      GameObject* object(const std::string&) override { return nullptr; }
-      GameObject* templateRoot(const std::string&) override { return nullptr; }
-    } none;
-    for (auto& [k, v] : lists.items()) {
-      const FieldInfo* fi = c->type().field(k);
-      ASSERT_NE(fi, nullptr) << "SkinCollector has no field " << k;
-      fi->set(*c, v, none);
-    }
+  // Two skins, white and red; the red one adds 20 health.
+  void addCatalogue() {
+    auto* c = engine().createObject(SkinCollector::kObjectName)->addComponent<SkinCollector>();
+    auto both = [](const char* part) {
+      return std::vector<SpriteRef>{{std::string(part) + "_white"}, {std::string(part) + "_red"}};
+    };
+    c->head = both("head"), c->body = both("body"), c->hand = both("hand"), c->leg = both("leg");
+    c->hpBonus = {0, 20};
+    c->skinPrice = {0, 500};
+    c->skinName = {"white", "red"};
   }
 
   // A figure with a head, two hands and two feet, each a sprite.
@@ -208,12 +186,8 @@ class SkinTest : public ControllTest {
   }
 };
 
-const json kSkins = {{"head", {"head_white", "head_red"}},  {"body", {"body_white", "body_red"}},
-                     {"hand", {"hand_white", "hand_red"}},  {"leg", {"leg_white", "leg_red"}},
-                     {"hpBonus", {0, 20}}};
-
 TEST_F(SkinTest, SkinBonusAndUpgradesAddUp) {
-  addCatalogue(kSkins);
+  addCatalogue();
   f.prefs().setInt("curSkin", 1);
   f.prefs().setInt("maxHp", 2);
   build();  // the set-up wears the saved skin, then adds the upgrades
@@ -222,7 +196,7 @@ TEST_F(SkinTest, SkinBonusAndUpgradesAddUp) {
 }
 
 TEST_F(SkinTest, SetSkinDressesEveryPart) {
-  addCatalogue(kSkins);
+  addCatalogue();
   build(/*bot=*/true);
   addParts();
   engine().sendMessage(body, "SetSkin", MessageArg(1));
@@ -237,7 +211,7 @@ TEST_F(SkinTest, SetSkinDressesEveryPart) {
 }
 
 TEST_F(SkinTest, UnknownSkinIsReportedAndChangesNothing) {
-  addCatalogue(kSkins);
+  addCatalogue();
   build(/*bot=*/true);
   addParts();
   ctl->SetSkin(5);

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "game/match/match_end_test_support.h"
+#include "game/match/victory_dialog.h"
 #include "game/match/victory_main_prefab.h"
 
 namespace flail::test {
@@ -152,9 +153,10 @@ TEST_F(MatchEnd, MissingCanvas) {
 
 // ---- the in-scene new-weapon dialogs, stand-ins carrying the field the match end reads ----
 
-class BonusStandIn : public Component {
+class BonusStandIn : public Component, public VictoryDialog {
  public:
   TemplateRef endLevelPref;
+  const TemplateRef& endScreen() const override { return endLevelPref; }
 };
 class NewWeaponBonusStandIn : public BonusStandIn {
  public:

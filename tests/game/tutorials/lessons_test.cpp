@@ -12,6 +12,7 @@
 #include "engine/ui/components.h"
 #include "engine/ui/ui_system.h"
 #include "game/fight/controll.h"
+#include "game/fight/weapon_main.h"
 #include "game/match/main_config.h"
 #include "game/services/sdk_use_ui.h"
 #include "game/tutorials/dialog_texts.h"
@@ -305,6 +306,30 @@ TEST_F(SecondLessonTest, DropThenPickupThenTheOpponent) {
   f().frames(1, kDt);
   EXPECT_EQ(lesson->step, 8);
   EXPECT_TRUE(e().find("BOT"));
+}
+
+// The fighter's drop and the arrow's pickup reach the lesson as messages to the main camera. A
+// drop moves the lesson on only while it waits for one, and that dropped weapon stays its own
+// holder; a drop at any other step changes nothing.
+TEST_F(SecondLessonTest, TheDropAndThePickupTellTheLessonOnTheCamera) {
+  build();
+  auto* wm = weaponBody->addComponent<WeaponMain>();
+  struct Case {
+    int before, after;
+    bool ownHolder;
+  };
+  for (const Case& c : {Case{TUTORIAL2::kWaitDrop, TUTORIAL2::kDropped, true}, Case{0, 0, false},
+                        Case{TUTORIAL2::kWaitPickup, TUTORIAL2::kWaitPickup, false}}) {
+    SCOPED_TRACE("step " + std::to_string(c.before));
+    lesson->step = c.before;
+    player->SetWeapon(weaponBody);
+    player->ReleaseWeapon();
+    EXPECT_EQ(lesson->step, c.after);
+    EXPECT_EQ(wm->player.get(), c.ownHolder ? weaponBody : nullptr);
+  }
+  lesson->step = TUTORIAL2::kWaitPickup;
+  e().sendMessage(cam, "WeaponPicked");
+  EXPECT_EQ(lesson->step, TUTORIAL2::kPickedUp);
 }
 
 struct HandCase {
