@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/ui/components.h"
+#include "game/menus/hub_layout.h"
 #include "game/rewards/rewards_support.h"
 #include "game/services/sdk_use_ui.h"
 
@@ -13,20 +14,8 @@ namespace flail {
 
 namespace {
 
-const Color kTabNotChosen{1, 0.7f, 0, 1};
-const Color kTabChosen{1, 1, 1, 1};
-const Color kCharacterNotChosen{0, 0.5f, 0.55f, 1};
-const Color kCharacterChosen{1, 0.5f, 0, 1};
-const Color kOptionNotChosen{0.6f, 0, 0.8f, 1};
-const Color kOptionChosen{1, 0, 0.3f, 1};
+using namespace hub;  // the mode menu's tabs, options and tints
 
-// The mode tabs in panel order: "b_shop" shows panel 0 ... "b_items" panel 3.
-const std::array<const char*, 4> kModeTabs = {"b_shop", "b_story", "b_online", "b_items"};
-constexpr size_t kStoryPanel = 1;
-const std::array<const char*, 3> kCharacterTabs = {"b_weapon", "b_character", "b_craft"};
-// The single-player options and the x of their place in the row.
-const std::array<std::pair<const char*, float>, 3> kOptions = {{
-    {"bb_training", -31}, {"bb_story", 107}, {"bb_endless", 244}}};
 constexpr float kUnknownOptionX = 0.01f;
 
 GameObject* findIn(GameObject* o, const std::string& name) {
@@ -65,16 +54,16 @@ void MainMenu::Start() {
 }
 
 void MainMenu::ModeType(const std::string& str) {
-  for (const char* t : kModeTabs) tint(t, kTabNotChosen);
+  for (const Tab& t : kModeTabs) tint(t.name, kTabNotChosen);
   tint(str, kTabChosen);
   size_t panel = kStoryPanel;
   for (size_t i = 0; i < kModeTabs.size(); ++i)
-    if (str == kModeTabs[i]) panel = i;
+    if (str == kModeTabs[i].name) panel = i;
   showPanel(panel);
 }
 
 void MainMenu::CharacterMode(const std::string& str) {
-  for (const char* t : kCharacterTabs) tint(t, kCharacterNotChosen);
+  for (const Tab& t : kCharacterTabs) tint(t.name, kCharacterNotChosen);
   tint(str, kCharacterChosen);
   GameObject* list = ScrollViewWeapon.get();
   if (!list) return;
@@ -84,11 +73,11 @@ void MainMenu::CharacterMode(const std::string& str) {
 
 void MainMenu::SingleType(const std::string& str) {
   float x = kUnknownOptionX;
-  for (auto [name, at] : kOptions) {
-    if (GameObject* o = overlayObject(name)) o->transform().setLocalPosition({at, kOptionRowY, 0});
-    tint(name, kOptionNotChosen);
-    tint(std::string(name) + "2", kOptionNotChosen);
-    if (str == name) x = at;
+  for (const ModeOption& option : kModeOptions) {
+    if (GameObject* o = overlayObject(option.name)) o->transform().setLocalPosition({option.x, kOptionRowY, 0});
+    tint(option.name, kOptionNotChosen);
+    tint(std::string(option.name) + "2", kOptionNotChosen);
+    if (str == option.name) x = option.x;
   }
   if (str == "bb_training") sceneName = kTrainingScene;
   GameObject* chosen = overlayObject(str);

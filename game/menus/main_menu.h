@@ -30,8 +30,6 @@ class MainMenu : public Component {
   Ref<GameObject> overlay;               // what Open and Close show and hide
 
   static constexpr const char* kTrainingScene = "TrainingRoom";
-  static constexpr float kOptionRowY = 250;     // the options' row (overlay units)
-  static constexpr float kChosenOptionY = 140;  // the chosen option sits 110 lower
   static constexpr const char* kClaimFirstTip = "请先领取奖励";
 
   void Start() override;

@@ -111,7 +111,7 @@ void Menu::enterHub() {
   reloadInventoryKeys();
   UpdateItemsView();
   if (p.getInt(keys::kHaveNewWeap) == 1)
-    if (GameObject* m = findOrReport("redMarkerItems")) m->transform().setLocalPosition(kNewItemMarkerShown);
+    if (GameObject* m = findOrReport("redMarkerItems")) m->transform().setLocalPosition(hub::kNewItemMarkerShown);
   if (p.getInt(keys::kGameModes) == modekeys::kGameModesMultiplayer)
     if (GameObject* online = findOrReport("b_online")) GameType(online);
   SdkController::closeAd("banner");
@@ -224,9 +224,10 @@ void Menu::SetGoldGem(int gold, int gem) {
 
 void Menu::showPage(float root) {
   transform().setPosition(Vec3{root, 0, transform().position().z});
-  // The info, wheel and achievements pages have no main tab: no tab is highlighted while they
-  // show (a main tab puts the highlight back on itself).
-  if (root == kInfoRoot || root == kWheelRoot || root == kAchievementsRoot)
+  // No tab is highlighted while a page without a main tab shows (info, wheel, achievements: a
+  // main tab puts the highlight back on itself).
+  const hub::Page* page = hub::pageStandingAt(root);
+  if (page && !page->mainTab)
     if (GameObject* mark = bg_buttonMain.get()) {
       const Vec3 at = mark->transform().position();
       mark->transform().setPosition(Vec3{at.x, kHiddenTabMark, at.z});
@@ -258,7 +259,7 @@ void Menu::GameType(GameObject* tab) {
     p.setInt(keys::kPageType, 2);
   } else if (name == "b_items") {
     showPage(kItemsRoot);
-    if (GameObject* m = e.find("redMarkerItems")) m->transform().setLocalPosition(Vec3{2.71f, 999, 0});
+    if (GameObject* m = e.find("redMarkerItems")) m->transform().setLocalPosition(Vec3{hub::kNewItemMarkerShown.x, hub::kNewItemMarkerHiddenY, 0});
     p.setInt(keys::kHaveNewWeap, 0);
     p.setInt(keys::kPageType, 3);
   }
@@ -266,19 +267,14 @@ void Menu::GameType(GameObject* tab) {
 
 namespace {
 
-// The sub-page tabs and where their container stands for each.
-struct SubPage {
-  const char* tab;
-  float y;
-};
-constexpr SubPage kShopPages[] = {{"b_offerDay", 0}, {"b_chests", 100}, {"b_resources", 200}, {"b_other", 300}};
-constexpr SubPage kItemPages[] = {{"b_weapons", 0}, {"b_character", 100}, {"b_craft", 200}, {"b_skin", 300}};
-
+// The sub-page of the pressed tab: its container moves to the sub-page's place and the marker
+// onto the tab.
 template <size_t N>
-void openSubPage(Menu& m, GameObject* tab, const char* container, const char* marker, const SubPage (&pages)[N]) {
+void openSubPage(Menu& m, GameObject* tab, const char* container, const char* marker,
+                 const std::array<hub::SubPage, N>& pages) {
   if (!tab) return;
   Engine& e = m.engine();
-  for (const SubPage& page : pages) {
+  for (const hub::SubPage& page : pages) {
     if (tab->name() != page.tab) continue;
     if (GameObject* mk = e.find(marker)) {
       const Vec3 at = tab->transform().position();
@@ -293,26 +289,29 @@ void openSubPage(Menu& m, GameObject* tab, const char* container, const char* ma
 
 }  // namespace
 
-void Menu::ShopMenu(GameObject* tab) { openSubPage(*this, tab, "ShopMenu", "shopButtonSelect", kShopPages); }
-void Menu::ItemMenu(GameObject* tab) { openSubPage(*this, tab, "ItemMenus", "itemButtonSelect", kItemPages); }
+void Menu::ShopMenu(GameObject* tab) { openSubPage(*this, tab, "ShopMenu", "shopButtonSelect", hub::kShopPages); }
+void Menu::ItemMenu(GameObject* tab) { openSubPage(*this, tab, "ItemMenus", "itemButtonSelect", hub::kItemPages); }
 
 void Menu::openShopResources() {
+  constexpr hub::SubPage shopResources = hub::kShopPages[2];
+  static_assert(std::string_view(shopResources.tab) == "b_resources");
   showPage(kShopRoot);
-  if (GameObject* c = findOrReport("ShopMenu")) c->transform().setPosition(Vec3{0, 200, 0});
-  moveOnto("shopButtonSelect", "b_resources");
+  if (GameObject* c = findOrReport("ShopMenu")) c->transform().setPosition(Vec3{0, shopResources.y, 0});
+  moveOnto("shopButtonSelect", shopResources.tab);
   moveOnto(bg_buttonMain.get(), findOrReport("b_shop"));
 }
 
 void Menu::StoryModeType(int step) {
+  const int modes = int(hub::kStoryModes.size());
   storeModeNum += step;
-  if (storeModeNum > 2) storeModeNum = 0;
-  if (storeModeNum < 0) storeModeNum = 2;
+  if (storeModeNum >= modes) storeModeNum = 0;
+  if (storeModeNum < 0) storeModeNum = modes - 1;
   GameObject* view = findOrReport("storyView");
-  const float y = storeModeNum == 0 ? 0.0f : storeModeNum == 1 ? -200.0f : -100.0f;
-  if (view) view->transform().setLocalPosition(Vec3{0, y, 0});
-  if (storeModeNum == 0)
+  const size_t mode = size_t(storeModeNum);
+  if (view) view->transform().setLocalPosition(Vec3{0, hub::kStoryModes[mode].y, 0});
+  if (mode == hub::kStoryModeStory)
     sceneNameLoad = storyScene(scenes::kLastLateLevel);
-  else if (storeModeNum == 1)
+  else if (mode == hub::kStoryModeSurvival)
     sceneNameLoad = scenes::survivalScene(arenas::drawArena(engine().random()));
   else
     sceneNameLoad = scenes::kTrainingRoom;

@@ -1,9 +1,9 @@
 #pragma once
 // The hub: `Menu` on the object "Menu", the root of the scene "MainMenu".
 //
-// The hub's pages lie side by side under "Menu" (shop at local x +100, story 0, online -100,
-// items -200, info -300, wheel -400, achievements -500); a page is brought into view by moving
-// "Menu" itself to the page's root position while the camera stays. The top bar and the main tabs
+// The hub's pages lie side by side under "Menu" (the page table of game/menus/hub_layout.h: shop
+// at local x +100, story 0, online -100 ...); a page is brought into view by moving "Menu" itself
+// to the page's root position while the camera stays. The top bar and the main tabs
 // are not children of "Menu", so they stay in view.
 //
 // Buttons are sprites with a 2D collider: tagged "Button" when they act, "But_NoClick" when shown
@@ -23,6 +23,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/reflect.h"
+#include "game/menus/hub_layout.h"
 #include "game/profile/hub_counters.h"
 
 namespace flail {
@@ -55,13 +56,13 @@ class Menu : public Component, public GoldGemCounters {
   // is seen once. "" = no intro.
   std::string introScene;
 
-  // Page roots: where "Menu" stands while the page is shown.
-  static constexpr float kShopRoot = -100, kStoryRoot = 0, kOnlineRoot = 100, kItemsRoot = 200,
-                         kInfoRoot = 300, kWheelRoot = 400, kAchievementsRoot = 500;
+  // Page roots: where "Menu" stands while the page is shown (the page table of hub_layout.h).
+  static constexpr float kShopRoot = hub::pageAt("shop"), kStoryRoot = hub::pageAt("story"),
+                         kOnlineRoot = hub::pageAt("online"), kItemsRoot = hub::pageAt("items"),
+                         kInfoRoot = hub::pageAt("info"), kWheelRoot = hub::pageAt("wheel"),
+                         kAchievementsRoot = hub::pageAt("achievements");
   // The height the main-tab highlight is parked at while a page without a main tab shows.
   static constexpr float kHiddenTabMark = 9999;
-  // Where the items tab's new-item marker "redMarkerItems" stands while it shows.
-  static constexpr Vec3 kNewItemMarkerShown{2.71f, 2.16f, 0};
 
   // ---- hooks ----
   void Start() override;   // first start, then entering the hub
@@ -98,8 +99,8 @@ class Menu : public Component, public GoldGemCounters {
   // What a primary-pointer press at a screen point does: the point query and the dispatch by tag.
   void pressAt(Vec2 screen);
 
-  // The grid offset of the n-th drawn slot (from 0) relative to "itemsView": rows of five in steps
-  // of 1.5, four visible rows; later slots sit at y = -999, out of view.
+  // The grid offset of the n-th drawn slot (from 0) relative to "itemsView": the grid of
+  // hub_layout.h (rows of five in steps of 1.5, four visible rows); later slots sit out of view.
   static Vec3 slotOffset(int n);
 
   // The tip a press on a disabled button shows.

@@ -40,16 +40,9 @@ void tintChildren(GameObject* slot, Color c) {
 }  // namespace
 
 Vec3 Menu::slotOffset(int n) {
-  float x = 0.001f, y = 0.001f;
-  for (int i = 0; i < n; ++i) {
-    x += 1.5f;
-    if (x > 7) {
-      x = 0;
-      y -= 1.5f;
-    }
-    if (y < -5) y = -999;
-  }
-  return {x, y, 0};
+  hub::GridWalk walk;
+  for (int i = 0; i < n; ++i) walk.next();
+  return {walk.x, walk.row < hub::kGridRows ? walk.y : hub::kOutOfViewY, 0};
 }
 
 void Menu::reloadInventoryKeys() {
@@ -62,7 +55,7 @@ void Menu::reloadInventoryKeys() {
 void Menu::AddWeaponItem(int numItem) {
   Engine& e = engine();
   Prefs& p = profile::store(e);
-  if (GameObject* m = e.find("redMarkerItems")) m->transform().setLocalPosition(kNewItemMarkerShown);
+  if (GameObject* m = e.find("redMarkerItems")) m->transform().setLocalPosition(hub::kNewItemMarkerShown);
   const int id = inventory::storeNewItem(p, inventory::ItemRecord::fresh(numItem));
   if (id == 0) {
     log::error("Menu: no item id is left; weapon " + std::to_string(numItem) + " not added");
@@ -78,7 +71,7 @@ void Menu::AddWeaponItem(int numItem) {
 }
 
 void Menu::ShowAddedItem() {
-  if (GameObject* m = engine().find("redMarkerItems")) m->transform().setLocalPosition(kNewItemMarkerShown);
+  if (GameObject* m = engine().find("redMarkerItems")) m->transform().setLocalPosition(hub::kNewItemMarkerShown);
   UpdateItemsView();
 }
 

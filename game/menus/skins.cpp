@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/render/components.h"
 #include "engine/store/prefs.h"
+#include "game/menus/hub_layout.h"
 #include "game/menus/spending_ui.h"
 #include "game/profile/keys.h"
 #include "game/profile/profile.h"
@@ -21,19 +22,6 @@ constexpr const char* kPriceText = "t_priceSkin";
 constexpr const char* kPageText = "t_skinPage";
 constexpr const char* kNextPage = "b_skinNext";
 constexpr const char* kPrevPage = "b_skinPrev";
-constexpr float kOutOfView = -999;
-
-// The grid walk of one page: five columns 1.5 apart, rows 1.5 down, four rows.
-struct GridWalk {
-  float x = 0.001f, y = 0.001f;
-  void next() {
-    x += 1.5f;
-    if (x > 7) {
-      x = 0;
-      y -= 1.5f;
-    }
-  }
-};
 
 void setSprite(GameObject* obj, const SpriteRef& sprite) {
   if (auto* r = obj ? obj->getComponent<SpriteRenderer>() : nullptr) r->sprite = sprite;
@@ -45,10 +33,10 @@ bool owned(const Prefs& prefs, int index) { return prefs.getInt(keys::skinOwned(
 
 Vec3 SelectSkin::tileOffset(int n, int shown) {
   const bool onPage = n / kTilesPerPage == shown;
-  GridWalk walk;
+  hub::GridWalk walk;
   // A tile out of view keeps the column the walk through the whole catalogue gives it.
   for (int i = 0; i < (onPage ? n % kTilesPerPage : n); ++i) walk.next();
-  return {walk.x, onPage ? walk.y : kOutOfView, 0};
+  return {walk.x, onPage ? walk.y : hub::kOutOfViewY, 0};
 }
 
 int SelectSkin::pageCount() const {

@@ -22,6 +22,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/reflect.h"
+#include "game/menus/hub_layout.h"
 
 namespace flail {
 
@@ -41,7 +42,7 @@ class SelectSkin : public Component {
   std::string selectedSkin;       // the selected skin index, decimal
   int page = 0;                   // which twenty tiles the grid shows, from 0
 
-  static constexpr int kTilesPerPage = 20;
+  static constexpr int kTilesPerPage = hub::kGridColumns * hub::kGridRows;
 
   // The far offset a hidden button is moved by, and back.
   static constexpr float kHiddenOffset = 9999;

@@ -18,6 +18,8 @@
 #include "engine/render/sprite.h"
 #include "engine/render/text.h"
 #include "engine/ui/components.h"
+#include "game/menus/hub_layout.h"
+#include "game/menus/menu.h"
 #include "game/presentation/scene_text.h"
 #include "game/profile/keys.h"
 #include "support/fixture.h"
@@ -51,23 +53,32 @@ const char* const kButtons[] = {
     "b_resources", "b_other", "b_skillLevelUp", "b_1v1", "b_5players", "b_5noweapon", "b_replay", "b_versus",
     "b_versusLeft", "b_versusRight", "b_friend"};
 
+// The pages and sub-pages as the hub's code shows them (game/menus/hub_layout.h): where "Menu" or
+// the container stands while each shows.
 struct PageCase {
   const char* root;
   float hubRootX;  // where the hub moves "Menu" to show the page
 };
-const PageCase kPages[] = {{"-100.Shop", -100}, {"0.Story", 0},   {"100.Online", 100}, {"200.Items", 200},
-                           {"300.Info", 300},   {"400.Ruletka", 400}, {"500.Achievements", 500}};
+std::vector<PageCase> pages() {
+  std::vector<PageCase> out;
+  for (const hub::Page& p : hub::kPages) out.push_back({p.root, p.at});
+  return out;
+}
+const std::vector<PageCase> kPages = pages();
 
 struct SubPageCase {
   const char* container;
   const char* page;
   float containerY;  // the container's local y for that sub-page
 };
-const SubPageCase kSubPages[] = {
-    {"ShopMenu", "0.OfferDay", 0},     {"ShopMenu", "100.Chests", 100},   {"ShopMenu", "200.Resources", 200},
-    {"ShopMenu", "300.Other", 300},    {"ItemMenus", "0.weapon", 0},      {"ItemMenus", "100.Character", 100},
-    {"ItemMenus", "200.Craft", 200},   {"ItemMenus", "300.Skin", 300},    {"storyView", "0.StoryMode", 0},
-    {"storyView", "200.Survival", -200}, {"storyView", "100.Training", -100}};
+std::vector<SubPageCase> subPages() {
+  std::vector<SubPageCase> out;
+  for (const hub::SubPage& p : hub::kShopPages) out.push_back({"ShopMenu", p.root, p.y});
+  for (const hub::SubPage& p : hub::kItemPages) out.push_back({"ItemMenus", p.root, p.y});
+  for (const hub::StoryMode& m : hub::kStoryModes) out.push_back({"storyView", m.root, m.y});
+  return out;
+}
+const std::vector<SubPageCase> kSubPages = subPages();
 
 bool under(GameObject* o, const std::string& name) {
   for (GameObject* p = o->parent(); p; p = p->parent())
@@ -235,12 +246,15 @@ TEST_F(HubScene, EveryButtonOfEveryPageIsOnTheNarrowestScreen) {
   for (const char* bar : {"TopBar", "TabBar"}) check(find(bar));
 }
 
-// The inventory's twenty visible slots (rows of five, 1.5 apart) fit on the screen.
+// The inventory's visible slots, where the hub draws them (rows of five, 1.5 apart), fit on the
+// screen.
 TEST_F(HubScene, TheVisibleInventoryGridFitsOnTheNarrowestScreen) {
-  find("Menu")->transform().setPosition(Vec3{200, 0, 0});
+  find("Menu")->transform().setPosition(Vec3{Menu::kItemsRoot, 0, 0});
   Vec3 first = find("itemsView")->transform().position();
-  for (Vec2 corner : {Vec2{0, 0}, Vec2{6, 0}, Vec2{0, -4.5f}, Vec2{6, -4.5f}}) {
-    Vec2 c = first.xy() + corner;
+  const int columns = hub::kGridColumns, shown = hub::kGridColumns * hub::kGridRows;
+  for (int slot : {0, columns - 1, shown - columns, shown - 1}) {
+    SCOPED_TRACE(slot);
+    Vec2 c = first.xy() + Menu::slotOffset(slot).xy();
     EXPECT_LE(std::fabs(c.x) + 0.65f, kHalfWidth) << c.x;
     EXPECT_LE(std::fabs(c.y) + 0.65f, kHalfHeight) << c.y;
   }

@@ -3,6 +3,8 @@ each is written once:
 
   game/match/arenas.h        the arena table: every mode's scenes are made for each row
   game/match/mode_keys.h     the number of story levels and the late-level range
+  game/menus/hub_layout.h    the hub's pages, sub-pages, grids and markers and the mode menu's
+                             tabs and options
 
 A row of a table is one line of the header ending in a marker comment (`// arena-row`), with
 its values between braces, `{1, "大厅"},`; a single value is a line `... kName = VALUE;` (an int,
@@ -21,6 +23,7 @@ def header(*parts):
 
 ARENAS_H = header("game", "match", "arenas.h")
 MODE_KEYS_H = header("game", "match", "mode_keys.h")
+HUB_LAYOUT_H = header("game", "menus", "hub_layout.h")
 
 _TOKEN = re.compile(r'\s*("(?:[^"\\]|\\.)*"|[-+]?\d+\.\d*f?|[-+]?\d*\.\d+f?|[-+]?\d+|true|false|[A-Za-z_][\w:]*)\s*(,|$)')
 

@@ -31,6 +31,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, ".."))  # tools/: the generators' shared library tools/common/
 
 import art  # noqa: E402
+from common import facts  # noqa: E402
 from common import outputs as outputs_cli  # noqa: E402
 from common.outputs import sheet_text, text_of  # noqa: E402
 from style import (PAGES, SHOP_SUBPAGES, ITEM_SUBPAGES, CAMERA_SIZE, TOP_BAR_Y, TOP_BAR_H, TAB_BAR_Y, TAB_BAR_H,
@@ -74,10 +75,11 @@ SIDE_BUTTONS = [  # (button, icon, x) in the top bar
     ("b_sound", "ico_sound", 4.7),
 ]
 SIDE_D = 0.8
-# "redMarkerItems" is shown at local (2.71, 2.16) and hidden at (2.71, 999) by the hub: its
-# holder is placed so that the shown spot is the items tab's upper right corner.
+# "redMarkerItems" is shown at a local spot and hidden at a height (game/menus/hub_layout.h) by the
+# hub: its holder is placed so that the shown spot is the items tab's upper right corner.
 ITEMS_MARKER_AT = (MAIN_TABS[3][3] + TAB_SIZE[0] / 2 - 0.15, TAB_BAR_Y + TAB_SIZE[1] / 2 - 0.05)
-ITEMS_MARKER_LOCAL = (2.71, 2.16)
+ITEMS_MARKER_LOCAL = facts.value(facts.HUB_LAYOUT_H, "kNewItemMarkerShown")[:2]
+ITEMS_MARKER_HIDDEN_Y = facts.value(facts.HUB_LAYOUT_H, "kNewItemMarkerHiddenY")
 
 
 def marker(name, position):
@@ -267,7 +269,7 @@ def scene(ctx):
             top_bar(ctx),
             tab_bar(ctx),
             obj("itemsMarkerHolder", (ITEMS_MARKER_AT[0] - ITEMS_MARKER_LOCAL[0], ITEMS_MARKER_AT[1] - ITEMS_MARKER_LOCAL[1]),
-                None, [marker("redMarkerItems", (ITEMS_MARKER_LOCAL[0], 999, -0.05))]),
+                None, [marker("redMarkerItems", (ITEMS_MARKER_LOCAL[0], ITEMS_MARKER_HIDDEN_Y, -0.05))]),
             obj("CheckInternet", None, [{"type": "CheckInternet"}])]
     objs += page("daily").build(ctx)
     objs += sounds()

@@ -2,8 +2,9 @@
 screen bands, and helpers that build scene objects (buttons, labels, panels, counters) and vector
 shapes in world units.
 
-Every number that places something on the hub lives here or in the page module that owns the
-object; the hub code reads positions from the scene, never from a copy of these tables.
+The places the hub's code moves things to (the pages, sub-pages, grids, markers and the mode
+menu's options) are read from game/menus/hub_layout.h, which the code uses too; every other
+number that places something on the hub lives here or in the page module that owns the object.
 
 Units: world units. The camera is orthographic with a half-height of CAMERA_SIZE, so the screen
 shows y in [-5, 5] and x in [-6.67, 6.67] at 4:3, [-8.89, 8.89] at 16:9 and [-10, 10] at 2:1.
@@ -11,41 +12,27 @@ Everything a player must reach stays inside SAFE_HALF_WIDTH, which every support
 Sprites are written with 100 file units per world unit.
 """
 
+from common import facts  # noqa: E402
+
 CAMERA_SIZE = 5
 SAFE_HALF_WIDTH = 6.6        # reachable content fits in x within +-6.6 (4:3 shows +-6.67)
 DECOR_HALF_WIDTH = 10.5      # backgrounds reach past the 2:1 screen's edge (+-10)
 
-# The hub root "Menu" is moved to -(page x) to bring a page into view; the code's page table
-# (root positions) is the other side of this one.
-PAGES = [  # (module, page root name, x of the page under "Menu", title)
-    ("shop", "-100.Shop", 100, "商店"),
-    ("story", "0.Story", 0, "剧情"),
-    ("online", "100.Online", -100, "在线"),
-    ("items", "200.Items", -200, "物品"),
-    ("info", "300.Info", -300, "信息"),
-    ("wheel", "400.Ruletka", -400, "转盘"),
-    ("achievements", "500.Achievements", -500, "成就"),
-]
+# The hub root "Menu" is moved to -(page x) to bring a page into view.
+PAGES = [(module, root, -at, title)  # (module, page root name, x of the page under "Menu", title)
+         for module, root, at, title, _ in facts.rows(facts.HUB_LAYOUT_H, "hub-page", 5)]
 
-# Sub-page containers: the code sets the container's local position per tab (0/100/200/300 and
-# 0/-200/-100), so each sub-page root sits at minus that offset inside its container.
-SHOP_SUBPAGES = [  # (module, sub-page root, tab name, tab label, container y that shows it)
-    ("shop_offers", "0.OfferDay", "b_offerDay", "每日特惠", 0),
-    ("shop_chests", "100.Chests", "b_chests", "宝箱", 100),
-    ("shop_resources", "200.Resources", "b_resources", "资源", 200),
-    ("shop_other", "300.Other", "b_other", "其他", 300),
-]
-ITEM_SUBPAGES = [
-    ("items_weapons", "0.weapon", "b_weapons", "武器", 0),
-    ("items_character", "100.Character", "b_character", "角色", 100),
-    ("items_craft", "200.Craft", "b_craft", "制作", 200),
-    ("items_skins", "300.Skin", "b_skin", "皮肤", 300),
-]
-STORY_SUBPAGES = [  # (sub-page root, container y that shows it, title)
-    ("0.StoryMode", 0, "剧情模式"),
-    ("200.Survival", -200, "生存模式"),
-    ("100.Training", -100, "训练模式"),
-]
+# Sub-page containers: the code sets the container's local position per tab, so each sub-page
+# root sits at minus that offset inside its container.
+SHOP_SUBPAGES = facts.rows(facts.HUB_LAYOUT_H, "shop-subpage", 5)
+# (module, sub-page root, tab name, tab label, container y that shows it)
+ITEM_SUBPAGES = facts.rows(facts.HUB_LAYOUT_H, "item-subpage", 5)
+STORY_SUBPAGES = facts.rows(facts.HUB_LAYOUT_H, "story-mode", 3)  # (sub-page root, container y, title)
+
+# The inventory and skins grids: slots stand GRID_STEP apart, GRID_COLUMNS to a row, GRID_ROWS in view.
+GRID_STEP = facts.value(facts.HUB_LAYOUT_H, "kGridStep")
+GRID_COLUMNS = facts.value(facts.HUB_LAYOUT_H, "kGridColumns")
+GRID_ROWS = facts.value(facts.HUB_LAYOUT_H, "kGridRows")
 
 # Horizontal bands of the screen (y of centres and heights).
 TOP_BAR_Y, TOP_BAR_H = 4.5, 1.0

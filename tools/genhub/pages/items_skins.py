@@ -6,10 +6,10 @@ the page. "pickSkin" frames the selected tile, "currentSkin" marks the worn one.
 twenty skins at a time; the pager under it ("b_skinPrev", "t_skinPage", "b_skinNext") turns to the
 others. A tile's price sits on a dark chip drawn over the head, so plumes and hats never hide it."""
 from style import (BACK, BACK2, CARD, CARD2, GOLD, GREEN, BLUE, DIM, TEXT, INK, L_CARD, L_ITEM, L_LABEL, L_MARK,
-                   obj, sprite, label, left_label, right_label, button, panel, frame, r2)
+                   obj, sprite, label, left_label, right_label, button, panel, frame, r2, GRID_STEP, GRID_COLUMNS,
+                   GRID_ROWS)
 
 GRID_ORIGIN = (-5.95, 2.05)   # the centre of the first tile, as the inventory grid
-GRID_STEP, COLUMNS, ROWS = 1.5, 5, 4
 TILE = 1.3
 TILE_SCALE = 1.2              # a head picture is 0.56 across: shown 0.67 across in its tile
 PANEL_X, PANEL_W, PANEL_TOP, PANEL_H = 3.75, 5.6, 2.95, 6.15
@@ -38,13 +38,13 @@ def preview():
 
 def build(ctx):
     frames = [sprite("frame%d" % i, ctx.panel_sprite(TILE, TILE, BACK, 0.18, "#11151f"),
-                     (GRID_STEP * (i % COLUMNS), -GRID_STEP * (i // COLUMNS), 0.1), L_CARD)
-              for i in range(COLUMNS * ROWS)]
+                     (GRID_STEP * (i % GRID_COLUMNS), -GRID_STEP * (i // GRID_COLUMNS), 0.1), L_CARD)
+              for i in range(GRID_COLUMNS * GRID_ROWS)]
     view = obj("skinsView", GRID_ORIGIN, [{"type": "SelectSkin", "itemPrefab": "skinTile"}],
                [obj("empty", (0, 0), None, frames)])
     bonus = [label("l_bonus", (PANEL_X - 0.55, -1.68, -0.02), "生命加成", 0.3, DIM, L_LABEL),
              left_label("t_hpSkinBonus", (PANEL_X + 0.35, -1.68, -0.02), "+0", 0.36, GREEN, L_LABEL, True)]
-    mid = GRID_ORIGIN[0] + GRID_STEP * (COLUMNS - 1) / 2
+    mid = GRID_ORIGIN[0] + GRID_STEP * (GRID_COLUMNS - 1) / 2
     pager = [button(ctx, "b_skinPrev", (mid - PAGER_GAP, PAGER_Y), (1.0, 0.44), None, CARD2, icon="ico_arrow_left",
                     radius=0.16),
              label("t_skinPage", (mid, PAGER_Y, -0.02), "1/2", 0.26, DIM, L_LABEL, True),

@@ -1,15 +1,14 @@
 """The weapons sub-page of the items page: the inventory grid, its selection frame and equipped
 marker, the characteristics panel with equip / delete / upgrade.
 
-The hub code places slots from the position of "itemsView": steps of 1.5 along x, five across,
-rows 1.5 apart downwards, four rows in view. "empty" (never removed by the hub) holds the empty
-frames the slots sit on, so the grid reads as a grid before it is full."""
+The hub code places slots from the position of "itemsView" on the grid of game/menus/hub_layout.h:
+steps of 1.5 along x, five across, rows 1.5 apart downwards, four rows in view. "empty" (never
+removed by the hub) holds the empty frames the slots sit on, so the grid reads as a grid before
+it is full."""
 from style import (CARD, BACK, BACK2, GOLD, GREEN, RED, DIM, TEXT, INK, ORANGE, L_CARD, L_LABEL, L_MARK, obj,
-                   sprite, label, left_label, right_label, button, panel, frame)
+                   sprite, label, left_label, right_label, button, panel, frame, GRID_STEP, GRID_COLUMNS, GRID_ROWS)
 
 GRID_ORIGIN = (-5.95, 2.05)      # "itemsView": the centre of the first slot
-GRID_STEP = 1.5
-GRID_COLUMNS, GRID_ROWS = 5, 4
 SLOT = 1.3                       # a slot's picture and collider (itemPrefab)
 PANEL_X, PANEL_W = 3.75, 5.6      # the characteristics panel's column
 PANEL_TOP = 2.95

@@ -10,26 +10,39 @@ the hub's lookups by name never see it.
 
 Canvas units: a 1280 x 720 reference, origin at the lower left, y up."""
 
+from common import facts
 from pages.shop_offers import OFFER_X, offers_in_words
 
 PANEL_W, PANEL_H = 1040, 600
 TAB_W, TAB_H = 210, 64
-MODE_TABS = [("b_shop", "商店"), ("b_story", "剧情"), ("b_online", "在线"), ("b_items", "物品")]
-CHAR_TABS = [("b_weapon", "武器"), ("b_character", "角色"), ("b_craft", "制作")]
-OPTIONS = [("bb_training", "训练", "ico_target", -31), ("bb_story", "剧情", "ico_story", 107),
-           ("bb_endless", "无尽", "ico_skull", 244)]
-OPTION_Y = 250          # the options' row; the chosen one drops to 140 (MainMenu)
-CHOSEN_Y = 140
+# The tabs, the options and where they stand, and their tints, are those MainMenu uses
+# (game/menus/hub_layout.h).
+MODE_TABS = facts.rows(facts.HUB_LAYOUT_H, "mode-tab", 2)
+CHAR_TABS = facts.rows(facts.HUB_LAYOUT_H, "mode-character-tab", 2)
+OPTIONS = facts.rows(facts.HUB_LAYOUT_H, "mode-option", 4)   # (name, label, icon, x)
+OPTION_Y = facts.value(facts.HUB_LAYOUT_H, "kOptionRowY")     # the options' row
+CHOSEN_Y = facts.value(facts.HUB_LAYOUT_H, "kChosenOptionY")  # the chosen one's
 START_OPTION = "bb_training"   # matches the scene setting sceneName
 OPTION_SIZE = 116
 # The options' local positions are those MainMenu sets; their holder centres the row of three
 # in the story panel.
 OPTIONS_CENTRE_X = 107
-NOT_CHOSEN_TAB = [1, 0.7, 0]
-NOT_CHOSEN_CHAR = [0, 0.5, 0.55]
-CHOSEN_CHAR = [1, 0.5, 0]
-NOT_CHOSEN_OPTION = [0.6, 0, 0.8]
-CHOSEN_OPTION = [1, 0, 0.3]
+
+
+def _tint(name):
+    """A tint of the header as the file writes it: [r, g, b], alpha 1 left out."""
+    rgba = facts.value(facts.HUB_LAYOUT_H, name)
+    if rgba[3] != 1:
+        raise SystemExit("game/menus/hub_layout.h: %s must be opaque (alpha 1)" % name)
+    return list(rgba[:3])
+
+
+NOT_CHOSEN_TAB = _tint("kTabNotChosen")
+CHOSEN_TAB = _tint("kTabChosen")
+NOT_CHOSEN_CHAR = _tint("kCharacterNotChosen")
+CHOSEN_CHAR = _tint("kCharacterChosen")
+NOT_CHOSEN_OPTION = _tint("kOptionNotChosen")
+CHOSEN_OPTION = _tint("kOptionChosen")
 WEAPONS_SHOWN = ["weapon_sword", "weapon_axe", "weapon_hammer", "weapon_mace", "weapon_spear", "weapon_flail",
                  "wpn_katana", "wpn_trident", "wpn_halberd", "wpn_scythe"]
 
@@ -137,7 +150,7 @@ def build(ctx):
     ]
     body = node("body", (0, -40), [rect(size=(PANEL_W - 40, PANEL_H - 160))],
                 [node(name, (0, 0), [rect((0, 0), (0, 0), anchor_max=(1, 1))], kids) for name, kids in panels])
-    tabs = [tab(ctx, name, title, -345 + 230 * i, PANEL_H / 2 - 110, [1, 1, 1] if name == "b_story" else NOT_CHOSEN_TAB,
+    tabs = [tab(ctx, name, title, -345 + 230 * i, PANEL_H / 2 - 110, CHOSEN_TAB if name == "b_story" else NOT_CHOSEN_TAB,
                 "ModeType")
             for i, (name, title) in enumerate(MODE_TABS)]
     window = node("window", (0, 0), [rect(size=(PANEL_W, PANEL_H)), image("#2e3548", rounded(ctx, PANEL_W, PANEL_H, 30))], [
