@@ -298,24 +298,24 @@ json Driver::handle(const json& cmd) {
   }
 }
 
+namespace {
+
 // The screen point of a pointer or touch command: "path" (the centre of an on-screen control's
 // rectangle, or where an object's world position shows on the screen) or "x", "y" in "space"
 // "screen" (default) or "world".
-Vec2 Driver::screenPoint(const json& cmd) {
+Vec2 screenPoint(Game& game, const json& cmd) {
   if (cmd.contains("path")) {
-    GameObject* o = objectAt(game_.engine(), cmd);
-    if (UiSystem* ui = UiSystem::of(game_.engine()))
+    GameObject* o = objectAt(game.engine(), cmd);
+    if (UiSystem* ui = UiSystem::of(game.engine()))
       if (auto node = ui->nodeOf(o)) return node->screenRect.center();
-    return game_.worldToScreen(o->transform().position().xy());
+    return game.worldToScreen(o->transform().position().xy());
   }
   Vec2 p{needFloat(cmd, "x"), needFloat(cmd, "y")};
   std::string space = cmd.contains("space") ? needString(cmd, "space") : "screen";
-  if (space == "world") return game_.worldToScreen(p);
+  if (space == "world") return game.worldToScreen(p);
   if (space != "screen") throw CommandError("\"space\" must be \"world\" or \"screen\"");
   return p;
 }
-
-namespace {
 
 json onlineReport(const OnlinePlay& o) {
   static const char* const phases[] = {"idle", "connecting", "waiting", "playing"};
@@ -325,246 +325,356 @@ json onlineReport(const OnlinePlay& o) {
           {"arena", r.arena}, {"scene", r.scene}, {"rounds", r.rounds}, {"end", r.end}};
 }
 
+// "a, b, c": the names of a table's rows, for a message.
+template <typename Rows>
+std::string namesOf(const Rows& rows) {
+  std::string out;
+  for (const auto& r : rows) out += (out.empty() ? "" : ", ") + std::string(r.first);
+  return out;
+}
+
+json replaySave(Game& game, const json& cmd) {
+  std::string file = needString(cmd, "file");
+  if (!game.recorder()) throw CommandError("this session records nothing");
+  if (std::string why = replayTargetProblem(file, true); !why.empty())
+    throw CommandError("\"file\" " + utf8::forMessage(file, 400) + ": " + why);
+  const Replay& r = game.recorder()->current();
+  writeReplay(r, file);
+  return {{"file", file}, {"frames", r.fight.frames.size()}, {"scene", r.scene()}};
+}
+
+json load(Game& game, const json& cmd) {
+  Engine& engine = game.engine();
+  std::string scene = needString(cmd, "scene");
+  if (!engine.content() || !engine.content()->hasScene(scene)) throw CommandError("no scene named \"" + scene + "\"");
+  engine.loadSceneNow(scene);
+  return {{"scene", engine.sceneName()}};
+}
+
+json frames(Game& game, const json& cmd) {
+  Engine& engine = game.engine();
+  int n = cmd.contains("n") ? int(needWhole(cmd, "n", 0, 10'000'000)) : 1;
+  double dt = cmd.contains("dt") ? needNumber(cmd, "dt") : 1.0 / 60.0;
+  if (!(dt >= 0 && dt <= 10)) throw CommandError("\"dt\" must be between 0 and 10 seconds");
+  for (int i = 0; i < n; ++i) game.frame(float(dt));
+  return {{"time", engine.time().time},
+          {"unscaledTime", engine.time().unscaledTime},
+          {"frame", engine.time().frameCount},
+          {"timeScale", engine.time().timeScale},
+          {"scene", engine.sceneName()}};
+}
+
+// get and set.
+json field(Game& game, const json& cmd, bool set) {
+  Engine& engine = game.engine();
+  GameObject* o = objectAt(engine, cmd);
+  std::string comp = needString(cmd, "component");
+  std::string field = needString(cmd, "field");
+  const json* value = set ? &need(cmd, "value") : nullptr;
+  return {{"value", componentField(engine, o, comp, field, value)}};
+}
+
+json get(Game& game, const json& cmd) { return field(game, cmd, false); }
+json set(Game& game, const json& cmd) { return field(game, cmd, true); }
+
+json call(Game& game, const json& cmd) {
+  Engine& engine = game.engine();
+  GameObject* o = objectAt(engine, cmd);
+  std::string message = needString(cmd, "message");
+  MessageArg arg = toArg(cmd, engine);
+  bool handled = false;
+  for (auto& c : o->components()) handled |= c->type().message(message) != nullptr;
+  // Outside a frame a scene load happens at once (StartGame): the object may be gone after.
+  Ref<GameObject> called(o);
+  const bool active = o->activeInHierarchy();
+  engine.sendMessage(o, message, arg);
+  return {{"handled", handled && (called ? called->activeInHierarchy() : active)}};
+}
+
+json find(Game& game, const json& cmd) {
+  Engine& engine = game.engine();
+  std::string n = needString(cmd, "name");
+  GameObject* o = n.find('/') != std::string::npos ? engine.findPath(n) : engine.findAny(n);
+  if (GameObject* active = engine.find(n)) o = active;
+  if (!o) return {{"exists", false}, {"active", false}};
+  return {{"exists", true}, {"active", o->activeInHierarchy()}, {"position", vec(o->transform().position())},
+          {"path", o->path()}};
+}
+
+// pointer (the mouse's touch) and touch (a finger by its id).
+json touchAt(Game& game, const json& cmd, bool finger) {
+  Input& in = game.input();
+  const int64_t id = finger ? needWhole(cmd, "id", 0, INT32_MAX) : Input::kMouseTouch;
+  std::string action = cmd.contains("action") ? needString(cmd, "action") : "tap";
+  if (action == "release" && finger && !cmd.contains("x") && !cmd.contains("path")) {
+    in.releaseTouch(id);  // where it is
+    return json::object();
+  }
+  Vec2 p = screenPoint(game, cmd);
+  if (action == "press") in.pressTouch(id, p);
+  else if (action == "release") { in.moveTouch(id, p); in.releaseTouch(id); }
+  else if (action == "tap") { in.pressTouch(id, p); in.releaseTouch(id); }
+  else if (action == "move") in.moveTouch(id, p);
+  else throw CommandError("\"action\" must be press, release, tap or move");
+  return {{"screen", json::array({p.x, p.y})}};
+}
+
+json pointer(Game& game, const json& cmd) { return touchAt(game, cmd, false); }
+json touch(Game& game, const json& cmd) { return touchAt(game, cmd, true); }
+
+json touches(Game& game, const json&) {
+  static const char* const phases[] = {"none", "began", "moved", "stationary", "ended"};
+  json list = json::array();
+  for (const Touch& t : game.input().touches())
+    list.push_back({{"id", t.id}, {"screen", json::array({t.pos.x, t.pos.y})}, {"phase", phases[int(t.phase)]}});
+  return {{"touches", list}};
+}
+
+json pad(Game& game, const json& cmd) {
+  const int pad = int(needWhole(cmd, "pad", 1, Input::kPads)) - 1;
+  Input& in = game.input();
+  const bool axes = cmd.contains("x") || cmd.contains("y"), button = cmd.contains("button");
+  if (!axes && !button) throw CommandError("give the stick (\"x\", \"y\") or a \"button\" with \"held\"");
+  if (axes) {
+    double x = needNumber(cmd, "x"), y = needNumber(cmd, "y");
+    if (!(std::fabs(x) <= 1 && std::fabs(y) <= 1)) throw CommandError("stick axes go from -1 to 1");
+    in.setStick(pad, {float(x), float(y)});
+  }
+  if (button) {
+    static const std::pair<const char*, PadButton> buttons[] = {
+        {"a", PadButton::A}, {"leftshoulder", PadButton::LeftShoulder}, {"rightshoulder", PadButton::RightShoulder}};
+    std::string b = needString(cmd, "button");
+    auto it = std::find_if(std::begin(buttons), std::end(buttons), [&](const auto& e) { return b == e.first; });
+    if (it == std::end(buttons))
+      throw CommandError("unknown button \"" + b + "\" (" + namesOf(buttons) + ")");
+    in.setPadButton(pad, it->second, cmd.contains("held") ? needBool(cmd, "held") : true);
+  }
+  return json::object();
+}
+
+json secondary(Game& game, const json& cmd) {
+  const json& held = need(cmd, "held");
+  if (!held.is_boolean()) throw CommandError("\"held\" must be true or false");
+  game.input().setSecondary(held.get<bool>());
+  return json::object();
+}
+
+json joystick(Game& game, const json& cmd) {
+  double x = needNumber(cmd, "x"), y = needNumber(cmd, "y");
+  if (!(std::fabs(x) <= 1 && std::fabs(y) <= 1)) throw CommandError("joystick axes go from -1 to 1");
+  game.input().setStick({float(x), float(y)});
+  return json::object();
+}
+
+json key(Game& game, const json& cmd) {
+  std::string k = needString(cmd, "key");
+  static const std::pair<const char*, Key> keys[] = {
+      {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up}, {"down", Key::Down}, {"a", Key::A},
+      {"d", Key::D}, {"w", Key::W}, {"s", Key::S}, {"enter", Key::Enter}, {"backspace", Key::Backspace},
+      {"drop1", Key::Drop1}, {"drop2", Key::Drop2}};
+  if (k == "back") {
+    game.input().pressBack();
+    return json::object();
+  }
+  for (auto& [kn, key] : keys)
+    if (k == kn) {
+      bool held = cmd.contains("held") ? needBool(cmd, "held") : true;
+      game.input().setKey(key, held);
+      if (key == Key::Backspace && held) game.input().pressBackspace();
+      return json::object();
+    }
+  throw CommandError("unknown key \"" + k + "\" (back, " + namesOf(keys) + ")");
+}
+
+json text(Game& game, const json& cmd) {
+  Engine& engine = game.engine();
+  GameObject* o = objectAt(engine, cmd);
+  std::string value = needString(cmd, "value");
+  bool handled = false;
+  for (auto& c : o->components()) handled |= c->type().message("SetText") != nullptr;
+  if (!handled) throw CommandError("object \"" + o->path() + "\" has no text field");
+  engine.sendMessage(o, "SetText", MessageArg(value));
+  return json::object();
+}
+
+// prefs.get and prefs.set.
+json prefsValue(Game& game, const json& cmd, bool set) {
+  std::string key = needString(cmd, "key");
+  std::string type = cmd.contains("type") ? needString(cmd, "type") : "int";
+  if (type != "int" && type != "string") throw CommandError("\"type\" must be \"int\" or \"string\"");
+  Prefs& prefs = game.prefs();
+  if (set) {
+    const json& v = need(cmd, "value");
+    if (type == "int") {
+      if (!v.is_number_integer()) throw CommandError("\"value\" must be a 32-bit integer, got " + shownValue(v));
+      prefs.setInt(key, int(wholeNumber(v, "\"value\" (a 32-bit integer)", INT32_MIN, INT32_MAX)));
+    } else {
+      if (!v.is_string()) throw CommandError("\"value\" must be a string");
+      prefs.setString(key, v.get<std::string>());
+    }
+  }
+  return {{"value", type == "int" ? json(prefs.getInt(key)) : json(prefs.getString(key))}};
+}
+
+json prefsGet(Game& game, const json& cmd) { return prefsValue(game, cmd, false); }
+json prefsSet(Game& game, const json& cmd) { return prefsValue(game, cmd, true); }
+
+json clock(Game& game, const json& cmd) {
+  Engine& engine = game.engine();
+  std::string now = needString(cmd, "now");
+  auto t = DateTime::parse(now);
+  if (!t) throw CommandError("\"now\" must be a local time like 2026-12-23T10:15:00");
+  engine.clock().set(*t);
+  return {{"now", engine.clock().now().iso()}};
+}
+
+json seed(Game& game, const json& cmd) {
+  const json& v = need(cmd, "value");
+  if (!v.is_number_unsigned()) throw CommandError("\"value\" must be a whole number >= 0");
+  game.engine().random().setSeed(v.get<uint64_t>());
+  return json::object();
+}
+
+json logLines(Game&, const json&) {
+  json lines = json::array();
+  // A log line may quote bytes that are not UTF-8 (a damaged name): shown as \xHH, not lost.
+  for (auto& l : log::drain())
+    lines.push_back({{"level", log::levelName(l.level)}, {"text", utf8::escapeInvalid(l.text)}});
+  return {{"lines", lines}};
+}
+
+json onlineStatus(Game& game, const json&) { return onlineReport(game.online()); }
+
+json onlineFrames(Game& game, const json& cmd) {
+  OnlinePlay& online = game.online();
+  // Game frames until the match has run n more of its frames (a match not begun yet counts
+  // from its start), it is over, or `timeout` seconds of wall time have passed; "paced":
+  // at the pace of play, a game frame each 0.02 s, as a window would run them.
+  const int n = int(needWhole(cmd, "n", 0, 10'000'000));
+  const double timeout = cmd.contains("timeout") ? needNumber(cmd, "timeout") : 60;
+  if (!(timeout > 0 && timeout <= 3600)) throw CommandError("\"timeout\" must be between 0 and 3600 seconds");
+  if (online.phase() == OnlineService::Phase::Idle) throw CommandError("no online match: join a room first");
+  const auto start = std::chrono::steady_clock::now();
+  uint32_t target = uint32_t(n) + (online.phase() == OnlineService::Phase::Playing ? online.report().frames : 0);
+  bool timedOut = false;
+  const bool paced = cmd.contains("paced") && needBool(cmd, "paced");
+  auto due = std::chrono::steady_clock::now();
+  online.limitFrames(target);
+  while (online.phase() != OnlineService::Phase::Idle) {
+    const bool playing = online.phase() == OnlineService::Phase::Playing;
+    if (playing && online.report().frames >= target) break;
+    game.frame(OnlinePlay::kTick);
+    if (!playing && online.phase() == OnlineService::Phase::Playing) online.limitFrames(target = uint32_t(n));
+    if (paced) {
+      due += std::chrono::microseconds(int64_t(OnlinePlay::kTick * 1e6));
+      std::this_thread::sleep_until(due);
+    }
+    if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(timeout)) {
+      timedOut = true;
+      break;
+    }
+  }
+  online.limitFrames(UINT32_MAX);
+  json j = onlineReport(online);
+  j["timedOut"] = timedOut;
+  return j;
+}
+
+json onlineHashes(Game& game, const json& cmd) {
+  std::string file = needString(cmd, "file");
+  std::ofstream out(file, std::ios::binary);
+  char hex[24];
+  for (uint64_t h : game.online().frameHashes()) {
+    std::snprintf(hex, sizeof hex, "%016llx\n", static_cast<unsigned long long>(h));
+    out << hex;
+  }
+  if (!out.good()) throw CommandError("cannot write " + file);
+  return {{"file", file}, {"frames", game.online().frameHashes().size()}};
+}
+
+json screenshot(Game& game, const json& cmd) {
+  std::string file = needString(cmd, "file");
+  if (!game.hasWindow()) throw CommandError("needs a window: run flail drive --window");
+  game.screenshot(file);
+  return {{"file", file}};
+}
+
+// Every command: a replay holds only input, so one that changes the game directly spoils the
+// scene's recording.
+constexpr bool kSpoils = true, kKeeps = false;
+const DriveCommand kCommands[] = {
+    {"load", load, kKeeps, R"({"cmd":"load","scene":"Sandbox"})", "loads the scene at once; answers its name"},
+    {"frames", frames, kKeeps, R"({"cmd":"frames","n":60,"dt":0.02})",
+     "runs n frames (default 1) of dt seconds (default 1/60, at most 10); answers the engine's times, frame count, "
+     "time scale and scene"},
+    {"get", get, kKeeps, R"({"cmd":"get","path":"Blue/_BodyMain","component":"Rigidbody2D","field":"velocity"})",
+     "a field of a component of the object at the path (or of its \"Transform\" or \"GameObject\": position, "
+     "rotation, scale, name, tag, active...)"},
+    {"set", set, kSpoils, R"({"cmd":"set","path":"Blue/_BodyMain","component":"Rigidbody2D","field":"velocity","value":[0,5]})",
+     "writes that field; answers what it holds then"},
+    {"call", call, kSpoils, R"({"cmd":"call","path":"Main Camera","message":"ShakeCamera","arg":2})",
+     "sends a message by name to the object (\"arg\": a number, true or false, a string or {\"object\": path}); "
+     "answers whether a component of it took it"},
+    {"find", find, kKeeps, R"({"cmd":"find","name":"b_exit"})",
+     "an object by name or path: whether it exists and is active, its position and path"},
+    {"pointer", pointer, kKeeps, R"({"cmd":"pointer","x":640,"y":360,"space":"screen","action":"tap"})",
+     "the mouse: press, release, tap (the default) or move at x, y (\"space\" screen or world), or with "
+     "\"path\" where that object shows"},
+    {"touch", touch, kKeeps, R"({"cmd":"touch","id":1,"x":300,"y":450,"action":"press"})",
+     "a finger by its id, as many at once as wanted; actions press, move, release, tap; release without a place "
+     "lifts it where it is"},
+    {"touches", touches, kKeeps, R"({"cmd":"touches"})", "the touches of the last frame: id, screen, phase"},
+    {"secondary", secondary, kKeeps, R"({"cmd":"secondary","held":true})", "the secondary mouse button, held or not"},
+    {"joystick", joystick, kKeeps, R"({"cmd":"joystick","x":1,"y":0})", "the first gamepad's stick, axes from -1 to 1"},
+    {"pad", pad, kKeeps, R"({"cmd":"pad","pad":2,"button":"a","held":true})",
+     "gamepad 1 or 2: its stick (\"x\", \"y\", from -1 to 1) or a \"button\" held or not (an unknown one is answered with "
+     "the buttons there are)"},
+    {"key", key, kKeeps, R"({"cmd":"key","key":"left","held":true})",
+     "a key held or not (\"held\", default true), \"back\" pressed once (an unknown key is answered with the keys "
+     "there are)"},
+    {"text", text, kSpoils, R"({"cmd":"text","path":"HubCanvas/InputField2","value":"clipcapture"})",
+     "types a text into the text field at the path"},
+    {"prefs.get", prefsGet, kKeeps, R"({"cmd":"prefs.get","key":"gold","type":"int"})",
+     "a profile value by its key (\"type\" int, the default, or string)"},
+    {"prefs.set", prefsSet, kSpoils, R"({"cmd":"prefs.set","key":"gold","value":5000})",
+     "writes a profile value; answers it"},
+    {"clock", clock, kSpoils, R"({"cmd":"clock","now":"2026-12-23T10:15:00"})", "sets the game's clock (local time)"},
+    {"seed", seed, kSpoils, R"({"cmd":"seed","value":7})", "seeds the game's generator"},
+    {"log", logLines, kKeeps, R"({"cmd":"log"})", "the log lines since the last time asked: level, text"},
+    {"screenshot", screenshot, kKeeps, R"({"cmd":"screenshot","file":"shot.png"})",
+     "saves the window's picture as a PNG (only with --window)"},
+    {"replay.save", replaySave, kKeeps, R"({"cmd":"replay.save","file":"fight.flailreplay"})",
+     "saves the current scene's recording, with the scenes before it that made the objects it keeps"},
+    {"online.status", onlineStatus, kKeeps, R"({"cmd":"online.status"})",
+     "the online match: phase, status, seat, frames, waits, longest wait, hashes compared, arena, scene, rounds, end"},
+    {"online.frames", onlineFrames, kKeeps, R"({"cmd":"online.frames","n":600,"timeout":60})",
+     "game frames until the match has run exactly n more of its frames, it ended or \"timeout\" seconds passed "
+     "(\"paced\": true at the pace of play, 50 frames a second); answers online.status and whether it timed out"},
+    {"online.hashes", onlineHashes, kKeeps, R"({"cmd":"online.hashes","file":"hashes.txt"})",
+     "writes the body hash after every frame of the match, one hexadecimal line each"},
+};
+
 }  // namespace
 
-json Driver::dispatch(const json& cmd) {
-  Engine& engine = game_.engine();
-  const std::string name = needString(cmd, "cmd");
-  // A replay holds only input: a command that changes the game directly spoils the scene's recording.
-  if (ReplayRecorder* r = game_.recorder();
-      r && (name == "set" || name == "call" || name == "text" || name == "prefs.set" || name == "clock" || name == "seed"))
-    r->taint("a \"" + name + "\" command");
-  if (name == "replay.save") {
-    std::string file = needString(cmd, "file");
-    if (!game_.recorder()) throw CommandError("this session records nothing");
-    if (std::string why = replayTargetProblem(file, true); !why.empty())
-      throw CommandError("\"file\" " + utf8::forMessage(file, 400) + ": " + why);
-    const Replay& r = game_.recorder()->current();
-    writeReplay(r, file);
-    return {{"file", file}, {"frames", r.fight.frames.size()}, {"scene", r.scene()}};
-  }
+std::span<const DriveCommand> driveCommands() { return kCommands; }
 
-  if (name == "load") {
-    std::string scene = needString(cmd, "scene");
-    if (!engine.content() || !engine.content()->hasScene(scene)) throw CommandError("no scene named \"" + scene + "\"");
-    engine.loadSceneNow(scene);
-    return {{"scene", engine.sceneName()}};
+std::string driveCommandList() {
+  std::string out;
+  for (const DriveCommand& c : kCommands)
+    out += std::string("  - `") + c.example + "`: " + c.help + (c.spoilsRecording ? "; spoils the scene's recording" : "") + "\n";
+  return out;
+}
+
+json Driver::dispatch(const json& cmd) {
+  const std::string name = needString(cmd, "cmd");
+  auto it = std::find_if(std::begin(kCommands), std::end(kCommands), [&](const DriveCommand& c) { return name == c.name; });
+  if (it == std::end(kCommands)) {
+    std::string known;
+    for (const DriveCommand& c : kCommands) known += (known.empty() ? "" : ", ") + std::string(c.name);
+    throw CommandError("unknown command \"" + name + "\" (" + known + ")");
   }
-  if (name == "frames") {
-    int n = cmd.contains("n") ? int(needWhole(cmd, "n", 0, 10'000'000)) : 1;
-    double dt = cmd.contains("dt") ? needNumber(cmd, "dt") : 1.0 / 60.0;
-    if (!(dt >= 0 && dt <= 10)) throw CommandError("\"dt\" must be between 0 and 10 seconds");
-    for (int i = 0; i < n; ++i) game_.frame(float(dt));
-    return {{"time", engine.time().time},
-            {"unscaledTime", engine.time().unscaledTime},
-            {"frame", engine.time().frameCount},
-            {"timeScale", engine.time().timeScale},
-            {"scene", engine.sceneName()}};
-  }
-  if (name == "get" || name == "set") {
-    GameObject* o = objectAt(engine, cmd);
-    std::string comp = needString(cmd, "component");
-    std::string field = needString(cmd, "field");
-    const json* value = name == "set" ? &need(cmd, "value") : nullptr;
-    return {{"value", componentField(engine, o, comp, field, value)}};
-  }
-  if (name == "call") {
-    GameObject* o = objectAt(engine, cmd);
-    std::string message = needString(cmd, "message");
-    MessageArg arg = toArg(cmd, engine);
-    bool handled = false;
-    for (auto& c : o->components()) handled |= c->type().message(message) != nullptr;
-    // Outside a frame a scene load happens at once (StartGame): the object may be gone after.
-    Ref<GameObject> called(o);
-    const bool active = o->activeInHierarchy();
-    engine.sendMessage(o, message, arg);
-    return {{"handled", handled && (called ? called->activeInHierarchy() : active)}};
-  }
-  if (name == "find") {
-    std::string n = needString(cmd, "name");
-    GameObject* o = n.find('/') != std::string::npos ? engine.findPath(n) : engine.findAny(n);
-    if (GameObject* active = engine.find(n)) o = active;
-    if (!o) return {{"exists", false}, {"active", false}};
-    return {{"exists", true}, {"active", o->activeInHierarchy()}, {"position", vec(o->transform().position())},
-            {"path", o->path()}};
-  }
-  if (name == "pointer" || name == "touch") {
-    Input& in = game_.input();
-    const int64_t id = name == "touch" ? needWhole(cmd, "id", 0, INT32_MAX) : Input::kMouseTouch;
-    std::string action = cmd.contains("action") ? needString(cmd, "action") : "tap";
-    if (action == "release" && name == "touch" && !cmd.contains("x") && !cmd.contains("path")) {
-      in.releaseTouch(id);  // where it is
-      return json::object();
-    }
-    Vec2 p = screenPoint(cmd);
-    if (action == "press") in.pressTouch(id, p);
-    else if (action == "release") { in.moveTouch(id, p); in.releaseTouch(id); }
-    else if (action == "tap") { in.pressTouch(id, p); in.releaseTouch(id); }
-    else if (action == "move") in.moveTouch(id, p);
-    else throw CommandError("\"action\" must be press, release, tap or move");
-    return {{"screen", json::array({p.x, p.y})}};
-  }
-  if (name == "touches") {
-    static const char* const phases[] = {"none", "began", "moved", "stationary", "ended"};
-    json list = json::array();
-    for (const Touch& t : game_.input().touches())
-      list.push_back({{"id", t.id}, {"screen", json::array({t.pos.x, t.pos.y})}, {"phase", phases[int(t.phase)]}});
-    return {{"touches", list}};
-  }
-  if (name == "pad") {
-    const int pad = int(needWhole(cmd, "pad", 1, Input::kPads)) - 1;
-    Input& in = game_.input();
-    const bool axes = cmd.contains("x") || cmd.contains("y"), button = cmd.contains("button");
-    if (!axes && !button) throw CommandError("give the stick (\"x\", \"y\") or a \"button\" with \"held\"");
-    if (axes) {
-      double x = needNumber(cmd, "x"), y = needNumber(cmd, "y");
-      if (!(std::fabs(x) <= 1 && std::fabs(y) <= 1)) throw CommandError("stick axes go from -1 to 1");
-      in.setStick(pad, {float(x), float(y)});
-    }
-    if (button) {
-      static const std::pair<const char*, PadButton> buttons[] = {
-          {"a", PadButton::A}, {"leftshoulder", PadButton::LeftShoulder}, {"rightshoulder", PadButton::RightShoulder}};
-      std::string b = needString(cmd, "button");
-      auto it = std::find_if(std::begin(buttons), std::end(buttons), [&](const auto& e) { return b == e.first; });
-      if (it == std::end(buttons)) throw CommandError("unknown button \"" + b + "\" (a, leftshoulder, rightshoulder)");
-      in.setPadButton(pad, it->second, cmd.contains("held") ? needBool(cmd, "held") : true);
-    }
-    return json::object();
-  }
-  if (name == "secondary") {
-    const json& held = need(cmd, "held");
-    if (!held.is_boolean()) throw CommandError("\"held\" must be true or false");
-    game_.input().setSecondary(held.get<bool>());
-    return json::object();
-  }
-  if (name == "joystick") {
-    double x = needNumber(cmd, "x"), y = needNumber(cmd, "y");
-    if (!(std::fabs(x) <= 1 && std::fabs(y) <= 1)) throw CommandError("joystick axes go from -1 to 1");
-    game_.input().setStick({float(x), float(y)});
-    return json::object();
-  }
-  if (name == "key") {
-    std::string k = needString(cmd, "key");
-    static const std::pair<const char*, Key> keys[] = {
-        {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up}, {"down", Key::Down}, {"a", Key::A},
-        {"d", Key::D}, {"w", Key::W}, {"s", Key::S}, {"enter", Key::Enter}, {"backspace", Key::Backspace},
-        {"drop1", Key::Drop1}, {"drop2", Key::Drop2}};
-    if (k == "back") {
-      game_.input().pressBack();
-      return json::object();
-    }
-    for (auto& [kn, key] : keys)
-      if (k == kn) {
-        bool held = cmd.contains("held") ? needBool(cmd, "held") : true;
-        game_.input().setKey(key, held);
-        if (key == Key::Backspace && held) game_.input().pressBackspace();
-        return json::object();
-      }
-    throw CommandError("unknown key \"" + k + "\" (back, left, right, up, down, a, d, w, s, enter, backspace, drop1, drop2)");
-  }
-  if (name == "text") {
-    GameObject* o = objectAt(engine, cmd);
-    std::string value = needString(cmd, "value");
-    bool handled = false;
-    for (auto& c : o->components()) handled |= c->type().message("SetText") != nullptr;
-    if (!handled) throw CommandError("object \"" + o->path() + "\" has no text field");
-    engine.sendMessage(o, "SetText", MessageArg(value));
-    return json::object();
-  }
-  if (name == "prefs.get" || name == "prefs.set") {
-    std::string key = needString(cmd, "key");
-    std::string type = cmd.contains("type") ? needString(cmd, "type") : "int";
-    if (type != "int" && type != "string") throw CommandError("\"type\" must be \"int\" or \"string\"");
-    Prefs& prefs = game_.prefs();
-    if (name == "prefs.set") {
-      const json& v = need(cmd, "value");
-      if (type == "int") {
-        if (!v.is_number_integer()) throw CommandError("\"value\" must be a 32-bit integer, got " + shownValue(v));
-        prefs.setInt(key, int(wholeNumber(v, "\"value\" (a 32-bit integer)", INT32_MIN, INT32_MAX)));
-      } else {
-        if (!v.is_string()) throw CommandError("\"value\" must be a string");
-        prefs.setString(key, v.get<std::string>());
-      }
-    }
-    return {{"value", type == "int" ? json(prefs.getInt(key)) : json(prefs.getString(key))}};
-  }
-  if (name == "clock") {
-    std::string now = needString(cmd, "now");
-    auto t = DateTime::parse(now);
-    if (!t) throw CommandError("\"now\" must be a local time like 2026-12-23T10:15:00");
-    engine.clock().set(*t);
-    return {{"now", engine.clock().now().iso()}};
-  }
-  if (name == "seed") {
-    const json& v = need(cmd, "value");
-    if (!v.is_number_unsigned()) throw CommandError("\"value\" must be a whole number >= 0");
-    engine.random().setSeed(v.get<uint64_t>());
-    return json::object();
-  }
-  if (name == "log") {
-    json lines = json::array();
-    // A log line may quote bytes that are not UTF-8 (a damaged name): shown as \xHH, not lost.
-    for (auto& l : log::drain())
-      lines.push_back({{"level", log::levelName(l.level)}, {"text", utf8::escapeInvalid(l.text)}});
-    return {{"lines", lines}};
-  }
-  if (name == "online.status" || name == "online.frames") {
-    OnlinePlay& online = game_.online();
-    if (name == "online.frames") {
-      // Game frames until the match has run n more of its frames (a match not begun yet counts
-      // from its start), it is over, or `timeout` seconds of wall time have passed; "paced":
-      // at the pace of play, a game frame each 0.02 s, as a window would run them.
-      const int n = int(needWhole(cmd, "n", 0, 10'000'000));
-      const double timeout = cmd.contains("timeout") ? needNumber(cmd, "timeout") : 60;
-      if (!(timeout > 0 && timeout <= 3600)) throw CommandError("\"timeout\" must be between 0 and 3600 seconds");
-      if (online.phase() == OnlineService::Phase::Idle) throw CommandError("no online match: join a room first");
-      const auto start = std::chrono::steady_clock::now();
-      uint32_t target = uint32_t(n) + (online.phase() == OnlineService::Phase::Playing ? online.report().frames : 0);
-      bool timedOut = false;
-      const bool paced = cmd.contains("paced") && needBool(cmd, "paced");
-      auto due = std::chrono::steady_clock::now();
-      online.limitFrames(target);
-      while (online.phase() != OnlineService::Phase::Idle) {
-        const bool playing = online.phase() == OnlineService::Phase::Playing;
-        if (playing && online.report().frames >= target) break;
-        game_.frame(OnlinePlay::kTick);
-        if (!playing && online.phase() == OnlineService::Phase::Playing) online.limitFrames(target = uint32_t(n));
-        if (paced) {
-          due += std::chrono::microseconds(int64_t(OnlinePlay::kTick * 1e6));
-          std::this_thread::sleep_until(due);
-        }
-        if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(timeout)) {
-          timedOut = true;
-          break;
-        }
-      }
-      online.limitFrames(UINT32_MAX);
-      json j = onlineReport(online);
-      j["timedOut"] = timedOut;
-      return j;
-    }
-    return onlineReport(online);
-  }
-  if (name == "online.hashes") {
-    std::string file = needString(cmd, "file");
-    std::ofstream out(file, std::ios::binary);
-    char hex[24];
-    for (uint64_t h : game_.online().frameHashes()) {
-      std::snprintf(hex, sizeof hex, "%016llx\n", static_cast<unsigned long long>(h));
-      out << hex;
-    }
-    if (!out.good()) throw CommandError("cannot write " + file);
-    return {{"file", file}, {"frames", game_.online().frameHashes().size()}};
-  }
-  if (name == "screenshot") {
-    std::string file = needString(cmd, "file");
-    if (!game_.hasWindow()) throw CommandError("needs a window: run flail drive --window");
-    game_.screenshot(file);
-    return {{"file", file}};
-  }
-  throw CommandError("unknown command \"" + name +
-                     "\" (load, frames, get, set, call, find, pointer, touch, touches, secondary, joystick, pad, key, text, "
-                     "prefs.get, prefs.set, clock, seed, log, screenshot, replay.save, online.status, online.frames, online.hashes)");
+  if (ReplayRecorder* r = game_.recorder(); r && it->spoilsRecording) r->taint("a \"" + name + "\" command");
+  return it->run(game_, cmd);
 }
 
 int runDrive(Game& game, std::istream& in, std::ostream& out) {

@@ -3,11 +3,11 @@
 // answer per line on the output. Every failure answers {"ok":false,"error":"..."} and the
 // session goes on.
 #include <iosfwd>
+#include <span>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/math.h"
 
 namespace flail {
 
@@ -22,9 +22,23 @@ class Driver {
 
  private:
   nlohmann::json dispatch(const nlohmann::json& cmd);
-  Vec2 screenPoint(const nlohmann::json& cmd);
   Game& game_;
 };
+
+// A command of the protocol: its name ("cmd"), what runs it, whether it spoils the scene's
+// recording (a replay holds only input: a command that changes the game otherwise leaves a scene
+// that replay.save refuses), a line of it and what it does in one line. The README's list of
+// commands and the answer to an unknown one come from the table of them.
+struct DriveCommand {
+  const char* name;
+  nlohmann::json (*run)(Game& game, const nlohmann::json& cmd);
+  bool spoilsRecording;
+  const char* example;
+  const char* help;
+};
+std::span<const DriveCommand> driveCommands();
+// The README's list of the commands, one Markdown item a line; `flail drive --commands` prints it.
+std::string driveCommandList();
 
 // One line of the protocol as a JSON value. Throws (a std::runtime_error whose text is valid
 // UTF-8) when it is not JSON, nests deeper than a command does, or holds a number out of range.

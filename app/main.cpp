@@ -95,11 +95,12 @@ int main(int argc, char** argv) {
   auto* drive = app.add_subcommand("drive", "automation: JSON commands on stdin, one JSON answer per line");
   GameOptions driveOptions;
   uint64_t driveSeed = 0;
-  bool driveWindow = false;
+  bool driveWindow = false, driveCommandsList = false;
   std::string check;
   addCommon(*drive, driveOptions, driveSeed);
   drive->add_flag("--window", driveWindow, "open a real window (for screenshots)");
   drive->add_option("--check", check, "run a script and compare each answer with its \"expect\"");
+  drive->add_flag("--commands", driveCommandsList, "print the list of commands (as the README has it) and exit");
 
 
   auto* replay = app.add_subcommand("replay", "play a recorded fight again and print its outcome");
@@ -188,6 +189,10 @@ int main(int argc, char** argv) {
       return runSimCommand(simOptions, std::cout, std::cerr);
     }
     if (*drive) {
+      if (driveCommandsList) {
+        std::cout << driveCommandList();
+        return 0;
+      }
       log::init(true);  // standard output carries the protocol
       driveOptions.window = driveWindow;
       driveOptions.nullAudio = !driveWindow;

@@ -1,6 +1,6 @@
 // flail drive on hostile input: every line gets one answer that is valid JSON, a bad one names
 // what is wrong, and the session goes on — through the driver, a --check script and the
-// process itself.
+// process itself; and its table of commands, which the README and the answer to an unknown one follow.
 #include "app/drive.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "app/game.h"
+#include "app/replay.h"
 #include "engine/content/content_files.h"
 #include "engine/core/log.h"
 #include "engine/physics/rigidbody.h"
@@ -176,6 +178,63 @@ TEST_F(Drive, CheckScriptsReportBadLinesByNumberAndRunTheRest) {
   EXPECT_NE(report.find("bad.jsonl:3: not JSON"), std::string::npos) << report;
   EXPECT_NE(report.find("bad.jsonl:4: not a command: nested deeper than 64 levels"), std::string::npos) << report;
   EXPECT_NE(report.find("3 passed, 3 failed"), std::string::npos) << report;
+}
+
+TEST_F(Drive, AnUnknownCommandIsAnsweredWithEveryCommandThereIs) {
+  EXPECT_EQ(run(R"({"cmd":"jump"})")["error"],
+            "jump: unknown command \"jump\" (load, frames, get, set, call, find, pointer, touch, touches, secondary, "
+            "joystick, pad, key, text, prefs.get, prefs.set, clock, seed, log, screenshot, replay.save, online.status, "
+            "online.frames, online.hashes)");
+  EXPECT_EQ(run(R"({"cmd":"key","key":"q"})")["error"],
+            "key: unknown key \"q\" (back, left, right, up, down, a, d, w, s, enter, backspace, drop1, drop2)");
+}
+
+// A replay holds only input: a command that changes the game otherwise (whether or not it goes
+// on to fail) leaves a scene whose recording cannot be saved, and no other command does.
+TEST(DriveCommands, OnlyThoseThatChangeTheGameOtherThanByInputSpoilTheRecording) {
+  const std::set<std::string> spoiling{"set", "call", "text", "prefs.set", "clock", "seed"};
+  ContentDir dir;
+  dir.write("scenes/Box.json", kBoxScene);
+  GameOptions o;
+  o.profilePath = ":memory:";
+  o.contentRoot = dir.path();
+  o.recordFights = true;
+  Game game(o);
+  Driver driver(game);
+  for (const DriveCommand& c : driveCommands()) {
+    SCOPED_TRACE(c.name);
+    game.engine().loadSceneNow("Box");  // a new recording
+    game.frame(1.0f / 60);
+    EXPECT_EQ(c.spoilsRecording, spoiling.count(c.name) == 1);
+    driver.handle({{"cmd", c.name}});  // its arguments missing: most of them fail
+    try {
+      game.recorder()->current();
+      EXPECT_FALSE(c.spoilsRecording) << "the recording was handed out";
+    } catch (const ReplayError& e) {
+      EXPECT_TRUE(c.spoilsRecording) << e.what();
+      EXPECT_NE(std::string(e.what()).find("a \"" + std::string(c.name) + "\" command"), std::string::npos) << e.what();
+    }
+  }
+}
+
+// The README's list of commands is the table's (`flail drive --commands` prints it).
+TEST(DriveCommands, TheReadmeListsTheCommandsOfTheTable) {
+  std::ifstream in(std::string(FLAIL_SOURCE_DIR) + "/README.md");
+  ASSERT_TRUE(in) << "no README.md in " << FLAIL_SOURCE_DIR;
+  const std::string begin = "<!-- the drive commands:", end = "<!-- end of the drive commands -->";
+  std::string listed, line;
+  bool inside = false, ended = false;
+  while (std::getline(in, line)) {
+    if (line.find(end) != std::string::npos) {
+      ended = inside;
+      break;
+    }
+    if (inside) listed += line + "\n";
+    if (line.find(begin) != std::string::npos) inside = true;
+  }
+  ASSERT_TRUE(ended) << "README.md has no list between \"" << begin << " ...\" and \"" << end << "\"";
+  EXPECT_EQ(listed, driveCommandList()) << "README.md's list of drive commands is not the table's in app/drive.cpp: "
+                                           "put the output of `flail drive --commands` between its markers";
 }
 
 // The process itself: bad lines piped into `flail drive` get one answer each and it exits 0.
