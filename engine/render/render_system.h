@@ -56,7 +56,7 @@ class RenderSystem : public Subsystem {
   void draw(Engine& engine, bool present = true);
 
   // The first active, enabled Camera on an object tagged "MainCamera", or nullptr.
-  Camera* mainCamera(Engine& engine);
+  static Camera* mainCamera(Engine& engine);
   // The main camera's view of the screen (a default view at the origin when there is none).
   View view();
   Vec2 worldToScreen(Vec2 world);

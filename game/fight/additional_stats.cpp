@@ -1,5 +1,7 @@
 #include "game/fight/additional_stats.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/store/prefs.h"
@@ -56,4 +58,17 @@ void AdditionalStats::WeaponStats() {
   inventory::applyRecordStats(*r, *wm, getComponent<Rigidbody2D>());
 }
 
+namespace inventory {
+
+void applyRecordStats(const ItemRecord& r, WeaponMain& weapon, Rigidbody2D* body) {
+  weapon.damage += float(r.damage);
+  weapon.chanceCrit += float(r.critChance);
+  weapon.stunCoeficient += float(r.stun) / 100.0f;
+  weapon.chanceDisarm += float(r.disarm);
+  if (!body) return;
+  body->linearDrag = upgradedDrag(body->linearDrag, r.flight);
+  body->mass = std::max(body->mass + float(r.weight) / 10.0f, kMinMass);
+}
+
+}  // namespace inventory
 }  // namespace flail

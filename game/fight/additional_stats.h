@@ -11,8 +11,18 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/reflect.h"
+#include "game/profile/inventory_format.h"
 
 namespace flail {
+
+class Rigidbody2D;
+class WeaponMain;
+
+namespace inventory {
+// Applies fields 3 to 8 of `r` to a spawned weapon: damage, crit chance, stun / 100, disarm,
+// then the body's drag (floored) and mass + weight / 10. `body` may be null (stats only).
+void applyRecordStats(const ItemRecord& r, WeaponMain& weapon, Rigidbody2D* body);
+}  // namespace inventory
 
 class AdditionalStats : public Component {
  public:

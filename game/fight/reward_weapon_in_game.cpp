@@ -9,8 +9,7 @@
 #include "engine/render/components.h"
 #include "engine/render/render_system.h"
 #include "engine/store/prefs.h"
-#include "game/match/main_config.h"
-#include "game/match/mode_keys.h"
+#include "game/fight/fight_referee.h"
 #include "game/profile/keys.h"
 #include "game/profile/weapon_collector.h"
 #include "game/services/sdk_controller.h"
@@ -32,10 +31,10 @@ void rewardWeaponInGame::Start() {
   Engine& e = engine();
   const std::string where = "rewardWeapon on \"" + gameObject().path() + "\": ";
   GameObject* mcObject = e.find("_MainConfig");
-  MainConfig* mc = mcObject ? mcObject->getComponent<MainConfig>() : nullptr;
+  FightReferee* mc = mcObject ? mcObject->getComponent<FightReferee>() : nullptr;
   if (!mc) log::error(where + "no match controller \"_MainConfig\" with a MainConfig, no offer");
   Prefs* prefs = e.service<Prefs>();
-  if (mc && prefs && mc->StoryMode && SdkController::adReady(kVideoPosition)) {
+  if (mc && prefs && mc->storyFight() && SdkController::adReady(kVideoPosition)) {
     const int count = profile::addInt(*prefs, keys::kDoWeapRew, 1);
     if (count > kFightsPerOffer) {
       std::optional<int> level = profile::parseDecimal(e.sceneName());

@@ -11,8 +11,7 @@
 #include "game/fight/stats_support.h"
 #include "game/fight/controll.h"
 #include "game/fight/dmg_text_effect.h"
-#include "game/match/camera_shake.h"
-#include "game/match/main_config.h"
+#include "game/fight/fight_referee.h"
 #include "game/profile/profile.h"
 
 namespace flail {
@@ -58,8 +57,8 @@ Controll* Stats::controller() const {
 
 void Stats::Start() {
   curPlayer = gameObject().child(kBodyMain);
-  if (MainConfig* mc = combat::matchController(engine())) {
-    if (!mc->players.empty()) playerHero = mc->players[0];
+  if (FightReferee* mc = combat::matchController(engine())) {
+    if (!mc->fighters().empty()) playerHero = mc->fighters()[0];
   }
 }
 
@@ -98,7 +97,7 @@ void Stats::DoDamage(float d, float stunCoef) {
     if (!revived && !offerOpen) {
       if (isHero() && sendMetr == 0) {
         sendMetr = 1;
-        if (MainConfig* mc = combat::matchController(engine())) mc->Defeat();
+        if (FightReferee* mc = combat::matchController(engine())) mc->Defeat();
       }
       // Outside a frame (a tool's call) the removal is immediate: stop once this is gone.
       std::shared_ptr<LifeToken> self = lifeToken();
@@ -113,7 +112,7 @@ void Stats::DoDamage(float d, float stunCoef) {
     if (stunResist < kMinStunResist) stunResist = kMinStunResist;
     if (auto* c = body->getComponent<Controll>()) c->stun = f * stunCoef * (1 + stunResist);
     if (body == playerHero.get()) {
-      if (CameraShake* shake = CameraShake::onMainCamera(engine())) shake->ShakeCamera(d * 0.05f);
+      combat::shakeCamera(engine(), d * 0.05f);
     }
   }
   drawBar();
@@ -121,15 +120,15 @@ void Stats::DoDamage(float d, float stunCoef) {
 
 bool Stats::offerRevive() {
   if (!isHero() || chanceRev != 0) return false;
-  MainConfig* mc = combat::matchController(engine());
-  if (!mc || !mc->StoryMode) return false;
+  FightReferee* mc = combat::matchController(engine());
+  if (!mc || !mc->storyFight()) return false;
   if (!combat::adReady(engine(), kReviveAdPosition)) return false;
   chanceRev = 1;  // considered once per fight, shown or not
 
   // The first opponent's health; an opponent that is gone (or a list without one) counts as 0.
   float opponentHp = 0;
-  if (mc->players.size() > 1) {
-    if (GameObject* body = mc->players[1].get()) {
+  if (mc->fighters().size() > 1) {
+    if (GameObject* body = mc->fighters()[1].get()) {
       if (GameObject* root = body->parent())
         if (auto* s = root->getComponent<Stats>()) opponentHp = s->hp;
     }
@@ -154,7 +153,7 @@ void Stats::StartDeath() {
   if (fallen_) return;
   fallen_ = true;
   if (!isHero()) {
-    if (MainConfig* mc = combat::matchController(engine())) mc->deathNum += 1;
+    if (FightReferee* mc = combat::matchController(engine())) mc->opponentDown();
   }
   if (GameObject* bar = hpBar.get()) {
     // The whole widget: the bar's grandparent (or the highest object above the bar).

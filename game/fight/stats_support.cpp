@@ -2,14 +2,15 @@
 
 #include "engine/core/log.h"
 #include "engine/render/components.h"
-#include "game/match/main_config.h"
+#include "engine/render/render_system.h"
+#include "game/fight/fight_referee.h"
 #include "game/services/sdk_controller.h"
 
 namespace flail::combat {
 
-MainConfig* matchController(Engine& engine) {
+FightReferee* matchController(Engine& engine) {
   GameObject* obj = engine.find(kMainConfig);
-  MainConfig* mc = obj ? obj->getComponent<MainConfig>() : nullptr;
+  FightReferee* mc = obj ? obj->getComponent<FightReferee>() : nullptr;
   if (!mc) {
     // A fight scene without its controller is a content error (callers look it up only at
     // start and at hits, never every frame).
@@ -19,9 +20,13 @@ MainConfig* matchController(Engine& engine) {
 }
 
 GameObject* playerBody(Engine& engine) {
-  MainConfig* mc = matchController(engine);
-  if (!mc || mc->players.empty()) return nullptr;
-  return mc->players[0].get();
+  FightReferee* mc = matchController(engine);
+  if (!mc || mc->fighters().empty()) return nullptr;
+  return mc->fighters()[0].get();
+}
+
+void shakeCamera(Engine& engine, float strength) {
+  if (Camera* cam = RenderSystem::mainCamera(engine)) engine.sendMessage(&cam->gameObject(), "ShakeCamera", strength);
 }
 
 bool adReady(Engine&, const std::string& position) { return SdkController::adReady(position); }

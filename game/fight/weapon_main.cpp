@@ -8,7 +8,6 @@
 #include "game/fight/fire_damage.h"
 #include "game/fight/stats.h"
 #include "game/fight/stats_support.h"
-#include "game/match/camera_shake.h"
 
 namespace flail {
 
@@ -218,7 +217,7 @@ void WeaponMain::DoDamage(float dd, GameObject* pp) {
       if (auto* own = root->getComponent<Stats>()) own->RestoreHp(lifeSteal / 100.0f * dd);
   }
   if (lastPlayer && lastPlayer.get() == playerHero.get()) {
-    if (CameraShake* shake = CameraShake::onMainCamera(engine())) shake->ShakeCamera(dd * 0.05f);
+    combat::shakeCamera(engine(), dd * 0.05f);
   }
 }
 

@@ -27,14 +27,4 @@ void CameraShake::Update() {
   transform().translate(Vec3(step, 0));
 }
 
-CameraShake* CameraShake::onMainCamera(Engine& engine) {
-  for (GameObject* o : engine.findAllWithTag("MainCamera")) {
-    if (!o->activeInHierarchy()) continue;
-    Camera* cam = o->getComponent<Camera>();
-    if (!cam || !cam->enabled()) continue;
-    return o->getComponent<CameraShake>();
-  }
-  return nullptr;
-}
-
 }  // namespace flail

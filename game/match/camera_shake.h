@@ -18,12 +18,8 @@ class CameraShake : public Component {
 
   void Update() override;
   // Starts a shake of strength `strange`, capped at 0.55. It replaces the current strength,
-  // even a stronger one.
+  // even a stronger one. Hits on and by the player's fighter send it to the main camera.
   void ShakeCamera(float strange);
-
-  // The shake on the main camera (the first active object tagged "MainCamera" that carries a
-  // Camera), or nullptr. Hits on and by the player's fighter shake through this.
-  static CameraShake* onMainCamera(Engine& engine);
 
   float getShakeStrange() const { return shakeStrange; }
   void setShakeStrange(float v) { shakeStrange = v; }

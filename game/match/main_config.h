@@ -19,14 +19,15 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/reflect.h"
-#include "game/match/game_type.h"
+#include "game/fight/fight_referee.h"
+#include "game/services/game_type.h"
 
 namespace flail {
 
 class Controll;
 struct VersusScore;
 
-class MainConfig : public Component {
+class MainConfig : public Component, public FightReferee {
  public:
   // ---- fields, in declaration order (scene settings unless marked) ----
   bool StoryMode = false;        // a story level
@@ -93,7 +94,12 @@ class MainConfig : public Component {
   void exitGame();
   // The end sequences (run by the frame step and by Stats when the player dies).
   void Victory();
-  void Defeat();
+  void Defeat() override;
+
+  // What the fighters ask (FightReferee).
+  const std::vector<Ref<GameObject>>& fighters() const override { return players; }
+  bool storyFight() const override { return StoryMode; }
+  void opponentDown() override { deathNum += 1; }
 
   // What a primary-pointer press at a screen point does (the frame step calls it on a press).
   void pressAt(Vec2 screen);

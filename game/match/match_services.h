@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
-#include "game/match/game_type.h"
+#include "game/services/game_type.h"
 
 namespace flail::matchsvc {
 

@@ -4,7 +4,7 @@
 #include "engine/render/components.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/components.h"
-#include "game/match/main_config.h"
+#include "game/fight/fight_referee.h"
 #include "game/profile/keys.h"
 #include "game/profile/profile.h"
 
@@ -16,12 +16,12 @@ namespace {
 // error the validator reports) the fight counts as not a story fight.
 bool isStoryFight(Engine& engine, const GameObject& asker) {
   GameObject* cfg = engine.find("_MainConfig");
-  MainConfig* mc = cfg ? cfg->getComponent<MainConfig>() : nullptr;
+  FightReferee* mc = cfg ? cfg->getComponent<FightReferee>() : nullptr;
   if (!mc) {
     log::errorf("levelTextNum on \"{}\": no MainConfig on \"_MainConfig\"", asker.path());
     return false;
   }
-  return mc->StoryMode;
+  return mc->storyFight();
 }
 
 // The first active object tagged "MainCamera" that carries a Camera.

@@ -10,10 +10,20 @@
 #include "engine/ui/components.h"
 #include "game/profile/hub_counters.h"
 #include "game/profile/keys.h"
+#include "game/profile/panel_advert.h"
 #include "game/profile/profile.h"
-#include "game/services/sdk_controller.h"
 
 namespace flail {
+
+namespace profile {
+namespace {
+DailyPanelAdvert dailyPanelAdvert = nullptr;  // set once, before any engine runs
+}  // namespace
+void setDailyPanelAdvert(DailyPanelAdvert open) { dailyPanelAdvert = open; }
+void openDailyPanelAdvert() {
+  if (dailyPanelAdvert) dailyPanelAdvert();
+}
+}  // namespace profile
 
 namespace {
 
@@ -240,7 +250,7 @@ void GetResources::SetResource(bool isDouble) {
 
   Engine& e = engine();
   if (GameObject* daily = e.find(kDailyRewardPanel)) {
-    SdkController::OpenYsAdWhenRead(true);
+    profile::openDailyPanelAdvert();
     e.destroy(daily, kDailyPanelRemoveDelay);
   }
   if (GameObject* hub = e.find(kHub))

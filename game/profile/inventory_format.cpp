@@ -5,9 +5,7 @@
 #include <limits>
 
 #include "engine/core/log.h"
-#include "engine/physics/rigidbody.h"
 #include "engine/store/prefs.h"
-#include "game/fight/weapon_main.h"
 #include "game/profile/keys.h"
 
 namespace flail::inventory {
@@ -217,15 +215,5 @@ std::optional<Color> itemTint(int weaponNumber, bool crafted) {
 }
 
 float upgradedDrag(float drag, int flight) { return std::max(drag + float(flight) / 1000.0f, kMinDrag); }
-
-void applyRecordStats(const ItemRecord& r, WeaponMain& weapon, Rigidbody2D* body) {
-  weapon.damage += float(r.damage);
-  weapon.chanceCrit += float(r.critChance);
-  weapon.stunCoeficient += float(r.stun) / 100.0f;
-  weapon.chanceDisarm += float(r.disarm);
-  if (!body) return;
-  body->linearDrag = upgradedDrag(body->linearDrag, r.flight);
-  body->mass = std::max(body->mass + float(r.weight) / 10.0f, kMinMass);
-}
 
 }  // namespace flail::inventory

@@ -24,8 +24,6 @@
 namespace flail {
 
 class Prefs;
-class Rigidbody2D;
-class WeaponMain;
 
 namespace inventory {
 
@@ -111,9 +109,7 @@ std::optional<Color> itemTint(int weaponNumber, bool crafted);
 // ---- an equipped weapon in a fight ----
 // A body's drag with a flight bonus: drag + flight / 1000, at least kMinDrag.
 float upgradedDrag(float drag, int flight);
-// Applies fields 3 to 8 of `r` to a spawned weapon: damage, crit chance, stun / 100, disarm,
-// then the body's drag (floored) and mass + weight / 10. `body` may be null (stats only).
-void applyRecordStats(const ItemRecord& r, WeaponMain& weapon, Rigidbody2D* body);
+// (The record's fields 3 to 8 go onto a spawned weapon in game/fight/additional_stats.h.)
 
 }  // namespace inventory
 }  // namespace flail

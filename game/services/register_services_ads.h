@@ -1,5 +1,6 @@
 #pragma once
-// The services' advert and event components: ads_go, adReadyvis, CheckRewardStat, EventManager.
+// The services' advert and event components: ads_go, adReadyvis, CheckRewardStat, EventManager;
+// it also hands the reward panels (game/profile/panel_advert.h) the advert a daily claim opens.
 #include "engine/core/reflect.h"
 
 namespace flail {

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "engine/core/reflect.h"
-#include "game/match/game_type.h"
+#include "game/services/game_type.h"
 
 namespace flail {
 

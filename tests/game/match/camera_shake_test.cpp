@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "camera_test_support.h"
+#include "game/fight/stats_support.h"
 
 namespace flail::test {
 namespace {
@@ -127,22 +128,33 @@ TEST_F(CameraShakeTest, FollowBringsTheCameraBackAfterAShake) {
   EXPECT_LT(std::abs(cameraPos().x), 0.15f);  // within 1.5 / 10 after 10 seconds
 }
 
+// The shake a hit reaches: hits send "ShakeCamera" to the main camera (combat::shakeCamera);
+// the shake whose strength it set, or nullptr.
+CameraShake* shakenByAHit(Engine& engine) {
+  std::vector<CameraShake*> all = engine.findObjectsOfType<CameraShake>();
+  for (CameraShake* s : all) s->shakeStrange = 0;
+  combat::shakeCamera(engine, 0.3f);
+  for (CameraShake* s : all)
+    if (s->shakeStrange == 0.3f) return s;
+  return nullptr;
+}
+
 TEST_F(CameraShakeTest, FoundOnTheActiveMainCameraOnly) {
-  EXPECT_EQ(CameraShake::onMainCamera(*engine), shake);
+  EXPECT_EQ(shakenByAHit(*engine), shake);
 
   camera->setActive(false);
   GameObject* other = engine->createObject("Second Camera");
   other->setTag("MainCamera");
   other->addComponent<Camera>();
-  EXPECT_EQ(CameraShake::onMainCamera(*engine), nullptr);  // a main camera without a shake
+  EXPECT_EQ(shakenByAHit(*engine), nullptr);  // a main camera without a shake
   CameraShake* second = other->addComponent<CameraShake>();
-  EXPECT_EQ(CameraShake::onMainCamera(*engine), second);
+  EXPECT_EQ(shakenByAHit(*engine), second);
 
   GameObject* untagged = engine->createObject("Untagged Camera");
   untagged->addComponent<Camera>();
   untagged->addComponent<CameraShake>();
   engine->destroy(other);
-  EXPECT_EQ(CameraShake::onMainCamera(*engine), nullptr);
+  EXPECT_EQ(shakenByAHit(*engine), nullptr);
 }
 
 }  // namespace

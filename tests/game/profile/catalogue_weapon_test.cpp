@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/components.h"
+#include "game/fight/additional_stats.h"
 #include "game/fight/weapon_main.h"
 #include "game/profile/inventory_format.h"
 #include "game/profile/weapon_collector.h"
