@@ -382,13 +382,7 @@ json call(Game& game, const json& cmd) {
   GameObject* o = objectAt(engine, cmd);
   std::string message = needString(cmd, "message");
   MessageArg arg = toArg(cmd, engine);
-  bool handled = false;
-  for (auto& c : o->components()) handled |= c->type().message(message) != nullptr;
-  // Outside a frame a scene load happens at once (StartGame): the object may be gone after.
-  Ref<GameObject> called(o);
-  const bool active = o->activeInHierarchy();
-  engine.sendMessage(o, message, arg);
-  return {{"handled", handled && (called ? called->activeInHierarchy() : active)}};
+  return {{"handled", engine.sendMessage(o, message, arg)}};
 }
 
 json find(Game& game, const json& cmd) {
@@ -490,10 +484,8 @@ json text(Game& game, const json& cmd) {
   Engine& engine = game.engine();
   GameObject* o = objectAt(engine, cmd);
   std::string value = needString(cmd, "value");
-  bool handled = false;
-  for (auto& c : o->components()) handled |= c->type().message("SetText") != nullptr;
-  if (!handled) throw CommandError("object \"" + o->path() + "\" has no text field");
-  engine.sendMessage(o, "SetText", MessageArg(value));
+  if (!engine.sendMessage(o, "SetText", MessageArg(value)))
+    throw CommandError("object \"" + o->path() + "\" " + (o->activeInHierarchy() ? "has no text field" : "is inactive"));
   return json::object();
 }
 

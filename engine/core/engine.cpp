@@ -405,8 +405,9 @@ std::vector<GameObject*> Engine::findAllWithTag(const std::string& tag) const {
 }
 
 // ---- messages ----
-void Engine::sendMessage(GameObject* obj, const std::string& name, const MessageArg& arg) {
-  if (!obj || !obj->alive() || obj->isTemplate_ || !obj->activeInHierarchy()) return;
+bool Engine::sendMessage(GameObject* obj, const std::string& name, const MessageArg& arg) {
+  if (!obj || !obj->alive() || obj->isTemplate_ || !obj->activeInHierarchy()) return false;
+  bool taken = false;
   std::vector<Ref<Component>> comps;
   for (auto& c : obj->components_) comps.emplace_back(c.get());
   for (auto& r : comps) {
@@ -417,18 +418,21 @@ void Engine::sendMessage(GameObject* obj, const std::string& name, const Message
     using K = MessageArg::Kind;
     if (m->argKind == K::None || m->argKind == arg.kind) {
       m->invoke(*c, arg);
+      taken = true;
     } else if (m->argKind == K::Float && arg.kind == K::Int) {
       MessageArg a(float(arg.i));
       m->invoke(*c, a);
+      taken = true;
     } else {
       log::errorf("message \"{}\" to {} on \"{}\" takes {}, was sent {}", name, c->type_->name, obj->path(),
                   MessageArg::kindName(m->argKind), MessageArg::kindName(arg.kind));
     }
   }
+  return taken;
 }
 
-void Engine::broadcastMessage(GameObject* obj, const std::string& name, const MessageArg& arg) {
-  if (!obj) return;
+bool Engine::broadcastMessage(GameObject* obj, const std::string& name, const MessageArg& arg) {
+  if (!obj) return false;
   std::vector<Ref<GameObject>> tree;
   std::vector<GameObject*> stack{obj};
   while (!stack.empty()) {
@@ -437,8 +441,10 @@ void Engine::broadcastMessage(GameObject* obj, const std::string& name, const Me
     tree.emplace_back(g);
     for (auto it = g->children_.rbegin(); it != g->children_.rend(); ++it) stack.push_back(*it);
   }
+  bool taken = false;
   for (auto& r : tree)
-    if (GameObject* g = r.get()) sendMessage(g, name, arg);
+    if (GameObject* g = r.get()) taken |= sendMessage(g, name, arg);
+  return taken;
 }
 
 // ---- scenes ----

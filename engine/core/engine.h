@@ -107,10 +107,11 @@ class Engine {
 
   // ---- messages by name: every component of the object that registered the name runs it.
   // Unknown names are ignored; an inactive object ignores messages. A mismatched argument type
-  // is logged as an error and not delivered.
-  void sendMessage(GameObject* obj, const std::string& name, const MessageArg& arg = {});
-  // Same, for the object and all its descendants.
-  void broadcastMessage(GameObject* obj, const std::string& name, const MessageArg& arg = {});
+  // is logged as an error and not delivered. True when some component took the message (its
+  // handler ran), so a sender can say clearly that nobody answered.
+  bool sendMessage(GameObject* obj, const std::string& name, const MessageArg& arg = {});
+  // Same, for the object and all its descendants; true when a component of any of them took it.
+  bool broadcastMessage(GameObject* obj, const std::string& name, const MessageArg& arg = {});
 
   // ---- components ----
   Component* addComponent(GameObject* obj, const TypeInfo& type);

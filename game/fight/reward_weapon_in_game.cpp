@@ -1,17 +1,16 @@
-#include "game/profile/profile.h"
 #include "game/fight/reward_weapon_in_game.h"
 
 #include <algorithm>
 
 #include "engine/core/log.h"
-#include "engine/input/input.h"
-#include "engine/physics/physics.h"
 #include "engine/render/components.h"
 #include "engine/render/render_system.h"
 #include "engine/store/prefs.h"
 #include "game/fight/fight_referee.h"
 #include "game/profile/keys.h"
+#include "game/profile/profile.h"
 #include "game/profile/weapon_collector.h"
+#include "game/scene/scene_util.h"
 #include "game/services/sdk_controller.h"
 #include "game/services/sdk_use_ui.h"
 
@@ -77,13 +76,8 @@ void rewardWeaponInGame::Start() {
 
 void rewardWeaponInGame::Update() {
   Engine& e = engine();
-  Input* in = Input::of(e);
-  if (!in || !screenPressed(e)) return;
-  RenderSystem* rs = RenderSystem::of(e);
-  PhysicsWorld* world = PhysicsWorld::of(e);
-  if (!rs || !world) return;
-  Collider2D* hit = world->overlapPoint(rs->screenToWorld(in->pointerPosition()));
-  if (hit) pressButton(&hit->gameObject());
+  if (!screenPressed(e)) return;
+  if (GameObject* hit = objectUnderPointer(e)) pressButton(hit);
 }
 
 void rewardWeaponInGame::pressButton(GameObject* button) {

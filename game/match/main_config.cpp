@@ -6,7 +6,6 @@
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
 #include "engine/input/input.h"
-#include "engine/physics/physics.h"
 #include "engine/platform/platform.h"
 #include "engine/render/components.h"
 #include "engine/render/render_system.h"
@@ -16,43 +15,21 @@
 #include "game/match/game_manager.h"
 #include "game/match/match_services.h"
 #include "game/match/mode_keys.h"
-#include "game/presentation/scene_text.h"
 #include "game/profile/keys.h"
 #include "game/profile/profile.h"
+#include "game/scene/scene_util.h"
 #include "game/services/sdk_use_ui.h"
 
 namespace flail {
 
-namespace {
-
-Prefs& prefsOf(Engine& engine) {
-  Prefs* p = engine.service<Prefs>();
-  if (!p) throw std::logic_error("the match controller needs the profile (Prefs service)");
-  return *p;
-}
-
-// The press-pulse component of the menu effects, added once to a tapped button.
-void addPressEffect(GameObject* button) {
-  if (button->getComponent("ButtonClickEffect")) return;
-  if (!button->addComponent("ButtonClickEffect"))
-    log::warn("_MainConfig: the press effect ButtonClickEffect is not registered; button \"" + button->path() +
-              "\" gets no pulse");
-}
-
-}  // namespace
-
 // ---- the button table ----
 
 struct MainConfigButtons {
-  using Action = void (*)(MainConfig&, GameObject* button);
-  struct Row {
-    const char* name;
-    Action action;
-  };
+  using Row = ButtonRow<MainConfig>;
 
   static void rateIt(MainConfig& m, GameObject*) {
     Engine& e = m.engine();
-    prefsOf(e).setInt(keys::kRateIts, 100);
+    profile::store(e).setInt(keys::kRateIts, 100);
     m.showCanvas(true);
     std::string address;
     if (Settings* s = e.service<Settings>()) address = s->getString("storePageAddress");
@@ -65,7 +42,7 @@ struct MainConfigButtons {
     m.setTimeScale(1);
   }
   static void rateBad(MainConfig& m, GameObject*) {
-    Prefs& p = prefsOf(m.engine());
+    Prefs& p = profile::store(m.engine());
     p.setInt(keys::kRateTimer, p.getInt(keys::kBigTimer));
     m.showCanvas(true);
     m.setTimeScale(1);
@@ -124,7 +101,7 @@ struct MainConfigButtons {
   }
   static void moreGames(MainConfig&, GameObject*) { matchsvc::moreGames(); }
   static void equip(MainConfig& m, GameObject*) {
-    Prefs& p = prefsOf(m.engine());
+    Prefs& p = profile::store(m.engine());
     m.openAd("activity_fail");
     p.setString(keys::kWeapon, std::to_string(p.getInt(keys::kLastItem)));
     m.nativeAd(false);
@@ -187,7 +164,7 @@ void MainConfig::Awake() {
   Canvas = findOrReport("Canvas");
   if (survival) t_death = findOrReport("t_death");
 
-  Prefs& p = prefsOf(e);
+  Prefs& p = profile::store(e);
   if (!versusMode) profile::addInt(p, keys::kNumLvlPlayer, 1);  // saturating: the profile may hold anything
 
   releaseButton = e.find("releaseButton");
@@ -225,7 +202,7 @@ void MainConfig::Start() {
     }
   }
 
-  Prefs& p = prefsOf(e);
+  Prefs& p = profile::store(e);
   std::string level = profile::storyLevelText(p);
   if (StoryMode && level == "3") p.setInt(keys::kNoads, 0);
   if (survival) {
@@ -343,28 +320,13 @@ void MainConfig::startWithFight(Controll& c) {
 // ---- buttons ----
 
 void MainConfig::pressAt(Vec2 screen) {
-  Engine& e = engine();
-  RenderSystem* rs = RenderSystem::of(e);
-  PhysicsWorld* world = PhysicsWorld::of(e);
-  if (!rs || !world) return;
-  Collider2D* hit = world->overlapPoint(rs->screenToWorld(screen));
-  if (!hit) return;
-  GameObject& button = hit->gameObject();
-  if (!button.compareTag("Button")) return;
-  addPressEffect(&button);
-  dispatchButton(&button);
+  GameObject* button = objectAt(engine(), screen);
+  if (!button || !button->compareTag("Button")) return;
+  addPressPulse(button, "_MainConfig");
+  dispatchButton(button);
 }
 
-void MainConfig::dispatchButton(GameObject* button) {
-  Ref<GameObject> keep(button);
-  const std::string name = button->name();  // a row may rename or remove the button
-  for (const auto& row : MainConfigButtons::kButtonTable) {
-    if (name != row.name) continue;
-    GameObject* b = keep.get();
-    if (!b) break;
-    row.action(*this, b);
-  }
-}
+void MainConfig::dispatchButton(GameObject* button) { runButtonRows(*this, button, MainConfigButtons::kButtonTable); }
 
 void MainConfig::PauseStart() {
   Engine& e = engine();
@@ -402,7 +364,7 @@ GameObject* MainConfig::findOrReport(const std::string& name) const {
 
 void MainConfig::loadNextStoryScene() {
   Engine& e = engine();
-  std::string level = profile::storyLevelText(prefsOf(e));
+  std::string level = profile::storyLevelText(profile::store(e));
   std::optional<std::string> scene = scenes::storySceneFor(level, e.random());
   if (!scene) {
     log::error("_MainConfig: saved \"StoryLevel\" is not a number: \"" + level + "\"; back to the menu");

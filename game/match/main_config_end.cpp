@@ -10,21 +10,14 @@
 #include "game/match/mode_keys.h"
 #include "game/match/victory_dialog.h"
 #include "game/profile/keys.h"
+#include "game/profile/profile.h"
+#include "game/scene/scene_util.h"
 #include "game/services/event_contrl.h"
 #include "game/services/sdk_controller.h"
-#include "game/profile/profile.h"
 
 namespace flail {
 
 namespace {
-
-GameObject* findInTree(GameObject* root, const std::string& name) {
-  if (!root) return nullptr;
-  if (root->name() == name) return root;
-  for (GameObject* c : root->children())
-    if (GameObject* o = findInTree(c, name)) return o;
-  return nullptr;
-}
 
 // Copies an end screen template to the main camera, attached at local (0, 0, 0), named `name`.
 GameObject* showEndScreen(Engine& e, GameObject* original, float rotation, const std::string& name) {
@@ -48,7 +41,7 @@ GameObject* showEndScreen(Engine& e, GameObject* original, float rotation, const
 
 // The reward panel of an end screen; an error line when the screen has none.
 GameObject* rewardPanel(GameObject* screen) {
-  GameObject* panel = findInTree(screen, "GetResourcesPlayMode");
+  GameObject* panel = findIn(screen, "GetResourcesPlayMode");
   if (screen && !panel) log::error("_MainConfig: end screen \"" + screen->path() + "\" has no \"GetResourcesPlayMode\"");
   return panel;
 }
@@ -70,7 +63,7 @@ GameObject* dialogEndScreen(Engine& e, GameObject* dialog) {
 void MainConfig::Victory() {
   if (versusMode) return versusRoundWon(0);
   Engine& e = engine();
-  Prefs& p = *e.service<Prefs>();
+  Prefs& p = profile::store(e);
   gameEnd = true;
   p.setInt(keys::kLastWin, 1);
   if (GameObject* c = e.find("Canvas")) c->setActive(false);
@@ -121,7 +114,7 @@ void MainConfig::Victory() {
 void MainConfig::Defeat() {
   if (versusMode) return versusRoundWon(1);
   Engine& e = engine();
-  Prefs& p = *e.service<Prefs>();
+  Prefs& p = profile::store(e);
   p.setInt(keys::kLastWin, 0);
   gameEnd = true;
   if (GameObject* c = findOrReport("Canvas")) c->setActive(false);

@@ -9,8 +9,8 @@
 #include "engine/core/log.h"
 #include "engine/store/prefs.h"
 #include "game/match/main_config.h"
-#include "game/presentation/scene_text.h"
 #include "game/profile/keys.h"
+#include "game/scene/scene_util.h"
 
 namespace flail {
 

@@ -9,6 +9,7 @@
 #include "game/profile/keys.h"
 #include "game/profile/profile.h"
 #include "game/profile/weapon_collector.h"
+#include "game/scene/scene_util.h"
 
 namespace flail {
 
@@ -24,7 +25,7 @@ constexpr const char* kCraftSound = "s_blacksmith";
 // A cost text: "12 / 20", green when covered, red when not. Returns whether it is covered.
 bool showCost(Engine& e, const std::string& textName, int have, int cost, bool withHave) {
   const bool covered = have >= cost;
-  spending::setText(e.find(textName), withHave ? std::to_string(have) + " / " + std::to_string(cost) : std::to_string(cost),
+  setText(e.find(textName), withHave ? std::to_string(have) + " / " + std::to_string(cost) : std::to_string(cost),
                     covered ? spending::kEnoughText : spending::kShortText);
   return covered;
 }
@@ -108,8 +109,8 @@ bool craftItem::CraftThisItem() {
     UpdateResourceView();
     return false;
   }
-  GameObject* hub = e.find(spending::kHubName);
-  if (!hub || !spending::hubCounters(e, "craftItem")) return false;
+  GameObject* hub = e.find(kHubObject);
+  if (!hubCounters(e, "craftItem")) return false;  // says what is missing
   Prefs& prefs = profile::store(e);
   // A weapon is made only while the inventory can take it: nothing is spent otherwise.
   if (!itsResource && inventory::nextItemId(prefs) == 0) {
@@ -119,7 +120,7 @@ bool craftItem::CraftThisItem() {
   }
   for (const Material& m : materials())
     if (this->*m.cost) profile::addInt(prefs, m.key, -int64_t(this->*m.cost));
-  spending::changeGoldGem(e, "craftItem", -gold, -gem);
+  payThroughHub(e, -gold, -gem, "craftItem");
   if (itsResource) {
     profile::addInt(prefs, identificator, 1);
   } else {
@@ -186,7 +187,7 @@ void mainCraftSystem::Update() {
 void mainCraftSystem::CraftViewMain() {
   craftView = ((craftView % kPages) + kPages) % kPages;
   Engine& e = engine();
-  spending::setText(e.find(kListCounter), std::to_string(craftView + 1) + " / " + std::to_string(kPages));
+  setText(e.find(kListCounter), std::to_string(craftView + 1) + " / " + std::to_string(kPages));
   if (GameObject* list = e.find(kList)) list->transform().setLocalPosition({kPageWidth * float(craftView), 0, 0});
 }
 
@@ -212,7 +213,7 @@ void mainCraftSystem::CraftSelected() {
   if (GameObject* tpl = createEffect.get())
     e.destroy(e.instantiate(tpl, recipe->transform().position(), tpl->transform().rotation(), &gameObject()),
               spending::kEffectSeconds);
-  spending::playSound(e, kCraftSound);
+  playSound(e, kCraftSound, "craftItem");
 }
 
 void mainCraftSystem::ListStep(int step) {
@@ -223,7 +224,7 @@ void mainCraftSystem::ListStep(int step) {
 void mainCraftSystem::press(GameObject* pressed) {
   if (!pressed) return;
   if (pressed->compareTag("CraftItem")) {
-    spending::playSound(engine(), spending::kClickSound);
+    playSound(engine(), spending::kClickSound, "craftItem");
     select(pressed);
     return;
   }

@@ -6,8 +6,8 @@
 #include "engine/store/prefs.h"
 #include "engine/ui/components.h"
 #include "game/match/arenas.h"
-#include "game/presentation/scene_text.h"
 #include "game/profile/keys.h"
+#include "game/scene/scene_util.h"
 
 namespace flail {
 

@@ -9,11 +9,11 @@
 #include "engine/render/components.h"
 #include "engine/store/prefs.h"
 #include "game/fight/weapon_main.h"
-#include "game/presentation/scene_text.h"
 #include "game/profile/inventory_format.h"
 #include "game/profile/keys.h"
 #include "game/profile/profile.h"
 #include "game/profile/weapon_collector.h"
+#include "game/scene/scene_util.h"
 
 namespace flail {
 

@@ -8,6 +8,7 @@
 #include "engine/ui/components.h"
 #include "game/menus/hub_layout.h"
 #include "game/rewards/rewards_support.h"
+#include "game/scene/scene_util.h"
 #include "game/services/sdk_use_ui.h"
 
 namespace flail {
@@ -18,12 +19,6 @@ using namespace hub;  // the mode menu's tabs, options and tints
 
 constexpr float kUnknownOptionX = 0.01f;
 
-GameObject* findIn(GameObject* o, const std::string& name) {
-  if (o->name() == name) return o;
-  for (GameObject* c : o->children())
-    if (GameObject* hit = findIn(c, name)) return hit;
-  return nullptr;
-}
 
 }  // namespace
 

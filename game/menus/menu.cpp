@@ -2,13 +2,10 @@
 
 #include <string>
 
-#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
 #include "engine/input/input.h"
-#include "engine/physics/physics.h"
 #include "engine/platform/platform.h"
-#include "engine/render/render_system.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/components.h"
 #include "engine/ui/ui.h"
@@ -20,6 +17,7 @@
 #include "game/profile/keys.h"
 #include "game/profile/profile.h"
 #include "game/profile/weapon_collector.h"
+#include "game/scene/scene_util.h"
 #include "game/services/forbidden_words.h"
 #include "game/services/sdk_controller.h"
 #include "game/services/sdk_use_ui.h"
@@ -192,13 +190,8 @@ void Menu::checkHiddenCodes() {
 }
 
 void Menu::pressAt(Vec2 screen) {
-  Engine& e = engine();
-  RenderSystem* rs = RenderSystem::of(e);
-  PhysicsWorld* world = PhysicsWorld::of(e);
-  if (!rs || !world) return;
-  Collider2D* hit = world->overlapPoint(rs->screenToWorld(screen));
-  if (!hit) return;
-  GameObject* pressed = &hit->gameObject();
+  GameObject* pressed = objectAt(engine(), screen);
+  if (!pressed) return;
   if (pressed->compareTag("But_NoClick")) {
     But_NoClick(pressed);
   } else if (pressed->compareTag("Button")) {
@@ -361,16 +354,7 @@ void Menu::But_NoClick(GameObject* button) {
 
 // ---- helpers ----
 
-void Menu::clickSound() { playSound("s_click"); }
-
-void Menu::playSound(const char* objectName) {
-  GameObject* o = engine().find(objectName);
-  AudioSource* s = o ? o->getComponent<AudioSource>() : nullptr;
-  if (s)
-    s->Play();
-  else
-    log::warn(std::string(kWho) + "no sound object \"" + objectName + "\" with an AudioSource");
-}
+void Menu::clickSound() { playSound(engine(), "s_click", "Menu"); }
 
 void Menu::moveOnto(GameObject* marker, GameObject* target) {
   if (!marker || !target) return;

@@ -24,7 +24,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/reflect.h"
 #include "game/menus/hub_layout.h"
-#include "game/profile/hub_counters.h"
+#include "game/scene/hub_counters.h"
 
 namespace flail {
 
@@ -115,7 +115,6 @@ class Menu : public Component, public GoldGemCounters {
   void checkHiddenCodes();
   void followName();
   void clickSound();
-  void playSound(const char* objectName);
   // The page root of "Menu".
   void showPage(float root);
   // The shop's resources page (from "b_spin" without gems and "b_buyMoney").

@@ -13,6 +13,7 @@
 #include "game/profile/get_resources.h"
 #include "game/profile/keys.h"
 #include "game/profile/profile.h"
+#include "game/scene/scene_util.h"
 #include "game/services/sdk_controller.h"
 #include "game/services/sdk_use_ui.h"
 
@@ -23,26 +24,12 @@ constexpr int kSpinPrice = 12;  // gems
 }
 
 struct MenuButtons {
-  using Action = void (*)(Menu&, GameObject* button);
-  struct Row {
-    const char* name;
-    Action action;
-  };
-
-  static Prefs& prefs(Menu& m) { return profile::store(m.engine()); }
+  using Row = ButtonRow<Menu>;
 
   // A message by name to a component of another page; one clear line when nobody takes it.
   static void send(Menu& m, GameObject* target, const char* message, const MessageArg& arg = {}) {
-    if (!target) return;
-    Engine& e = m.engine();
-    bool taken = false;
-    for (auto& c : target->components())
-      if (c->type().message(message)) taken = true;
-    if (!taken) {
+    if (target && !m.engine().sendMessage(target, message, arg))
       log::warn("Menu: \"" + target->path() + "\" has no component that takes \"" + message + "\"");
-      return;
-    }
-    e.sendMessage(target, message, arg);
   }
 
   static void rewardedVideo(Menu& m, const char* position, const char* reward) {
@@ -56,7 +43,7 @@ struct MenuButtons {
   static void arrowRight(Menu& m, GameObject*) { m.StoryModeType(+1); }
   static void arrowLeft(Menu& m, GameObject*) { m.StoryModeType(-1); }
   static void spin(Menu& m, GameObject*) {
-    if (prefs(m).getInt(keys::kGem) < kSpinPrice) {
+    if (profile::store(m.engine()).getInt(keys::kGem) < kSpinPrice) {
       m.openShopResources();
       ChannelUiShowTip(m.engine(), "钻石不足");
       return;
@@ -92,7 +79,7 @@ struct MenuButtons {
     // The wheel keeps the free-spin time as a date string under "spine"; until the video is
     // granted (the dispatcher then writes the date) the key holds today's day of the month, which
     // the wheel reads as "a spin was asked for today, not yet paid".
-    prefs(m).setInt(keys::kSpine, m.engine().clock().now().day);
+    profile::store(m.engine()).setInt(keys::kSpine, m.engine().clock().now().day);
     rewardedVideo(m, "dj_mfzs", "free_speen");
   }
   static void info(Menu& m, GameObject*) { m.showPage(Menu::kInfoRoot); }
@@ -108,7 +95,7 @@ struct MenuButtons {
     m.GameType(b);
   }
   static void play(Menu& m, GameObject*) {
-    Prefs& p = prefs(m);
+    Prefs& p = profile::store(m.engine());
     p.setInt(keys::kPageType, -1);
     SdkController::OpenYsAdWhenRead(false);
     p.setInt(keys::kGameModes, modekeys::kGameModesPlay);
@@ -117,18 +104,21 @@ struct MenuButtons {
     m.loadScene(firstFight && !m.introScene.empty() ? m.introScene : m.sceneNameLoad);
   }
   static void rateIt(Menu& m, GameObject*) {
-    prefs(m).setInt(keys::kRateIts, 100);
+    profile::store(m.engine()).setInt(keys::kRateIts, 100);
     m.openAddress("storePageAddress");
   }
-  static void notNow(Menu& m, GameObject*) { prefs(m).setInt(keys::kRateTimer, prefs(m).getInt(keys::kBigTimer)); }
+  static void notNow(Menu& m, GameObject*) {
+    Prefs& p = profile::store(m.engine());
+    p.setInt(keys::kRateTimer, p.getInt(keys::kBigTimer));
+  }
   static void insta(Menu& m, GameObject* b) {
     m.engine().destroy(b);
-    prefs(m).setInt(keys::kInstag, 1);
+    profile::store(m.engine()).setInt(keys::kInstag, 1);
     m.openAddress("socialPageAddress");
     m.instaRew = 1;
   }
   static void playMultiplayer(Menu& m, GameObject*) {
-    Prefs& p = prefs(m);
+    Prefs& p = profile::store(m.engine());
     p.setInt(keys::kGameModes, modekeys::kGameModesMultiplayer);
     SdkController::OpenYsAdWhenRead(false);
     const std::string mode = p.getString(keys::kMultiplayerMode);
@@ -141,8 +131,8 @@ struct MenuButtons {
   // Two players on one device, in the arena chosen with the arrows beside the button: the hub
   // comes back on the online page, and nothing of the player's standing is touched.
   static void playVersus(Menu& m, GameObject*) {
-    prefs(m).setInt(keys::kGameModes, modekeys::kGameModesMultiplayer);
-    m.loadScene(scenes::versusScene(arenas::arenaOf(prefs(m).getInt(keys::kVersusArena)).digit));
+    profile::store(m.engine()).setInt(keys::kGameModes, modekeys::kGameModesMultiplayer);
+    m.loadScene(scenes::versusScene(arenas::arenaOf(profile::store(m.engine()).getInt(keys::kVersusArena)).digit));
   }
   static void versusArenaLeft(Menu& m, GameObject*) { m.VersusArena(-1); }
   static void openFriendMatch(Menu& m, GameObject*) {
@@ -189,11 +179,11 @@ struct MenuButtons {
   static void itemTab(Menu& m, GameObject* b) { m.ItemMenu(b); }
   static void shopTab(Menu& m, GameObject* b) { m.ShopMenu(b); }
   static void skillLevelUp(Menu& m, GameObject*) {
-    const std::optional<int64_t> price = characterUpgrade::nextCost(prefs(m), "Menu: \"b_skillLevelUp\"");
+    const std::optional<int64_t> price = characterUpgrade::nextCost(profile::store(m.engine()), "Menu: \"b_skillLevelUp\"");
     if (!price) return;
     // The button is tagged "Button" only while the player can pay; a press that gets here anyway
     // (a forced call) must not take the balance below zero.
-    if (prefs(m).getInt(keys::kGem) < *price) {
+    if (profile::store(m.engine()).getInt(keys::kGem) < *price) {
       ChannelUiShowTip(m.engine(), Menu::noClickTip("b_skillLevelUp"));
       return;
     }
@@ -201,7 +191,7 @@ struct MenuButtons {
     GameObject* character = m.findOrReport("100.Character");
     send(m, character, "RandomSkill");
     send(m, character, "UpdateSkillsInfo");
-    m.playSound("s_skillUpgrade");
+    playSound(m.engine(), "s_skillUpgrade", "Menu");
   }
   static void buyWeap(Menu& m, GameObject* b) { send(m, b->parent(), "BuyItem"); }
   static void multiplayerVariant(Menu& m, GameObject* b) { m.MultiplayerSelectMode(b); }
@@ -271,18 +261,10 @@ struct MenuButtons {
 
 void Menu::HitButton(GameObject* button) {
   if (!button) return;
-  Ref<GameObject> keep(button);
-  const std::string name = button->name();  // a row may remove the button
-  for (const auto& row : MenuButtons::kButtonTable) {
-    if (name != row.name) continue;
-    GameObject* b = keep.get();
-    if (!b) break;
-    row.action(*this, b);
-  }
-  GameObject* b = keep.get();
+  const std::string name = button->name();  // a row may rename or remove the button
+  GameObject* b = runButtonRows(*this, button, MenuButtons::kButtonTable);
   if (!b || b->removing() || MenuButtons::isSubPageTab(name)) return;
-  if (!b->getComponent("ButtonClickEffect") && !b->addComponent("ButtonClickEffect"))
-    log::warn("Menu: the press effect ButtonClickEffect is not registered; button \"" + b->path() + "\" gets no pulse");
+  addPressPulse(b, "Menu");
 }
 
 }  // namespace flail

@@ -7,7 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/components.h"
-#include "game/presentation/scene_text.h"
+#include "game/scene/scene_util.h"
 #include "game/services/sdk_controller.h"
 
 namespace flail {

@@ -11,6 +11,7 @@
 #include "game/profile/keys.h"
 #include "game/profile/profile.h"
 #include "game/profile/weapon_collector.h"
+#include "game/scene/scene_util.h"
 
 namespace flail {
 
@@ -102,7 +103,7 @@ void itemShopWeapon::Start() {
   }
   if (auto* sprite = getComponent<SpriteRenderer>()) sprite->sprite = catalogue->icon(weapNum);
   price = catalogue->weaponPrice[size_t(weapNum)];
-  spending::setText(textPrice.get(), std::to_string(price));
+  setText(textPrice.get(), std::to_string(price));
   if (auto tier = inventory::rarityTint(weapNum)) spending::tint(sdwWeapon.get(), *tier);
 }
 
@@ -132,8 +133,8 @@ void itemShopWeapon::BuyItem() {
     spending::showTip(e, inventory::kNoItemIdTip);
     return;
   }
-  GameObject* hub = e.find(spending::kHubName);
-  if (!hub || !spending::changeGoldGem(e, "itemShopWeapon", 0, -price)) return;
+  GameObject* hub = e.find(kHubObject);
+  if (!payThroughHub(e, 0, -price, "itemShopWeapon")) return;  // says what is missing
   bought_ = true;
   e.sendMessage(hub, "AddWeaponItem", weapNum);
   e.destroy(&gameObject());

@@ -10,6 +10,7 @@
 #include "game/profile/keys.h"
 #include "game/profile/profile.h"
 #include "game/profile/skin_collector.h"
+#include "game/scene/scene_util.h"
 
 namespace flail {
 
@@ -78,7 +79,7 @@ void SelectSkin::Start() {
   UpdateItemsView();
   SetSkinView(worn);
   // The frame starts on the worn skin, the one the preview shows.
-  if (GameObject* tile = spending::findIn(&gameObject(), selectedSkin); tile && tile != &gameObject())
+  if (GameObject* tile = findIn(&gameObject(), selectedSkin); tile && tile != &gameObject())
     spending::moveOnto(pickSkin.get(), tile);
 }
 
@@ -110,8 +111,8 @@ void SelectSkin::UpdateItemsView() {
     e.sendMessage(tile, "SetParams", i);
   }
   const int sel = selectedIndex();
-  spending::setText(t_hpSkinBonus.get(), sel >= 0 ? c->bonusText(sel) : "");
-  spending::setText(e.find(kPageText), std::to_string(page + 1) + "/" + std::to_string(pages));
+  setText(t_hpSkinBonus.get(), sel >= 0 ? c->bonusText(sel) : "");
+  setText(e.find(kPageText), std::to_string(page + 1) + "/" + std::to_string(pages));
 }
 
 void SelectSkin::ShowPage(int n) {
@@ -148,7 +149,7 @@ void SelectSkin::press(GameObject* pressed) {
     auto index = profile::parseDecimal(pressed->name());
     SkinCollector* c = catalogue();
     if (!index || !c || !c->has(*index)) return;
-    spending::playSound(engine(), spending::kClickSound);
+    playSound(engine(), spending::kClickSound, "SelectSkin");
     spending::moveOnto(pickSkin.get(), pressed);
     SelectTile(*index);
     return;
@@ -165,7 +166,7 @@ void SelectSkin::SelectTile(int index) {
   if (!c || !c->has(index)) return;
   selectedSkin = std::to_string(index);
   SetSkinView(index);
-  spending::setText(t_hpSkinBonus.get(), c->bonusText(index));
+  setText(t_hpSkinBonus.get(), c->bonusText(index));
   showButtons();
 }
 
@@ -187,7 +188,7 @@ void SelectSkin::showButtons() {
   skinGold = c->skinPrice[size_t(index)];
   showButton(b_buySkin.get(), buyHome_, true);
   showButton(b_useSkin.get(), useHome_, false);
-  spending::setText(engine().find(kPriceText), std::to_string(skinGold));
+  setText(engine().find(kPriceText), std::to_string(skinGold));
   spending::setPriced(b_buySkin.get(), shownGold_ >= skinGold);
 }
 
@@ -207,7 +208,7 @@ void SelectSkin::BuySkin() {
     showButtons();  // the button shows the refusal
     return;
   }
-  if (!spending::changeGoldGem(e, "SelectSkin", -price, 0)) return;
+  if (!payThroughHub(e, -price, 0, "SelectSkin")) return;
   prefs.setInt(keys::skinOwned(index), 1);
   prefs.setInt(keys::kCurSkin, index);  // a bought skin is worn at once
   UpdateItemsView();
@@ -264,13 +265,13 @@ void skinOne::SetParams(int num) {
     return;
   }
   gameObject().setName(std::to_string(num));
-  spending::setText(skinNames.get(), c->skinName[size_t(num)]);
+  setText(skinNames.get(), c->skinName[size_t(num)]);
   Prefs& prefs = profile::store(e);
   if (owned(prefs, num)) {
     if (GameObject* cost = skinCost.get()) e.destroy(cost);
     if (prefs.getInt(keys::kCurSkin) == num) spending::moveOnto(e.find(kWornMarker), &gameObject());
   } else {
-    spending::setText(skinCost.get(), std::to_string(c->skinPrice[size_t(num)]));
+    setText(skinCost.get(), std::to_string(c->skinPrice[size_t(num)]));
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// What the hub's spending pages (skins, the shop's offers, upgrades, crafting) share: finding
-// their objects, writing their texts and tints, enabling and disabling priced buttons, the press
-// under the pointer, the hub's sounds, tips and its gold and gem counters.
+// What the hub's spending pages (skins, the shop's offers, upgrades, crafting) share beyond the
+// scene helpers (game/scene/scene_util.h): finding their own objects, tints, enabling and
+// disabling priced buttons, the press under the pointer and tips.
 //
 // A priced button is enabled (green, tag "Button") or disabled (grey, tag "But_NoClick"); the hub
 // answers a press on a disabled one with a tip naming what is missing. The pages keep their
@@ -16,8 +16,6 @@
 
 namespace flail {
 
-class GoldGemCounters;
-
 namespace spending {
 
 inline constexpr Color kEnabledTint{0, 1, 0, 1};
@@ -28,21 +26,14 @@ inline constexpr Color kWhite{1, 1, 1, 1};
 
 inline constexpr const char* kButtonTag = "Button";
 inline constexpr const char* kNoClickTag = "But_NoClick";
-inline constexpr const char* kHubName = "Menu";
 inline constexpr const char* kClickSound = "s_click";
 // An upgrade's or a craft's effect is removed this long after it was spawned.
 inline constexpr float kEffectSeconds = 1.5f;
 
-// The first object named `name` in the tree under `root` (root included, depth first), or nullptr.
-GameObject* findIn(GameObject* root, std::string_view name);
 // `name` under `self`'s own object first (a popup's or a page's own parts), then anywhere in the
 // scene; nullptr when absent.
 GameObject* findNear(const Component& self, std::string_view name);
 
-// The text of a TextMesh (world space) or UiText (screen space) on `obj`; false when it has none.
-bool setText(GameObject* obj, const std::string& text);
-bool setText(GameObject* obj, const std::string& text, Color color);
-bool setTextColor(GameObject* obj, Color color);
 // The colour of the object's SpriteRenderer; false when it has none.
 bool tint(GameObject* obj, Color color);
 // Enabled: tinted green and tagged "Button"; disabled: grey and "But_NoClick".
@@ -55,15 +46,8 @@ void moveOnto(GameObject* marker, const GameObject* target);
 // frame; nullptr otherwise.
 GameObject* pressedObject(Engine& engine);
 
-// Plays the AudioSource of the scene object `name` (the hub's sounds); quiet when it is missing.
-void playSound(Engine& engine, const char* name);
 // A tip through the channel UI; logged when there is none.
 void showTip(Engine& engine, const std::string& text);
-
-// The hub's gold and gem counters on "Menu", or nullptr after logging who wanted them.
-GoldGemCounters* hubCounters(Engine& engine, std::string_view who);
-// Adds the signed amounts through the hub. False (nothing changed) when there is no hub.
-bool changeGoldGem(Engine& engine, std::string_view who, int gold, int gem);
 
 }  // namespace spending
 }  // namespace flail

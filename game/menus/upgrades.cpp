@@ -13,6 +13,7 @@
 #include "game/profile/inventory_format.h"
 #include "game/profile/keys.h"
 #include "game/profile/profile.h"
+#include "game/scene/scene_util.h"
 
 namespace flail {
 
@@ -91,11 +92,11 @@ void characterUpgrade::Update() {
 void characterUpgrade::UpdateSkillsInfo() {
   Engine& e = engine();
   Prefs& prefs = profile::store(e);
-  for (const Skill& s : skills()) spending::setText(spending::findNear(*this, s.text), std::to_string(prefs.getInt(s.key)));
+  for (const Skill& s : skills()) setText(spending::findNear(*this, s.text), std::to_string(prefs.getInt(s.key)));
   shownLevel_ = prefs.getInt(keys::kCharLevel);
-  spending::setText(spending::findNear(*this, "t_charLevel"), std::to_string(shownLevel_));
+  setText(spending::findNear(*this, "t_charLevel"), std::to_string(shownLevel_));
   const std::optional<int64_t> price = nextCost(prefs);
-  spending::setText(spending::findNear(*this, "t_costGemUpgrade"), price ? std::to_string(*price) : "-");
+  setText(spending::findNear(*this, "t_costGemUpgrade"), price ? std::to_string(*price) : "-");
   refreshBtn();
 }
 
@@ -117,7 +118,7 @@ void characterUpgrade::RandomSkill() {
   const Skill& skill = skills()[size_t(draw - 1)];
   profile::addInt(prefs, skill.key, 1);
   GameObject* page = gameObject().name() == kCharacterPage ? &gameObject() : e.find(kCharacterPage);
-  GameObject* marker = page ? spending::findIn(page, skill.key) : nullptr;
+  GameObject* marker = page ? findIn(page, skill.key) : nullptr;
   if (!marker) marker = e.find(skill.key);
   if (GameObject* tpl = upgradeEffect.get(); tpl && marker)
     e.destroy(e.instantiate(tpl, marker->transform().position(), tpl->transform().rotation(), page ? page : &gameObject()),
@@ -215,14 +216,14 @@ void weaponUpgradePanel::SetRunesCount() {
     // Scrolls spent as runes show under the scroll's rune object, against the same need.
     const bool scroll = r.key == std::string(keys::kScrollUpgrade);
     const int have = prefs.getInt(r.key);
-    spending::setText(part(scroll ? kScrollRuneText : ("t_" + std::string(r.key)).c_str()),
+    setText(part(scroll ? kScrollRuneText : ("t_" + std::string(r.key)).c_str()),
                       std::to_string(have) + "/" + std::to_string(runeReq),
                       have < runeReq ? spending::kShortText : spending::kEnoughText);
   }
   const int scrolls = prefs.getInt(keys::kScrollUpgrade);
-  spending::setText(part("t_scrollUpgrade"), std::to_string(scrolls) + "/1",
+  setText(part("t_scrollUpgrade"), std::to_string(scrolls) + "/1",
                     scrolls < 1 ? spending::kShortText : spending::kEnoughText);
-  spending::setText(part("t_runeCost"), std::to_string(goldFor(runeReq)));
+  setText(part("t_runeCost"), std::to_string(goldFor(runeReq)));
 }
 
 void weaponUpgradePanel::CheckUpdateButton() {
@@ -245,7 +246,7 @@ void weaponUpgradePanel::CheckUpdateButton() {
     spending::tint(upgrade, spending::kDisabledTint);
   }
   // The gold price is red exactly while the gold is short.
-  spending::setTextColor(cost, goldOk ? spending::kWhite : spending::kShortText);
+  setTextColor(cost, goldOk ? spending::kWhite : spending::kShortText);
 
   GameObject* icon = part("bb_upgradeScrollIco");
   if (!readable || prefs.getInt(keys::kScrollUpgrade) < 1) {
@@ -332,8 +333,8 @@ void weaponUpgradePanel::UpgradeRune() {
   }
   auto record = addRecords(prefs.getString(keys::itemRecord(itemName)), rune->increment);
   if (!record) return;
-  spending::playSound(e, kUpgradeSound);
-  if (!spending::changeGoldGem(e, "weaponUpgradePanel", int(-gold), 0)) return;
+  playSound(e, kUpgradeSound, "weaponUpgradePanel");
+  if (!payThroughHub(e, int(-gold), 0, "weaponUpgradePanel")) return;
   profile::addInt(prefs, rune->key, -int64_t(runeReq));
   prefs.setString(keys::itemRecord(itemName), *record);
   if (rune->key == std::string(keys::kFireRune)) profile::addInt(prefs, keys::fireUpgrades(itemName), 1);
@@ -349,7 +350,7 @@ void weaponUpgradePanel::UpgradeScroll() {
   }
   auto record = addRecords(prefs.getString(keys::itemRecord(itemName)), kScrollIncrement);
   if (!record) return;
-  spending::playSound(e, kUpgradeSound);
+  playSound(e, kUpgradeSound, "weaponUpgradePanel");
   profile::addInt(prefs, keys::kScrollUpgrade, -1);
   prefs.setString(keys::itemRecord(itemName), *record);
   afterUpgrade();

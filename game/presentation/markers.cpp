@@ -7,6 +7,7 @@
 #include "game/fight/fight_referee.h"
 #include "game/profile/keys.h"
 #include "game/profile/profile.h"
+#include "game/scene/scene_util.h"
 
 namespace flail {
 
@@ -29,19 +30,6 @@ GameObject* mainCameraObject(Engine& engine) {
   for (GameObject* o : engine.findAllWithTag("MainCamera"))
     if (o->activeInHierarchy() && o->getComponent<Camera>()) return o;
   return nullptr;
-}
-
-// Puts `text` into the object's world-space text, or its UI text when it has no TextMesh.
-bool setObjectText(GameObject* o, const std::string& text) {
-  if (auto* tm = o->getComponent<TextMesh>()) {
-    tm->text = text;
-    return true;
-  }
-  if (auto* ui = o->getComponent<UiText>()) {
-    ui->text = text;
-    return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -77,7 +65,7 @@ void levelTextNum::Start() {
       log::warnf("levelTextNum on \"{}\": field \"{}\" names no object", gameObject().path(), names[i]);
       continue;
     }
-    if (!setObjectText(o, label))
+    if (!setText(o, label))
       log::warnf("levelTextNum on \"{}\": \"{}\" has no text", gameObject().path(), o->path());
   }
 }

@@ -1,15 +1,9 @@
 #pragma once
-// Texts of scene objects: a world-space TextMesh or an overlay label, whichever the object carries.
+// How a counter writes a balance in little room. (A label's text itself is written and read by
+// setText and textOf, game/scene/scene_util.h.)
 #include <string>
 
 namespace flail {
-
-class GameObject;
-
-// Writes the text; false when the object is null or carries neither.
-bool setText(GameObject* obj, const std::string& text);
-// The text shown, or "" when the object is null or carries neither.
-std::string textOf(const GameObject* obj);
 
 // A balance as a counter shows it in little room: up to 9999 in full, then in ten-thousands
 // (万) with one decimal up to 99.9万, whole ten-thousands up to 9999万, then hundred-millions (亿)

@@ -8,10 +8,11 @@
 #include "engine/render/components.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/components.h"
-#include "game/profile/hub_counters.h"
 #include "game/profile/keys.h"
 #include "game/profile/panel_advert.h"
 #include "game/profile/profile.h"
+#include "game/scene/hub_counters.h"
+#include "game/scene/scene_util.h"
 
 namespace flail {
 
@@ -35,21 +36,6 @@ constexpr const char* kDailyRewardPanel = "DailyReward(Clone)";
 constexpr const char* kHub = "Menu";
 constexpr const char* kCraftView = "craftItemFirst";
 constexpr float kDailyPanelRemoveDelay = 0.2f;
-
-// Writes a label, world-space or screen-space, whichever the object carries.
-bool setLabel(GameObject* obj, const std::string& text, Color color) {
-  if (auto* t = obj->getComponent<TextMesh>()) {
-    t->text = text;
-    t->color = color;
-    return true;
-  }
-  if (auto* t = obj->getComponent<UiText>()) {
-    t->text = text;
-    t->color = color;
-    return true;
-  }
-  return false;
-}
 
 // The whole part of x, saturated to 32 bits.
 int truncToInt(float x) {
@@ -235,10 +221,10 @@ void GetResources::ShowResource() {
 
 void GetResources::ShowPref(GameObject* text, int num) {
   if (!text || num <= 0) return;
-  if (!setLabel(text, std::to_string(num), kWhite))
+  if (!setText(text, std::to_string(num), kWhite))
     log::warnf("GetResources on \"{}\": \"{}\" has no text to show {}", gameObject().path(), text->path(), num);
   if (GameObject* tripled = engine().find(text->name() + "2"))
-    setLabel(tripled, std::to_string(int64_t(num) * 3), kGreen);
+    setText(tripled, std::to_string(int64_t(num) * 3), kGreen);
 }
 
 // ---- crediting ----

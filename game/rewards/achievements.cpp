@@ -6,6 +6,7 @@
 #include "game/profile/keys.h"
 #include "game/profile/profile.h"
 #include "game/rewards/rewards_support.h"
+#include "game/scene/scene_util.h"
 
 namespace flail {
 
@@ -53,7 +54,7 @@ void buttonAchivements::showCollected() {
 void buttonAchivements::Awake() {
   gameObject().setName("b_achi");
   Engine& e = engine();
-  Prefs& p = rewards::prefs(e);
+  Prefs& p = profile::store(e);
   const achievements::Row* row = achievements::find(pref);
   if (!row) {
     log::errorf("buttonAchivements on \"{}\": \"{}\" is not an achievement (ach1..ach12)", gameObject().path(), pref);
@@ -96,10 +97,10 @@ void buttonAchivements::Awake() {
 
 void buttonAchivements::GetAchiv() {
   Engine& e = engine();
-  Prefs& p = rewards::prefs(e);
+  Prefs& p = profile::store(e);
   const achievements::Row* row = achievements::find(pref);
   if (!row || p.getInt(pref) != Waiting) return;  // locked, collected or unknown: nothing to pay
-  if (!rewards::payThroughHub(e, row->gold, row->gems, who())) return;  // stays collectable
+  if (!payThroughHub(e, row->gold, row->gems, who())) return;  // stays collectable
   if (auto* sound = getComponent<AudioSource>())
     sound->Play();
   else

@@ -12,6 +12,7 @@
 #include "game/profile/profile.h"
 #include "game/profile/weapon_collector.h"
 #include "game/rewards/rewards_support.h"
+#include "game/scene/scene_util.h"
 #include "game/services/sdk_controller.h"
 
 namespace flail {
@@ -113,7 +114,7 @@ void ChestAnimOpen::payOut() {
   getRes->ShowResource();
   getRes->SetResource(false);
   if (row->payout == Payout::CraftMaterials) rewards::sendTo(e, "200.Craft", "UpdateResourceViewSelected", who());
-  if (row->payout == Payout::Scroll) rewards::payThroughHub(e, 0, 0, who());
+  if (row->payout == Payout::Scroll) payThroughHub(e, 0, 0, who());
 }
 
 void ChestAnimOpen::showWeaponIcon(int weapon) {
@@ -138,15 +139,7 @@ void ChestAnimOpen::NewWeapon(int maxWeap) {
   const int n = engine().random().range(r.from, r.to + 1);
   showWeaponIcon(n);
   Engine& e = engine();
-  GameObject* menu = e.find("Menu");
-  bool answered = false;
-  if (menu)
-    for (const auto& c : menu->components())
-      if (c->type().message("AddWeaponItem")) answered = true;
-  if (answered) {
-    e.sendMessage(menu, "AddWeaponItem", n);
-    return;
-  }
+  if (e.sendMessage(e.find(kHubObject), "AddWeaponItem", n)) return;
   // Not lost without the hub: the item goes to the store as the victory chests add theirs.
   log::warnf("{}: no hub \"Menu\" answering \"AddWeaponItem\"; weapon {} is added to the store directly", who(), n);
   AddWeaponItemHere(n);
@@ -159,7 +152,7 @@ void ChestAnimOpen::NewWeaponBonus(int maxWeap) {
 
 void ChestAnimOpen::AddWeaponItemHere(int numItem) {
   Engine& e = engine();
-  if (inventory::storeNewItem(rewards::prefs(e), inventory::ItemRecord::fresh(numItem)) == 0) {
+  if (inventory::storeNewItem(profile::store(e), inventory::ItemRecord::fresh(numItem)) == 0) {
     log::errorf("{}: no item id left for weapon {}; nothing added", who(), numItem);
     return;
   }
@@ -252,7 +245,7 @@ void NewWeaponBonus::Update() {
   } else {
     log::error(who + ": the chest \"" + chest->path() + "\" has no ChestAnimOpen");
   }
-  rewards::prefs(e).setInt(keys::kHaveNewWeap, 1);
+  profile::store(e).setInt(keys::kHaveNewWeap, 1);
 }
 
 void NewWeaponBonusScroll::reflect(TypeBuilder<NewWeaponBonusScroll>& t) {
@@ -266,7 +259,7 @@ void NewWeaponBonusScroll::reflect(TypeBuilder<NewWeaponBonusScroll>& t) {
 void NewWeaponBonusScroll::Start() {
   if (!ActiveOnStart) return;
   Engine& e = engine();
-  const std::string level = profile::storyLevelText(rewards::prefs(e));
+  const std::string level = profile::storyLevelText(profile::store(e));
   if (std::find(kScrollLevels.begin(), kScrollLevels.end(), level) != kScrollLevels.end())
     becomeVictoryPanel(gameObject(), "NewWeaponBonusScroll");
   gameObject().setActive(false);

@@ -3,16 +3,15 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
-#include "engine/input/input.h"
-#include "engine/physics/physics.h"
 #include "engine/render/components.h"
-#include "engine/render/render_system.h"
 #include "engine/store/prefs.h"
 #include "game/profile/get_resources.h"
 #include "game/profile/inventory_format.h"
 #include "game/profile/keys.h"
+#include "game/profile/profile.h"
 #include "game/rewards/chests.h"
 #include "game/rewards/rewards_support.h"
+#include "game/scene/scene_util.h"
 #include "game/services/sdk_controller.h"
 #include "game/services/sdk_use_ui.h"
 
@@ -43,7 +42,7 @@ bool payDailyBundle(GameObject* panel, const std::string& who) {
 void dailyReward::Awake() {
   transform().setPosition(Vec3{0, 0, 0});
   Engine& e = engine();
-  Prefs& p = rewards::prefs(e);
+  Prefs& p = profile::store(e);
   const int d = rewards::today(e);
   if (d == p.getInt(keys::kDailyRew5)) {
     e.destroy(&gameObject());
@@ -66,7 +65,7 @@ void weeklyReward::reflect(TypeBuilder<weeklyReward>& t) {
 
 void weeklyReward::Start() {
   Engine& e = engine();
-  Prefs& p = rewards::prefs(e);
+  Prefs& p = profile::store(e);
   day = p.getInt(keys::kDayNum2);
   if (day < 0 || day > kSquares) {
     log::warnf("weeklyReward on \"{}\": the saved \"{}\" is {}, not a square 1..{}; the calendar starts again at 1",
@@ -112,15 +111,9 @@ void weeklyReward::ColorPlaneDay() {
 void weeklyReward::Update() {
   if (served_) return;
   Engine& e = engine();
-  Input* in = Input::of(e);
-  if (!in || !screenPressed(e)) return;
-  RenderSystem* rs = RenderSystem::of(e);
-  PhysicsWorld* world = PhysicsWorld::of(e);
-  if (!rs || !world) return;
-  Collider2D* hit = world->overlapPoint(rs->screenToWorld(in->pointerPosition()));
-  if (!hit) return;
-  GameObject& button = hit->gameObject();
-  if (!button.compareTag("Button") || button.name() != "b_getRewards") return;
+  if (!screenPressed(e)) return;
+  GameObject* button = objectUnderPointer(e);
+  if (!button || !button->compareTag("Button") || button->name() != "b_getRewards") return;
   GetRewards();
   served_ = true;
   e.destroy(&gameObject());
@@ -169,7 +162,7 @@ void dailyRewardOnButton::Awake() { startedPosLocal = transform().localPosition(
 void dailyRewardOnButton::showAffordable() {
   auto* r = getComponent<SpriteRenderer>();
   if (!r) return;
-  const bool canPay = rewards::prefs(engine()).getInt(keys::kGem) >= priceGems;
+  const bool canPay = profile::store(engine()).getInt(keys::kGem) >= priceGems;
   r->color = canPay ? ownColour_ : Color{0.5f, 0.5f, 0.5f, 1};
 }
 
@@ -182,7 +175,7 @@ void dailyRewardOnButton::startStep() {
   Engine& e = engine();
   if (priceGems > 0) {
     textPrice = gameObject().child("t_priceWeap");
-    if (!rewards::setLabel(textPrice.get(), std::to_string(priceGems)))
+    if (!setText(textPrice.get(), std::to_string(priceGems)))
       log::warn(who() + ": no price label \"t_priceWeap\" (a TextMesh child) to show " + std::to_string(priceGems));
     return;
   }
@@ -191,7 +184,7 @@ void dailyRewardOnButton::startStep() {
     log::error(who() + ": a video button without prefsName can never be claimed");
     return;
   }
-  if (rewards::prefs(e).getInt(prefsName) == curDay) e.destroy(&gameObject());
+  if (profile::store(e).getInt(prefsName) == curDay) e.destroy(&gameObject());
 }
 
 void dailyRewardOnButton::ButtonPress() {
@@ -203,23 +196,23 @@ void dailyRewardOnButton::ButtonPress() {
       log::warn(who() + ": no \"ADS\" to show the video (start the game from its first scene)");
     return;
   }
-  if (rewards::prefs(e).getInt(keys::kGem) < priceGems) {
+  if (profile::store(e).getInt(keys::kGem) < priceGems) {
     ChannelUiShowTip(e, "钻石不足");
     return;
   }
   // A weapon chest is paid for only while the inventory can take its weapon.
-  if (chests::paysWeapon(chestType) && inventory::nextItemId(rewards::prefs(e)) == 0) {
+  if (chests::paysWeapon(chestType) && inventory::nextItemId(profile::store(e)) == 0) {
     log::error(who() + ": no item id is left for the weapon of the chest; nothing bought");
     ChannelUiShowTip(e, inventory::kNoItemIdTip);
     return;
   }
   GetReward();
-  rewards::payThroughHub(e, 0, -priceGems, who());
+  payThroughHub(e, 0, -priceGems, who());
 }
 
 void dailyRewardOnButton::GetReward() {
   Engine& e = engine();
-  if (!prefsName.empty()) rewards::prefs(e).setInt(prefsName, curDay);
+  if (!prefsName.empty()) profile::store(e).setInt(prefsName, curDay);
   if (chestType != 0 && ChestOpen) {
     if (GameObject* chest = rewards::spawnAtCamera(e, ChestOpen.get(), who(), "ChestOpen")) {
       if (auto* anim = chest->getComponent<ChestAnimOpen>()) {

@@ -4,9 +4,6 @@
 #include "engine/render/components.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/components.h"
-#include "game/presentation/scene_text.h"
-#include "game/profile/hub_counters.h"
-#include "game/profile/profile.h"
 #include "game/rewards/chests.h"
 #include "game/rewards/daily_reward.h"
 #include "game/rewards/spin.h"
@@ -14,23 +11,6 @@
 namespace flail::rewards {
 
 int today(Engine& engine) { return engine.clock().now().day; }
-
-Prefs& prefs(Engine& engine) { return profile::store(engine); }
-
-GoldGemCounters* hub(Engine& engine, const std::string& who) {
-  GameObject* menu = engine.find("Menu");
-  GoldGemCounters* counters = menu ? menu->getComponent<GoldGemCounters>() : nullptr;
-  if (!counters)
-    log::warn(who + ": " + (menu ? "the object \"Menu\" has no hub counters (SetGoldGem)" : "no hub \"Menu\" in the scene"));
-  return counters;
-}
-
-bool payThroughHub(Engine& engine, int gold, int gem, const std::string& who) {
-  GoldGemCounters* counters = hub(engine, who);
-  if (!counters) return false;
-  counters->SetGoldGem(gold, gem);
-  return true;
-}
 
 GameObject* cameraObject(Engine& engine) {
   RenderSystem* rs = RenderSystem::of(engine);
@@ -59,13 +39,12 @@ void tint(GameObject* obj, Color c, const std::string& who) {
     log::warn(who + ": \"" + obj->path() + "\" has no SpriteRenderer to tint");
 }
 
-bool setLabel(GameObject* obj, const std::string& text) { return flail::setText(obj, text); }
-
 void sendTo(Engine& engine, const char* object, const char* message, const std::string& who, const MessageArg& arg) {
-  if (GameObject* o = engine.find(object))
-    engine.sendMessage(o, message, arg);
-  else
+  GameObject* o = engine.find(object);
+  if (!o)
     log::warn(who + ": no object \"" + std::string(object) + "\" in the scene for \"" + message + "\"");
+  else if (!engine.sendMessage(o, message, arg))
+    log::warn(who + ": nothing on \"" + o->path() + "\" takes \"" + message + "\"");
 }
 
 std::string underWay(Engine& engine) {

@@ -9,6 +9,7 @@
 #include "game/profile/profile.h"
 #include "game/rewards/rewards_support.h"
 #include "game/rewards/wheel_prizes.h"
+#include "game/scene/scene_util.h"
 #include "game/services/ads_go.h"
 
 namespace flail {
@@ -68,7 +69,7 @@ void Spin::Start() { refreshRedSpin(); }
 
 DateTime Spin::readSpine(bool& fresh) {
   fresh = false;
-  Prefs& p = rewards::prefs(engine());
+  Prefs& p = profile::store(engine());
   const DateTime now = engine().clock().now();
   // The free-spin button leaves the day of the month here as an integer until its video is granted.
   const bool holdsInt = p.typeOf(keys::kSpine) == Prefs::Type::Int;
@@ -121,7 +122,7 @@ void Spin::Update() {
   const float dt = e.time().deltaTime;
 
   if (!isDeled) {
-    Prefs& p = rewards::prefs(e);
+    Prefs& p = profile::store(e);
     // Strictly before: a time stored at this start (whole seconds) is not a used free spin.
     std::optional<DateTime> t;
     if (p.typeOf(keys::kSpine) == Prefs::Type::String) t = ParseSpinTime(p.getString(keys::kSpine));
@@ -171,9 +172,9 @@ void Spin::SelectPrize() {
 
   const std::string who = "Spin on \"" + gameObject().path() + "\"";
   if (prize.kind == wheel::PrizeKind::Gold)
-    rewards::payThroughHub(e, prize.amount, 0, who);
+    payThroughHub(e, prize.amount, 0, who);
   else
-    profile::addInt(rewards::prefs(e), prize.key, prize.amount);
+    profile::addInt(profile::store(e), prize.key, prize.amount);
   if (r != 0) rewards::sendTo(e, "200.Craft", "UpdateResourceViewSelected", who);
 
   if (GameObject* disc = spinCircle.get()) {

@@ -4,9 +4,9 @@
 
 #include "engine/core/log.h"
 #include "engine/store/prefs.h"
-#include "game/profile/hub_counters.h"
-#include "game/profile/profile.h"
 #include "game/profile/keys.h"
+#include "game/profile/profile.h"
+#include "game/scene/scene_util.h"
 #include "game/services/event_contrl.h"
 #include "game/services/sdk_controller.h"
 
@@ -15,12 +15,6 @@ namespace flail {
 namespace {
 
 constexpr const char* kName = "ADS";
-
-bool answers(GameObject* obj, const std::string& message) {
-  for (const auto& c : obj->components())
-    if (c->type().message(message)) return true;
-  return false;
-}
 
 }  // namespace
 
@@ -80,11 +74,10 @@ bool ads_go::grant(const char* object, const char* message, const MessageArg& ar
     log::warn(fmt::format("reward \"{}\" not granted: no object \"{}\" in the scene", paramReward, object));
     return false;
   }
-  if (!answers(obj, message)) {
+  if (!engine().sendMessage(obj, message, arg)) {
     log::warn(fmt::format("reward \"{}\" not granted: nothing on \"{}\" answers \"{}\"", paramReward, object, message));
     return false;
   }
-  engine().sendMessage(obj, message, arg);
   return true;
 }
 
@@ -107,30 +100,16 @@ void ads_go::nudgeChestButtons(const char* group) {
 }
 
 void ads_go::payThroughHub(int gold, int gem) {
-  GameObject* hub = engine().find("Menu");
-  GoldGemCounters* counters = nullptr;
-  if (hub)
-    for (const auto& c : hub->components())
-      if ((counters = dynamic_cast<GoldGemCounters*>(c.get()))) break;
-  if (!counters) {
-    log::warn(fmt::format("reward \"{}\" not granted: {}", paramReward,
-                          hub ? "the object \"Menu\" has no hub counters (SetGoldGem)" : "no object \"Menu\" in the scene"));
-    return;
-  }
-  counters->SetGoldGem(gold, gem);
+  flail::payThroughHub(engine(), gold, gem, fmt::format("reward \"{}\" not granted", paramReward));
 }
 
 void ads_go::freeSpin() {
-  GameObject* wheel = engine().find("400.Ruletka");
-  if (!wheel || !answers(wheel, "DoSpin")) {
-    grant("400.Ruletka", "DoSpin");  // only for its warning
-    return;
-  }
+  // The wheel only starts turning on "DoSpin"; the next free spin's time is saved once it took it.
+  if (!grant("400.Ruletka", "DoSpin")) return;
   if (Prefs* p = engine().service<Prefs>()) {
     DateTime next = DateTime::fromSerial(engine().clock().now().serial() + 3600);
     p->setString(keys::kSpine, FormatSpinTime(next));
   }
-  engine().sendMessage(wheel, "DoSpin");
 }
 
 void ads_go::HandleRewardBasedVideoRewarded() {
@@ -159,16 +138,11 @@ void ads_go::HandleRewardBasedVideoRewarded() {
     }
   }
   if (r == "get_resources_playmode") {
-    GameObject* panel = engine().find("GetResourcesPlayMode");
-    if (panel && answers(panel, "ShowResource") && answers(panel, "SetResource")) {
-      engine().sendMessage(panel, "ShowResource");
-      engine().sendMessage(panel, "SetResource", true);
+    if (grant("GetResourcesPlayMode", "ShowResource") && grant("GetResourcesPlayMode", "SetResource", true)) {
       if (GameObject* button = engine().find("b_receive2"))
         engine().destroy(button);
       else
         log::warn("reward \"get_resources_playmode\": no object \"b_receive2\" to remove");
-    } else {
-      grant("GetResourcesPlayMode", panel ? "SetResource" : "ShowResource");  // only for its warning
     }
   }
   if (r == "get_scroll_playmode") {

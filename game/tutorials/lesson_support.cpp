@@ -2,31 +2,27 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/render/components.h"
+#include "game/scene/scene_util.h"
 #include "game/services/sdk_use_ui.h"
 
 namespace flail::lesson {
 
 namespace {
-AudioSource* sourceOf(Engine& e, const std::string& name, const Component& asker) {
-  GameObject* o = e.find(name);
-  AudioSource* s = o ? o->getComponent<AudioSource>() : nullptr;
-  if (!s)
-    log::warnf("{} on \"{}\": no sound \"{}\" (an object with an AudioSource) in scene \"{}\"",
-               asker.type().name, asker.gameObject().path(), name, e.sceneName());
-  return s;
+std::string askerName(const Component& asker) {
+  return fmt::format("{} on \"{}\"", asker.type().name, asker.gameObject().path());
 }
 }  // namespace
 
-void play(Engine& e, const std::string& name, const Component& asker) {
-  if (AudioSource* s = sourceOf(e, name, asker)) s->Play();
-}
+void play(Engine& e, const std::string& name, const Component& asker) { playSound(e, name, askerName(asker)); }
 
 void stop(Engine& e, const std::string& name, const Component& asker) {
-  if (AudioSource* s = sourceOf(e, name, asker)) s->Stop();
+  if (AudioSource* s = namedSound(e, name, askerName(asker))) s->Stop();
 }
 
 void playOn(GameObject* o, const Component& asker) {

@@ -22,6 +22,7 @@
 #include "game/menus/menu.h"
 #include "game/presentation/scene_text.h"
 #include "game/profile/keys.h"
+#include "game/scene/scene_util.h"
 #include "support/fixture.h"
 
 namespace flail {

@@ -10,7 +10,7 @@ built from the game):
   - game/ includes nothing of app/ or android/;
   - no circle between the folders of game/ (game/fight, game/match, ...; the files directly in
     game/ count as one folder "game"): when a lower folder needs something of a higher one, it
-    declares a small interface that the higher one implements (see game/profile/hub_counters.h).
+    declares a small interface that the higher one implements (see game/scene/hub_counters.h).
 Each finding names the include lines that make it (file:line)."""
 import os
 import re

@@ -215,7 +215,7 @@ TEST_F(ObjectModel, MessagesOfEachArgumentType) {
   };
   for (const Case& c : cases) {
     r->got.clear();
-    engine->sendMessage(o, c.message, c.arg);
+    EXPECT_TRUE(engine->sendMessage(o, c.message, c.arg)) << c.message << " was taken";
     ASSERT_EQ(r->got.size(), 1u) << c.message;
     EXPECT_EQ(r->got[0], c.expect) << c.message;
   }
@@ -225,19 +225,25 @@ TEST_F(ObjectModel, UnknownMessagesAndMismatchedArgumentsAreNotDelivered) {
   GameObject* o = engine->createObject("r");
   auto* r = o->addComponent<Receiver>();
   log::drain();
-  engine->sendMessage(o, "NoSuchMessage", MessageArg(1));
+  EXPECT_FALSE(engine->sendMessage(o, "NoSuchMessage", MessageArg(1))) << "nobody takes an unknown name";
   EXPECT_TRUE(r->got.empty());
   EXPECT_TRUE(log::drain().empty()) << "unknown names are ignored silently";
-  engine->sendMessage(o, "TakeInt", MessageArg("text"));
+  EXPECT_FALSE(engine->sendMessage(o, "TakeInt", MessageArg("text"))) << "a mismatched argument is not taken";
   EXPECT_TRUE(r->got.empty());
   auto lines = log::drain();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].level, log::Level::Error);
   EXPECT_NE(lines[0].text.find("TakeInt"), std::string::npos);
   o->setActive(false);
-  engine->sendMessage(o, "Ping");
+  EXPECT_FALSE(engine->sendMessage(o, "Ping"));
   EXPECT_TRUE(r->got.empty()) << "an inactive object ignores messages";
-  engine->sendMessage(nullptr, "Ping");
+  EXPECT_FALSE(engine->sendMessage(nullptr, "Ping"));
+  // A tree answers when any object in it takes the message; an unknown name finds nobody.
+  GameObject* root = engine->createObject("root");
+  engine->createObject("kid", root)->addComponent<Receiver>();
+  EXPECT_TRUE(engine->broadcastMessage(root, "Ping"));
+  EXPECT_FALSE(engine->broadcastMessage(root, "NoSuchMessage"));
+  EXPECT_FALSE(engine->broadcastMessage(nullptr, "Ping"));
 }
 
 TEST_F(ObjectModel, FindSeesActiveObjectsOnlyAndFollowsRenames) {

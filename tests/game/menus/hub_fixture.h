@@ -15,7 +15,7 @@
 #include "engine/ui/components.h"
 #include "game/menus/item_selected.h"
 #include "game/menus/menu.h"
-#include "game/presentation/scene_text.h"
+#include "game/scene/scene_util.h"
 #include "game/services/sdk_use_ui.h"
 #include "support/fixture.h"
 

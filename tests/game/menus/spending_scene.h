@@ -19,11 +19,11 @@
 #include "engine/render/render_system.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/components.h"
-#include "game/profile/hub_counters.h"
 #include "game/profile/inventory_format.h"
 #include "game/profile/keys.h"
 #include "game/profile/skin_collector.h"
 #include "game/profile/weapon_collector.h"
+#include "game/scene/hub_counters.h"
 #include "game/services/sdk_use_ui.h"
 #include "support/fixture.h"
 

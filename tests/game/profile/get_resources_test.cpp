@@ -12,8 +12,8 @@
 #include "engine/core/log.h"
 #include "engine/render/components.h"
 #include "game/profile/get_resources.h"
-#include "game/profile/hub_counters.h"
 #include "game/profile/keys.h"
+#include "game/scene/hub_counters.h"
 #include "game/services/sdk_controller.h"
 #include "support/fixture.h"
 

@@ -12,7 +12,7 @@
 #include "engine/store/prefs.h"
 #include "game/bridge/ad_manager.h"
 #include "game/bridge/register.h"
-#include "game/profile/hub_counters.h"
+#include "game/scene/hub_counters.h"
 #include "game/services/ads_go.h"
 #include "game/services/event_contrl.h"
 #include "game/services/sdk_controller.h"

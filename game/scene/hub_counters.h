@@ -3,8 +3,8 @@
 // object "Menu"). A reward panel that credited the profile calls SetGoldGem(0, 0) on it so the
 // counters show the new totals; other screens add signed amounts through it.
 //
-// Menu derives from this next to Component; callers find it on the object "Menu" with
-// getComponent<GoldGemCounters>().
+// Menu derives from this next to Component; callers reach it through hubCounters and
+// payThroughHub (scene_util.h), which say what is missing when there is no hub.
 namespace flail {
 
 class GoldGemCounters {
