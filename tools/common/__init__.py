@@ -7,4 +7,7 @@
   scene     scene objects and their common components (obj, renderer, sprite, textmesh)
   rewards   the reward facts the hub and the reward templates both draw: the resource kinds and
             the wheel's and achievements' tables read from game/rewards/
+  facts     the facts written once in the game's headers that a generator needs too (the arena
+            table, the story levels, the hub's layout, first-start values, prices, tiers and
+            thresholds), read from their marked rows and constants
 """

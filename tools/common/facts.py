@@ -5,6 +5,12 @@ each is written once:
   game/match/mode_keys.h     the number of story levels and the late-level range
   game/menus/hub_layout.h    the hub's pages, sub-pages, grids and markers and the mode menu's
                              tabs and options
+  game/profile/keys.h        what the first start writes (the key table's first-start column)
+  game/profile/weapon_tiers.h  the weapons' rarity tiers and tints
+  game/menus/upgrades.h      the character upgrade's price
+  game/fight/weapon_main.h   the stats above which a weapon shows an aura
+  game/rewards/wheel_prizes.h  the paid spin's price (its prize rows: tools/common/rewards.py)
+  game/tutorials/lesson_one.h  lesson 1's goal and the sword the camera shows
 
 A row of a table is one line of the header ending in a marker comment (`// arena-row`), with
 its values between braces, `{1, "大厅"},`; a single value is a line `... kName = VALUE;` (an int,
@@ -24,6 +30,12 @@ def header(*parts):
 ARENAS_H = header("game", "match", "arenas.h")
 MODE_KEYS_H = header("game", "match", "mode_keys.h")
 HUB_LAYOUT_H = header("game", "menus", "hub_layout.h")
+KEYS_H = header("game", "profile", "keys.h")
+UPGRADES_H = header("game", "menus", "upgrades.h")
+WEAPON_TIERS_H = header("game", "profile", "weapon_tiers.h")
+WEAPON_MAIN_H = header("game", "fight", "weapon_main.h")
+WHEEL_PRIZES_H = header("game", "rewards", "wheel_prizes.h")
+LESSON_ONE_H = header("game", "tutorials", "lesson_one.h")
 
 _TOKEN = re.compile(r'\s*("(?:[^"\\]|\\.)*"|[-+]?\d+\.\d*f?|[-+]?\d*\.\d+f?|[-+]?\d+|true|false|[A-Za-z_][\w:]*)\s*(,|$)')
 
@@ -56,6 +68,17 @@ def _values(text, where):
     return out
 
 
+def _split_comment(line):
+    """The code of a line and its // comment (a "//" inside a string is code)."""
+    quoted = False
+    for i, c in enumerate(line):
+        if c == '"' and (i == 0 or line[i - 1] != "\\"):
+            quoted = not quoted
+        elif not quoted and line.startswith("//", i):
+            return line[:i], line[i + 2:]
+    return line, ""
+
+
 def _lines(path):
     try:
         with open(path, encoding="utf-8") as f:
@@ -69,7 +92,7 @@ def rows(path, marker, width):
     values."""
     out = []
     for n, line in enumerate(_lines(path), 1):
-        code, _, comment = line.partition("//")
+        code, comment = _split_comment(line)
         if comment.strip().split(" ")[0] != marker:
             continue
         m = re.fullmatch(r"\s*\{(.*)\}\s*,?\s*", code)
@@ -87,13 +110,23 @@ def rows(path, marker, width):
 
 def value(path, name):
     """The value of the constant `name` (`... name = VALUE;` or `... name{VALUE};`) in the header."""
-    pattern = re.compile(r"\b%s\s*(?:=\s*(.*?);|\{(.*?)\};)" % re.escape(name))
+    pattern = re.compile(r"\b%s\s*(?:=\s*(.*);|\{(.*)\};)\s*$" % re.escape(name))
     for n, line in enumerate(_lines(path), 1):
-        m = pattern.search(line.partition("//")[0])
+        m = pattern.search(_split_comment(line)[0])
         if m:
             values = _values(m.group(1) if m.group(1) is not None else m.group(2), _where(path, n))
             return values[0] if len(values) == 1 else tuple(values)
     raise SystemExit("%s: no constant %s" % (os.path.relpath(path, ROOT), name))
+
+
+def first_start(key):
+    """What the first start writes under the saved `key` (the key table's column), as text."""
+    pattern = re.compile(r'X\(\w+,\s*"%s",\s*(?:Int|String),\s*"((?:[^"\\]|\\.)*)"' % re.escape(key))
+    for line in _lines(KEYS_H):
+        m = pattern.search(line)
+        if m:
+            return m.group(1)
+    raise SystemExit("%s: no key \"%s\" in the key table" % (os.path.relpath(KEYS_H, ROOT), key))
 
 
 def arenas():
