@@ -12,9 +12,9 @@
 #include "engine/store/prefs.h"
 #include "engine/ui/components.h"
 #include "engine/ui/ui_system.h"
+#include "game/match/arenas.h"
 #include "game/match/main_config.h"
 #include "game/match/mode_keys.h"
-#include "game/match/arenas.h"
 #include "game/profile/keys.h"
 
 namespace flail {

@@ -100,9 +100,9 @@ void WeaponMain::Update() {
 
   if (timerEffectApply > -100 && timerEffectApply < 0) {
     timerEffectApply = -500;
-    if (fireDamage > 0) addAura("fireWeapon");
-    if (stunCoeficient > 1.5f) addAura("electicWeapon");
-    if (chanceDisarm > 15) addAura("sunWeapon");
+    if (fireDamage > kFireAuraAbove) addAura("fireWeapon");
+    if (stunCoeficient > kElectricAuraAbove) addAura("electicWeapon");
+    if (chanceDisarm > kSunAuraAbove) addAura("sunWeapon");
   }
 
   if (timerHitEffect > -10 && timerHitEffect < 0) {

@@ -28,6 +28,12 @@ class WeaponMain : public Component {
   static constexpr float kLastHolderMemory = 2.0f;
   static constexpr float kCritBonus = 1.5f;  // added to critDamage when the weapon starts
   static constexpr float kAuraDelay = 1.0f;  // auras come after the upgrades are in place
+  // A weapon shows an aura for each stat above its threshold ("fireWeapon" for fireDamage,
+  // "electicWeapon" for stunCoeficient, "sunWeapon" for chanceDisarm); the armoury generator's
+  // table names them from the same numbers.
+  static constexpr float kFireAuraAbove = 0;
+  static constexpr float kElectricAuraAbove = 1.5f;
+  static constexpr float kSunAuraAbove = 15;
   static constexpr float kFlameLifetime = 10.0f;
 
   // ---- fields, in declaration order ----

@@ -5,14 +5,15 @@
 #include "engine/core/log.h"
 #include "engine/render/components.h"
 #include "engine/store/prefs.h"
-#include "game/match/mode_keys.h"
 #include "game/match/arenas.h"
+#include "game/match/mode_keys.h"
 #include "game/menus/menu.h"
 #include "game/menus/replay_list.h"
 #include "game/menus/upgrades.h"
 #include "game/profile/get_resources.h"
 #include "game/profile/keys.h"
 #include "game/profile/profile.h"
+#include "game/rewards/wheel_prizes.h"
 #include "game/scene/scene_util.h"
 #include "game/services/sdk_controller.h"
 #include "game/services/sdk_use_ui.h"
@@ -20,7 +21,7 @@
 namespace flail {
 
 namespace {
-constexpr int kSpinPrice = 12;  // gems
+constexpr int kSpinPrice = wheel::kSpinPrice;  // gems
 }
 
 struct MenuButtons {

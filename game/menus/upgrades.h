@@ -39,8 +39,10 @@ class characterUpgrade : public Component {
     const char* text;  // the text showing the level
   };
   static const std::array<Skill, 8>& skills();
-  // Gems for the next upgrade at character level `charLevel`.
-  static int64_t cost(int charLevel) { return 2 * int64_t(charLevel) + 30; }
+  // Gems for the next upgrade at character level `charLevel`: kCostFloor and kCostPerLevel for
+  // each level (the items page's price text is written for the first start's level from these).
+  static constexpr int64_t kCostPerLevel = 2;
+  static int64_t cost(int charLevel) { return kCostPerLevel * int64_t(charLevel) + kCostFloor; }
   // No upgrade costs less than at level 0. A saved level below 0 is damaged: its price would fall
   // below this floor (and below zero pay gems instead of charging them).
   static constexpr int64_t kCostFloor = 30;

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/store/prefs.h"
 #include "game/profile/keys.h"
+#include "game/profile/weapon_tiers.h"
 
 namespace flail::inventory {
 
@@ -202,10 +203,9 @@ std::vector<int> ownedWeaponNumbers(const Prefs& prefs) {
 }
 
 std::optional<Color> rarityTint(int weaponNumber) {
-  if (weaponNumber >= 25) return Color{1, 0, 0, 0.3f};
-  if (weaponNumber >= 21) return Color{1, 0, 1, 0.3f};
-  if (weaponNumber >= 15) return Color{0, 0.5f, 1, 0.3f};
-  return std::nullopt;
+  const WeaponTier* tier = weaponTier(weaponNumber);
+  if (!tier) return std::nullopt;
+  return Color{tier->r, tier->g, tier->b, tier->a};
 }
 
 std::optional<Color> itemTint(int weaponNumber, bool crafted) {

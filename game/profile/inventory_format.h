@@ -100,8 +100,7 @@ std::vector<int> ownedWeaponNumbers(const Prefs& prefs);
 
 // ---- rarity ----
 inline constexpr Color kCraftedTint{1, 0.5f, 0, 0.3f};
-// The tint of the weapon number's tier: none for 0..14, (0,0.5,1,0.3) for 15..20, (1,0,1,0.3) for
-// 21..24, (1,0,0,0.3) for 25 and above.
+// The tint of the weapon number's tier (game/profile/weapon_tiers.h): none for a plain weapon.
 std::optional<Color> rarityTint(int weaponNumber);
 // An inventory slot's tint: crafted items orange, then the number's tier (which wins).
 std::optional<Color> itemTint(int weaponNumber, bool crafted);

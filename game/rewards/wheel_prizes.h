@@ -6,6 +6,10 @@
 
 namespace flail::wheel {
 
+// What a paid spin costs, in gems (the hub's "b_spin", whose face tools/genhub/pages/wheel.py
+// writes it on).
+inline constexpr int kSpinPrice = 12;
+
 // What a prize pays.
 enum class PrizeKind { Resource, Gold };
 

@@ -7,6 +7,7 @@
 //   step 2  a tap: the fight resumes, the fight hint goes -> step 3, the end
 #include "engine/core/engine.h"
 #include "engine/core/reflect.h"
+#include "game/tutorials/lesson_one.h"
 
 namespace flail {
 
@@ -19,7 +20,7 @@ class TUTORIAL1 : public Component {
   Ref<GameObject> tut2;         // "tutorial2"
   Ref<GameObject> tapToContin;  // "tapToContin"
 
-  static constexpr float kGoalX = -25, kGoalY = 2;
+  static constexpr float kGoalX = lessonOne::kGoalX, kGoalY = lessonOne::kGoalY;
   static constexpr float kPromptSeconds = 2.5f;
 
   void Start() override;

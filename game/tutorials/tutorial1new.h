@@ -12,6 +12,7 @@
 // may follow directly on a step an earlier block set in the same frame.
 #include "engine/core/engine.h"
 #include "engine/core/reflect.h"
+#include "game/tutorials/lesson_one.h"
 
 namespace flail {
 
@@ -27,9 +28,9 @@ class TUTORIAL1new : public Component {
   Ref<GameObject> tut2;         // "tutorial2": the fight hint
   Ref<GameObject> tapToContin;  // "tapToContin": the tap prompt
 
-  // The movement goal and where the camera pans.
-  static constexpr float kGoalX = -25, kGoalY = 2;
-  static constexpr Vec3 kSwordView{-14.5f, 6.5f, -5};
+  // The movement goal and where the camera pans (the scene's layout, lesson_one.h).
+  static constexpr float kGoalX = lessonOne::kGoalX, kGoalY = lessonOne::kGoalY;
+  static constexpr Vec3 kSwordView = lessonOne::kSwordView;
   static constexpr float kPanRate = 2.5f;     // lerp factor per unscaled second
   static constexpr float kPanSeconds = 1.05f;
   // Step 2 lasts 1.5 s: timer3 runs from -1, so the camera rests 1 s on the sword and turns back

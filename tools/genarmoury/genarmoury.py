@@ -27,6 +27,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))  # tools/: tools/common/
+from common import facts  # noqa: E402
 from common import outputs as outputs_cli  # noqa: E402
 from common.outputs import check_polygons, sprite_file, text_of  # noqa: E402
 
@@ -453,7 +454,7 @@ def make_staff(pal):
 # ------------------------------------------------------------------ the weapons
 # Entries 0-3 are the hand-made templates; the rest are generated. The index is the weapon
 # number (saved in profiles: rows are only ever appended). Where a number takes part:
-#   tier (the tint of its picture, game/profile/inventory_format.cpp rarityTint): 0-14 plain,
+#   tier (the tint of its picture, the rows of game/profile/weapon_tiers.h): 0-14 plain,
 #     15-20 blue, 21-24 purple, 25 and above red;
 #   the in-fight offer of a weapon for a video (game/fight/reward_weapon_in_game.h): 15 .. 33;
 #   the chests (kChestTypes in game/rewards/chests.h): the drawn chests -1 (0-14) and -2 (7-20),
@@ -461,7 +462,22 @@ def make_staff(pal):
 #   the shop's offer of the day, the weapons page and the crafting recipes read the catalogue, so
 #     every number is offered there.
 # Auras follow the stats: fire when fireDamage > 0, electric when stunCoeficient > 1.5, sun when
-# chanceDisarm > 15.
+# chanceDisarm > 15 (the thresholds of game/fight/weapon_main.h, read into AURAS).
+
+AURAS = {"fire": facts.value(facts.WEAPON_MAIN_H, "kFireAuraAbove"),
+         "electric": facts.value(facts.WEAPON_MAIN_H, "kElectricAuraAbove"),
+         "sun": facts.value(facts.WEAPON_MAIN_H, "kSunAuraAbove")}
+
+
+def weapon_tiers():
+    """The rarity tiers (game/profile/weapon_tiers.h): dicts with first, name and hex, the tint as
+    the files write it ("#rrggbbaa", each part rounded half up)."""
+    out = []
+    for first, name, *rgba in facts.rows(facts.WEAPON_TIERS_H, "weapon-tier", 6):
+        out.append({"first": first, "name": name,
+                    "hex": "#" + "".join("%02x" % int(v * 255 + 0.5 + 1e-9) for v in rgba)})
+    return out
+
 
 HANDMADE = [("weaponSword", 20), ("weaponFlail", 15), ("weaponHammer", 40), ("weaponFireMace", 60)]
 
@@ -956,7 +972,7 @@ def text(name, pos, s, size=0.2, color="#eef2f7"):
 def armoury_scene(weapons_all, skins_all):
     objs = [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 0.9, -10],
              "components": [{"type": "Camera", "orthographicSize": 10.4, "backgroundColor": "#272c38"}]}]
-    tints = [(15, "#0080ff4d"), (21, "#ff00ff4d"), (25, "#ff00004d")]
+    tints = [(t["first"], t["hex"]) for t in weapon_tiers()]
     cols, cw, ch = 9, 3.9, 2.0
     x0, y0 = -cw * (cols - 1) / 2, 8.6
     for i, (key, icon, label) in enumerate(weapons_all):
@@ -1057,10 +1073,12 @@ def outputs(content):
 
 def print_table():
     """A table for whoever tunes the numbers."""
-    tier = lambda i: "plain" if i < 15 else "blue" if i < 21 else "purple" if i < 25 else "red"
+    def tier(i):
+        return ([t["name"] for t in weapon_tiers() if i >= t["first"]] or ["plain"])[-1]
     for i, w in enumerate(WEAPONS, start=len(HANDMADE)):
-        auras = [a for a, on in (("fire", w["fireDamage"] > 0), ("electric", w["stunCoeficient"] > 1.5),
-                                 ("sun", w["chanceDisarm"] > 15)) if on]
+        auras = [a for a, on in (("fire", w["fireDamage"] > AURAS["fire"]),
+                                 ("electric", w["stunCoeficient"] > AURAS["electric"]),
+                                 ("sun", w["chanceDisarm"] > AURAS["sun"])) if on]
         print("%2d %-22s %-6s %4d gems  dmg %4.1f  mass %.2f  drag %.2f  %s" % (
             i, w["en"], tier(i), w["price"], w["damage"], w["mass"], w["drag"], ",".join(auras)))
 

@@ -353,22 +353,28 @@ def story_scene(g, n, cam, fighters, players, deaths, pieces, arena_obj, queue=N
 # ------------------------------------------------------------------ the lessons
 
 
+# The goal's x and the sword's view, which the lesson checks and pans to (game/tutorials/lesson_one.h).
+LESSON_ONE_GOAL_X = facts.value(facts.LESSON_ONE_H, "kGoalX")
+LESSON_ONE_SWORD = facts.value(facts.LESSON_ONE_H, "kSwordView")[:2]
+
+
 def lesson_one(g):
     """Level 1: walk to the flag past x = -25 on the plank, the camera shows the sword, fight."""
     a = variant(g.Arena(1, 56, -14), "day")
     a.ceiling = 13.0
-    a.tops = [(-25, -19, 0.0), (-17.5, -11.5, 3.5)]
+    gx, (sx, sy) = LESSON_ONE_GOAL_X, LESSON_ONE_SWORD
+    a.tops = [(gx, gx + 6, 0.0), (sx - 3, sx + 3, 3.5)]  # the goal's plank from the goal on, the sword's
     hx = -36
     fighters = [hero(g, a, hx), story_bot(g, "Enemy1", a.stand(-6), 1, LESSONS[1])]
     pieces = [g.respawn(a.lie(hx + 1.5)),
-              g.solid("goalPlank", (-22, -0.25), (6, 0.5), "story_plank", -4),
-              g.solid("swordPlank", (-14.5, 3.25), (6, 0.5), "story_plank", -4),
+              g.solid("goalPlank", (gx + 3, -0.25), (6, 0.5), "story_plank", -4),
+              g.solid("swordPlank", (sx, 3.25), (6, 0.5), "story_plank", -4),
               g.sprite_obj("goalFlag", "story_flag", [-21, 1.6, 4.2], -5),
-              g.weapon("weaponSword", [-14.5, 5]),
+              g.weapon("weaponSword", [sx, 5]),  # on its plank, under the view
               g.weapon("weaponClub", a.lie(-9)),
               dict(g.sprite_obj("ARROW_move", "story_arrow", [-29, 0.5, 4], 20), rotation=20),
               hint(g, "tutorial1", [-33, 4.6, 4], "拖动屏幕左下方移动\n走到旗子那里！", 0.45, "#ffd166", 20),
-              g.obj("weapSword", [-14.5, 6.5, 4],
+              g.obj("weapSword", [sx, sy, 4],
                     [{"type": "SpriteRenderer", "sprite": "story_glow", "sortingOrder": 19, "color": "#ffffff"},
                      {"type": "AudioSource", "clip": "whoosh", "playOnAwake": False}],
                     [g.text("t_sword", [0, 1.9, 0], "武器！", 0.5, "#ffd166", 21, True)]),

@@ -20,10 +20,10 @@
 #include "engine/ui/components.h"
 #include "game/fight/controll.h"
 #include "game/fight/stats.h"
+#include "game/match/arenas.h"
 #include "game/match/camera_movement.h"
 #include "game/match/main_config.h"
 #include "game/match/mode_keys.h"
-#include "game/match/arenas.h"
 #include "support/fixture.h"
 
 namespace flail {

@@ -6,6 +6,14 @@ named as the skill's key (the upgrade's effect appears there); the level "t_char
 from style import (BACK2, CARD, CARD2, GOLD, GEM, DIM, TEXT, INK, L_CARD, L_ITEM, L_LABEL, L_MARK, obj, sprite,
                    label, left_label, right_label, button, panel)
 from spending_art import burst, skill_icons
+from common import facts
+
+
+def first_upgrade_cost():
+    """The gems of the first upgrade, at the first start's character level (game/menus/upgrades.h)."""
+    level = int(facts.first_start("charLevel"))
+    return facts.value(facts.UPGRADES_H, "kCostPerLevel") * level + facts.value(facts.UPGRADES_H, "kCostFloor")
+
 
 SKILLS = [  # (saved key, name, what a level does)
     ("maxHp", "生命", "每级 生命 +10"),
@@ -45,11 +53,11 @@ def build(ctx):
     return cards + [
         panel(ctx, "levelBg", (SIDE_X, 1.25), (4.2, 2.6), CARD, L_CARD, header=GOLD, children=[
             label("title", (0, 0.94, -0.02), "角色等级", 0.32, INK, L_LABEL, True),
-            label("t_charLevel", (0, 0.05, -0.02), "1", 0.7, GOLD, L_LABEL, True),
+            label("t_charLevel", (0, 0.05, -0.02), facts.first_start("charLevel"), 0.7, GOLD, L_LABEL, True),
             label("hint", (0, -0.85, -0.02), "每次升级随机提升一项技能", 0.22, DIM, L_LABEL)]),
         button(ctx, "b_skillLevelUp", (SIDE_X, -1.25), (4.2, 1.0), "升级", GEM, text_size=0.36, text_at=(-0.8, 0),
                children=[sprite("gem", "icon_gem", (0.45, 0, -0.02), L_LABEL + 3, scale=(0.5, 0.5)),
-                         left_label("t_costGemUpgrade", (0.75, 0, -0.02), "32", 0.34, TEXT, L_LABEL + 3, True)]),
+                         left_label("t_costGemUpgrade", (0.75, 0, -0.02), str(first_upgrade_cost()), 0.34, TEXT, L_LABEL + 3, True)]),
     ]
 
 

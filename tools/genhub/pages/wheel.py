@@ -11,9 +11,12 @@ covers the whole screen while the wheel turns and shows its prize. The face's ho
 (0, -2.2): the page is at the world origin while it shows."""
 import math
 
+from common import facts
 from common import rewards as rewards_table
 from style import (GOLD, GREEN, PURPLE, TEXT, DIM, INK, L_CARD, L_ITEM, L_LABEL, L_POPUP, obj, sprite, label,
                    button, panel, r2)
+
+SPIN_PRICE = facts.value(facts.WHEEL_PRIZES_H, "kSpinPrice")  # gems
 
 DISC_AT = (0, 0.6)
 COST_FACE_AT = (0, -2.2)    # the paid face's home, in the page and in the world while it shows
@@ -43,7 +46,7 @@ def build(ctx):
     cost_face = obj("spinCostPlane", (COST_FACE_AT[0], COST_FACE_AT[1], 0), None, [
         button(ctx, "b_spin", (0, 0), (4.2, 1.0), "转一次", PURPLE, FACE_ORDER, text_size=0.36, text_at=(-0.6, 0),
                children=[sprite("icon", "icon_gem", (0.75, 0, -0.01), FACE_ORDER + 2, scale=(0.45, 0.45)),
-                         label("cost", (1.25, 0, -0.02), "12", 0.32, TEXT, FACE_ORDER + 3, True)])])
+                         label("cost", (1.25, 0, -0.02), str(SPIN_PRICE), 0.32, TEXT, FACE_ORDER + 3, True)])])
     return [
         label("title", (-4.6, 3.1), "幸运转盘", 0.42, TEXT, L_LABEL, True),
         label("hint", (-4.6, 2.4), "看视频每小时免费转一次", 0.26, DIM),

@@ -1,0 +1,16 @@
+#pragma once
+// Where the first lesson's pieces stand in its scene "1": the goal the player walks to and the
+// sword the camera pans to. tools/genscenes/story.py places the goal's plank and the sword from
+// these numbers and the lesson (TUTORIAL1new, and the older TUTORIAL1) checks and pans to them.
+#include "engine/core/math.h"
+
+namespace flail::lessonOne {
+
+// The goal: the player's body past this x (walking left) ...
+inline constexpr float kGoalX = -25;
+// ... and above this y (up on the goal's plank).
+inline constexpr float kGoalY = 2;
+// Where the camera pans to show the sword, which lies on its plank just under this point.
+inline constexpr Vec3 kSwordView{-14.5f, 6.5f, -5};
+
+}  // namespace flail::lessonOne
