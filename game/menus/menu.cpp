@@ -9,8 +9,8 @@
 #include "engine/store/prefs.h"
 #include "engine/ui/components.h"
 #include "engine/ui/ui.h"
-#include "game/match/mode_keys.h"
 #include "game/match/arenas.h"
+#include "game/match/mode_keys.h"
 #include "game/menus/hub_codes.h"
 #include "game/presentation/scene_text.h"
 #include "game/profile/inventory_format.h"
@@ -29,9 +29,13 @@ namespace {
 constexpr const char* kWho = "Menu: ";
 constexpr const char* kFreeSpinPosition = "dj_mfzs";
 
-// The name a first start gives the player: "玩家 " and a number from 3111 to 9877.
-constexpr const char* kNamePrefix = "玩家 ";
-constexpr int kFirstNameNumber = 3111, kLastNameNumber = 9877;
+// The weapon of the first start's one item.
+constexpr int kFirstWeapon = 1;
+
+// The keys a first start writes by adding the first item.
+bool writtenByTheFirstItem(std::string_view key) {
+  return key == keys::kItems || key == keys::kLastItem || key == keys::kWeapon;
+}
 
 }  // namespace
 
@@ -48,20 +52,23 @@ void Menu::firstStart() {
   Engine& e = engine();
   Prefs& p = profile::store(e);
   if (p.getInt(keys::kFirstStart) == 0) {
-    p.setInt(keys::kWinCoef, 6);
-    p.setInt(keys::kRateTimer, -99999);
-    p.setInt(keys::kNoads, 1);
-    p.setInt(keys::kDoWeapRew, -3);
-    p.setString(keys::kMultiplayerMode, modekeys::kMultiplayer1v1);
-    p.setString(keys::kName, kNamePrefix + std::to_string(e.random().range(kFirstNameNumber, kLastNameNumber + 1)));
-    p.setInt(keys::kGold, 2000);
-    p.setInt(keys::kGem, 15);
-    p.setInt(keys::kCharLevel, 1);
+    // The first-start column of the key table; "firstStart" itself is written last.
+    for (const keys::KeyInfo& k : keys::allKeys()) {
+      if (k.firstStart.empty() || k.key == keys::kFirstStart || writtenByTheFirstItem(k.key)) continue;
+      const std::string key(k.key);
+      std::string value(k.firstStart);
+      if (std::optional<keys::FirstStartRange> r = keys::firstStartRange(k.firstStart))
+        value = std::string(r->prefix) + std::to_string(e.random().range(r->low, r->high + 1));
+      if (k.type == keys::KeyType::String)
+        p.setString(key, value);
+      else if (std::optional<int32_t> n = profile::parseDecimal(value))
+        p.setInt(key, *n);
+      else
+        log::error(std::string(kWho) + "the first-start value of \"" + key + "\" is not a number: \"" + value + "\"");
+    }
     p.setInt(keys::skinOwned(0), 1);
-    AddWeaponItem(1);
-    p.setString(keys::kStoryLevel, "1");
+    AddWeaponItem(kFirstWeapon);
     p.setInt(keys::kFirstStart, 1);
-    p.setInt(keys::kRank, 99);
     if (GameObject* week = e.find("WeekReward")) e.destroy(week);
     if (GameObject* hand = e.find("tutorial_Hand")) hand->transform().setPosition(Vec3{0, 0, 0});
   } else if (GameObject* hand = e.find("tutorial_Hand")) {

@@ -11,8 +11,9 @@
 // press is one point query at the pointer and one dispatch by tag and then by name: every row of
 // the button table (kButtonTable in menu_buttons.cpp) whose name is the pressed one runs.
 //
-// On the very first start the hub writes the new profile (2000 gold, 15 gems, weapon 1 equipped,
-// story level "1", standing 6); every time it opens it restores the pages from the profile and
+// On the very first start the hub writes the new profile: the first-start column of the key table
+// (game/profile/keys.h: 2000 gold, 15 gems, story level "1", standing 6 ...), the first skin owned
+// and weapon 1 as the one item, equipped; every time it opens it restores the pages from the profile and
 // draws the inventory. Every change of gold or gems in the game goes through SetGoldGem.
 //
 // The inventory view (menu_inventory.cpp) keeps copies of "items", "lastItem" and "weapon". Other

@@ -1,5 +1,6 @@
 #include "game/profile/keys.h"
 
+#include <charconv>
 #include <deque>
 #include <vector>
 
@@ -47,6 +48,21 @@ const KeyInfo* find(std::string_view key) {
   for (const KeyInfo& k : table().rows)
     if (k.key == key) return &k;
   return nullptr;
+}
+
+std::optional<FirstStartRange> firstStartRange(std::string_view first) {
+  const size_t dots = first.find("..");
+  const size_t digits = first.find_first_of("0123456789");
+  if (dots == std::string_view::npos || digits == std::string_view::npos || digits > dots) return std::nullopt;
+  auto number = [](std::string_view text) -> std::optional<int> {
+    int n = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return n;
+  };
+  std::optional<int> low = number(first.substr(digits, dots - digits)), high = number(first.substr(dots + 2));
+  if (!low || !high || *low > *high) return std::nullopt;
+  return FirstStartRange{first.substr(0, digits), *low, *high};
 }
 
 }  // namespace flail::keys

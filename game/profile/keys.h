@@ -104,6 +104,7 @@
 //   itemRecord(id) = "<id>"     string  the nine-field ";" record of that item (first: item 1's)
 //   fireUpgrades(id) = "f<id>"  int     fire-rune upgrades of that item
 //   skinOwned(i) = "s<i>"       int     1 = skin i is owned (first: "s0" = 1)
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -149,5 +150,13 @@ struct KeyInfo {
 std::span<const KeyInfo> allKeys();
 // The entry of a fixed key, or nullptr.
 const KeyInfo* find(std::string_view key);
+
+// A first-start value "<prefix><low>..<high>" (the player's name, "玩家 3111..9877"): the first
+// start writes the prefix and a number drawn from low to high. None for a plain value.
+struct FirstStartRange {
+  std::string_view prefix;
+  int low, high;
+};
+std::optional<FirstStartRange> firstStartRange(std::string_view firstStart);
 
 }  // namespace flail::keys

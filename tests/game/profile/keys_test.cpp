@@ -83,6 +83,31 @@ TEST(ProfileKeys, FirstStartWritesTheTablesFirstValues) {
   EXPECT_NE(p.getString(keys::itemRecord(1)), "") << "the first item's record";
 }
 
+// A first-start value is a range only in the form "<prefix><low>..<high>"; anything else is
+// written as it stands.
+TEST(ProfileKeys, FirstStartRangesAreReadOnlyInTheirForm) {
+  struct Case {
+    const char* first;
+    bool range;
+    const char* prefix;
+    int low, high;
+  };
+  const Case cases[] = {
+      {"玩家 3111..9877", true, "玩家 ", 3111, 9877}, {"7..7", true, "", 7, 7},
+      {"1", false, "", 0, 0},         {"multiplayer1v1", false, "", 0, 0}, {"a9..3", false, "", 0, 0},
+      {"x1..", false, "", 0, 0},      {"x1..2y", false, "", 0, 0},         {"..5", false, "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    std::optional<keys::FirstStartRange> r = keys::firstStartRange(c.first);
+    ASSERT_EQ(r.has_value(), c.range);
+    if (!r) continue;
+    EXPECT_EQ(r->prefix, c.prefix);
+    EXPECT_EQ(r->low, c.low);
+    EXPECT_EQ(r->high, c.high);
+  }
+}
+
 // A family key never lands on a fixed key of another meaning (item ids, skins).
 TEST(ProfileKeys, FamilyKeysDoNotCollideWithFixedKeys) {
   for (int id = 0; id <= 5000; ++id) {
