@@ -65,13 +65,16 @@ struct SkinPage {
 TEST(SkinPageTest, TheGridHoldsEverySkinInRowsOfFiveWithTheRestOutOfView) {
   SkinPage p({0, 4}, 4);
   SpendingScene& s = p.s;
-  ASSERT_EQ(s.skins->count(), 25);
+  const int n = s.skins->count();
+  ASSERT_GT(n, 20) << "the catalogue fills more than the first page";
   struct Case {
     int tile;
     Vec2 offset;
   };
-  const Case cases[] = {{0, {0.001f, 0.001f}}, {4, {6.001f, 0.001f}}, {5, {0, -1.499f}}, {9, {6, -1.499f}},
-                        {19, {6, -4.499f}},    {20, {0, -999}},      {24, {6, -999}}};
+  // Out of view, the last tile keeps the column of its place in the whole catalogue.
+  const Case cases[] = {{0, {0.001f, 0.001f}}, {4, {6.001f, 0.001f}}, {5, {0, -1.499f}},
+                        {9, {6, -1.499f}},     {19, {6, -4.499f}},    {20, {0, -999}},
+                        {n - 1, {1.5f * float((n - 1) % 5), -999}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tile);
     GameObject* t = p.tile(c.tile);
@@ -83,8 +86,9 @@ TEST(SkinPageTest, TheGridHoldsEverySkinInRowsOfFiveWithTheRestOutOfView) {
     EXPECT_EQ(t->getComponent<SpriteRenderer>()->sprite, s.skins->head[size_t(c.tile)]);
     EXPECT_EQ(SpendingScene::textOf(t->child("name")), s.skins->skinName[size_t(c.tile)]);
   }
-  // 25 tiles and the kept "empty"; prices on the tiles not owned only; both markers on the worn one.
-  EXPECT_EQ(p.page->gameObject().children().size(), 26u);
+  // A tile per skin and the kept "empty"; prices on the tiles not owned only; both markers on the
+  // worn one.
+  EXPECT_EQ(p.page->gameObject().children().size(), size_t(n) + 1);
   EXPECT_EQ(p.tile(0)->child("cost"), nullptr);
   EXPECT_EQ(p.tile(4)->child("cost"), nullptr);
   EXPECT_EQ(SpendingScene::textOf(p.tile(1)->child("cost")), std::to_string(s.skins->skinPrice[1]));
@@ -105,7 +109,9 @@ TEST(SkinPageTest, TheGridHoldsEverySkinInRowsOfFiveWithTheRestOutOfView) {
 TEST(SkinPageTest, ThePagerReachesEverySkinOfTheCatalogue) {
   SkinPage p({0}, 0, 100000);
   SpendingScene& s = p.s;
-  ASSERT_EQ(s.skins->count(), 25);
+  const int n = s.skins->count(), last = n - 1;
+  ASSERT_GT(n, 20);
+  ASSERT_LE(n, 40) << "these cases are for a catalogue of two pages";
   auto shownOn = [&](int tile, int page) {
     SCOPED_TRACE(tile);
     Vec2 offset = (SelectSkin::tileOffset(tile, page)).xy();
@@ -120,28 +126,30 @@ TEST(SkinPageTest, ThePagerReachesEverySkinOfTheCatalogue) {
 
   s.tap(s.engine().find("b_skinNext"));
   EXPECT_EQ(s.textOf("t_skinPage"), "2/2");
-  // The last five fill the first row; the first twenty are out of view.
-  const Vec2 firstRow[] = {{0.001f, 0.001f}, {1.501f, 0.001f}, {3.001f, 0.001f}, {4.501f, 0.001f}, {6.001f, 0.001f}};
-  for (int i = 20; i < 25; ++i) {
+  // The rest fill the grid from its first row (a hair off the grid's own place, as every page's
+  // first row); the first twenty are out of view.
+  for (int i = 20; i < n; ++i) {
+    const int column = (i - 20) % 5, row = (i - 20) / 5;
+    const Vec2 offset{1.5f * float(column) + (row == 0 ? 0.001f : 0), 0.001f - 1.5f * float(row)};
     EXPECT_TRUE(shownOn(i, 1));
-    EXPECT_NEAR(p.at(p.tile(i)).x, kPagePos.x + firstRow[i - 20].x, 1e-4);
-    EXPECT_NEAR(p.at(p.tile(i)).y, kPagePos.y + firstRow[i - 20].y, 1e-3);
+    EXPECT_NEAR(p.at(p.tile(i)).x, kPagePos.x + offset.x, 1e-4);
+    EXPECT_NEAR(p.at(p.tile(i)).y, kPagePos.y + offset.y, 1e-3);
   }
   for (int i : {0, 19}) EXPECT_FALSE(shownOn(i, 1));
   // The worn skin's marker went out of view with its tile.
   EXPECT_LT(p.at("currentSkin").y, -100);
 
-  s.tap(p.tile(24));
+  s.tap(p.tile(last));
   EXPECT_TRUE(p.buyShown());
   EXPECT_EQ(p.buy()->tag(), "Button");
   s.tap(p.buy());
-  EXPECT_EQ(s.prefs().getInt(keys::skinOwned(24)), 1);
-  EXPECT_EQ(s.prefs().getInt(keys::kCurSkin), 24);
-  EXPECT_EQ(s.prefs().getInt(keys::kGold), 100000 - s.skins->skinPrice[24]);
+  EXPECT_EQ(s.prefs().getInt(keys::skinOwned(last)), 1);
+  EXPECT_EQ(s.prefs().getInt(keys::kCurSkin), last);
+  EXPECT_EQ(s.prefs().getInt(keys::kGold), 100000 - s.skins->skinPrice[size_t(last)]);
   // Bought on the second page, the grid stays there with the worn marker on the new skin.
   EXPECT_EQ(s.textOf("t_skinPage"), "2/2");
-  EXPECT_EQ(p.at("currentSkin"), p.at(p.tile(24)));
-  EXPECT_EQ(p.at("pickSkin"), p.at(p.tile(24)));
+  EXPECT_EQ(p.at("currentSkin"), p.at(p.tile(last)));
+  EXPECT_EQ(p.at("pickSkin"), p.at(p.tile(last)));
 
   // Past the last page is the first, before the first the last; the frame follows its tile.
   s.tap(s.engine().find("b_skinNext"));
@@ -150,14 +158,14 @@ TEST(SkinPageTest, ThePagerReachesEverySkinOfTheCatalogue) {
   EXPECT_LT(p.at("pickSkin").y, -100);
   s.tap(s.engine().find("b_skinPrev"));
   EXPECT_EQ(s.textOf("t_skinPage"), "2/2");
-  EXPECT_EQ(p.at("pickSkin"), p.at(p.tile(24)));
+  EXPECT_EQ(p.at("pickSkin"), p.at(p.tile(last)));
 
-  // Opened again with skin 24 worn, the page opens on it.
-  SkinPage again({0, 24}, 24);
+  // Opened again with the last skin worn, the page opens on it.
+  SkinPage again({0, last}, last);
   EXPECT_EQ(again.s.textOf("t_skinPage"), "2/2");
-  EXPECT_GT(again.at(again.tile(24)).y, -100);
-  EXPECT_EQ(again.at("pickSkin"), again.at(again.tile(24)));
-  EXPECT_EQ(again.at("currentSkin"), again.at(again.tile(24)));
+  EXPECT_GT(again.at(again.tile(last)).y, -100);
+  EXPECT_EQ(again.at("pickSkin"), again.at(again.tile(last)));
+  EXPECT_EQ(again.at("currentSkin"), again.at(again.tile(last)));
 }
 
 TEST(SkinPageTest, SelectingATileOffersTheButtonsThatOwnershipAndGoldAllow) {
