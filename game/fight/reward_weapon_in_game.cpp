@@ -11,6 +11,7 @@
 #include "game/profile/profile.h"
 #include "game/profile/weapon_collector.h"
 #include "game/scene/scene_util.h"
+#include "game/services/ads_go.h"
 #include "game/services/sdk_controller.h"
 #include "game/services/sdk_use_ui.h"
 
@@ -33,7 +34,7 @@ void rewardWeaponInGame::Start() {
   FightReferee* mc = mcObject ? mcObject->getComponent<FightReferee>() : nullptr;
   if (!mc) log::error(where + "no match controller \"_MainConfig\" with a MainConfig, no offer");
   Prefs* prefs = e.service<Prefs>();
-  if (mc && prefs && mc->storyFight() && SdkController::adReady(kVideoPosition)) {
+  if (mc && prefs && mc->storyFight() && rewarded::ready(rewarded::Video::GameWeapon)) {
     const int count = profile::addInt(*prefs, keys::kDoWeapRew, 1);
     if (count > kFightsPerOffer) {
       std::optional<int> level = profile::parseDecimal(e.sceneName());
@@ -84,12 +85,7 @@ void rewardWeaponInGame::pressButton(GameObject* button) {
   if (!button || !button->compareTag("Button")) return;
   Engine& e = engine();
   if (button->name() == "b_receiveWeapon") {
-    SdkController::VideoParm(kVideoPosition);
-    if (GameObject* ads = e.find("ADS"))
-      e.sendMessage(ads, "ShowRewarded", std::string(kReward));
-    else
-      log::warn("rewardWeapon: no \"ADS\" to show the video \"" + std::string(kReward) +
-                "\" (start the game from its first scene)");
+    rewarded::ask(e, rewarded::Video::GameWeapon, "rewardWeapon");
   } else if (button->name() == "b_notNeedWeap") {
     e.time().timeScale = 1;
     GameObject* parent = button->parent();

@@ -2,7 +2,7 @@
 // rewardWeaponInGame: the story-fight offer of a better weapon for a rewarded video, on the
 // object "rewardWeapon" (template content/templates/fight/pickups/rewardWeapon.json).
 //
-// At start, in a story fight whose video ("home_mfzs") is ready, it counts the fight in
+// At start, in a story fight whose video (rewarded::Video::GameWeapon) is ready, it counts the fight in
 // "DoWeapRew"; when the count goes above 2 it draws a weapon number from 15 to
 // 14 + min(level + 2, 19), shows that weapon's picture on `weapon_icon`, hangs itself on the
 // main camera, resets the count to 0 and freezes the fight (time scale 0). Otherwise the offer
@@ -22,8 +22,6 @@ namespace flail {
 class rewardWeaponInGame : public Component {
  public:
   static constexpr const char* kObjectName = "rewardWeapon";
-  static constexpr const char* kVideoPosition = "home_mfzs";
-  static constexpr const char* kReward = "receive_game_weapon";
   static constexpr int kFirstOffered = 15;   // the lowest weapon number offered
   static constexpr int kMaxSpan = 19;        // at most weapons 15 .. 33
   static constexpr int kFightsPerOffer = 2;  // the offer comes when the count goes above this

@@ -8,11 +8,12 @@
 #include "engine/physics/physics.h"
 #include "engine/render/components.h"
 #include "engine/store/prefs.h"
-#include "game/fight/stats_support.h"
 #include "game/fight/controll.h"
 #include "game/fight/dmg_text_effect.h"
 #include "game/fight/fight_referee.h"
+#include "game/fight/stats_support.h"
 #include "game/profile/profile.h"
+#include "game/services/ads_go.h"
 
 namespace flail {
 
@@ -21,7 +22,6 @@ namespace {
 constexpr const char* kBodyMain = "_BodyMain";
 constexpr const char* kHero = "HERO";
 // The advert position of the revive offer's video.
-constexpr const char* kReviveAdPosition = "double_mfzs";
 
 }  // namespace
 
@@ -122,7 +122,7 @@ bool Stats::offerRevive() {
   if (!isHero() || chanceRev != 0) return false;
   FightReferee* mc = combat::matchController(engine());
   if (!mc || !mc->storyFight()) return false;
-  if (!combat::adReady(engine(), kReviveAdPosition)) return false;
+  if (!combat::adReady(engine(), rewarded::position(rewarded::Video::Revive))) return false;
   chanceRev = 1;  // considered once per fight, shown or not
 
   // The first opponent's health; an opponent that is gone (or a list without one) counts as 0.

@@ -18,6 +18,7 @@
 #include "game/profile/keys.h"
 #include "game/profile/profile.h"
 #include "game/scene/scene_util.h"
+#include "game/services/ads_go.h"
 #include "game/services/sdk_use_ui.h"
 
 namespace flail {
@@ -89,9 +90,9 @@ struct MainConfigButtons {
     // Last: outside a frame (a drive "call") the load is immediate and ends this component.
     m.loadSceneIfExists(m.engine().sceneName());
   }
-  static void receive2(MainConfig& m, GameObject*) { m.rewardedVideo("shop_mfzs", "get_resources_playmode"); }
+  static void receive2(MainConfig& m, GameObject*) { rewarded::ask(m.engine(), rewarded::Video::EndTriple, "_MainConfig"); }
   static void receiveScroll(MainConfig& m, GameObject*) {
-    m.rewardedVideo("home_mfzs", "get_scroll_playmode");
+    rewarded::ask(m.engine(), rewarded::Video::Scroll, "_MainConfig");
     m.removeByName("ChestOpenScrollInGame(Clone)");
     m.showTempWin();
   }
@@ -125,7 +126,7 @@ struct MainConfigButtons {
   }
   static void receiveRevive(MainConfig& m, GameObject* button) {
     m.engine().destroy(button);
-    m.rewardedVideo("double_mfzs", "receive_revive");
+    rewarded::ask(m.engine(), rewarded::Video::Revive, "_MainConfig");
   }
 
   static constexpr std::array<Row, 16> kButtonTable{{
@@ -416,9 +417,6 @@ void MainConfig::creditEndReward() {
   matchsvc::creditEndReward(engine());
 }
 
-void MainConfig::rewardedVideo(const std::string& adPosition, const std::string& rewardParam) {
-  matchsvc::rewardedVideo(engine(), adPosition, rewardParam);
-}
 
 void MainConfig::openAd(const std::string& position) { matchsvc::openAd(position); }
 void MainConfig::nativeAd(bool open) { matchsvc::nativeAd(open); }

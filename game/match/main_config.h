@@ -137,7 +137,6 @@ class MainConfig : public Component, public FightReferee {
   // Credits the end screen's payout once ("GetResourcesPlayMode").
   void creditEndReward();
   // Stores the ad position and asks "ADS" for a rewarded video with the reward parameter.
-  void rewardedVideo(const std::string& adPosition, const std::string& rewardParam);
   void openAd(const std::string& position);
   void nativeAd(bool open);
 

@@ -12,6 +12,7 @@
 #include "game/profile/keys.h"
 #include "game/profile/profile.h"
 #include "game/scene/scene_util.h"
+#include "game/services/ads_go.h"
 #include "game/services/event_contrl.h"
 #include "game/services/sdk_controller.h"
 
@@ -105,8 +106,9 @@ void MainConfig::Victory() {
     if (int coef = p.getInt(keys::kWinCoef); coef <= 14) p.setInt(keys::kWinCoef, coef + 1);
   }
 
-  // A new-weapon dialog keeps the end screen hidden until its buttons show it again.
-  if (GameObject* w = tempWin.get(); w && SdkController::adReady("home_mfzs")) w->setActive(false);
+  // A new-weapon dialog, and a scroll dialog while its video can be shown, keep the end screen
+  // hidden until their buttons show it again.
+  if (GameObject* w = tempWin.get(); w && rewarded::ready(rewarded::Video::Scroll)) w->setActive(false);
   if (shown && shown->getComponent("NewWeaponBonus"))
     if (GameObject* w = tempWin.get()) w->setActive(false);
 }

@@ -42,17 +42,6 @@ void openAd(const std::string& position) { SdkController::creatAd(position); }
 void nativeAd(bool open) { SdkController::creatYsAD(open); }
 void moreGames() { SdkController::onMoreBtn(); }
 
-void rewardedVideo(Engine& engine, const std::string& adPosition, const std::string& rewardParam) {
-  SdkController::VideoParm(adPosition);
-  GameObject* ads = engine.find("ADS");
-  if (!ads) {
-    log::error("rewarded video \"" + rewardParam + "\" at \"" + adPosition + "\": there is no \"ADS\" in scene \"" +
-               engine.sceneName() + "\"");
-    return;
-  }
-  engine.sendMessage(ads, "ShowRewarded", rewardParam);
-}
-
 void creditEndReward(Engine& engine) {
   GameObject* panel = engine.find("GetResourcesPlayMode");
   if (!panel) {

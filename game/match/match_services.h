@@ -19,10 +19,6 @@ void openAd(const std::string& position);   // SdkController.creatAd
 void nativeAd(bool open);                   // SdkController.creatYsAD
 void moreGames();                           // SdkController.onMoreBtn
 
-// Stores the ad position in SdkController.VideoParm and sends "ShowRewarded" with the reward
-// parameter to "ADS"; an error line when there is no "ADS".
-void rewardedVideo(Engine& engine, const std::string& adPosition, const std::string& rewardParam);
-
 // SetResource(false) on the reward panel "GetResourcesPlayMode": credits the payout drawn for
 // the fight once.
 void creditEndReward(Engine& engine);

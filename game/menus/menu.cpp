@@ -18,6 +18,7 @@
 #include "game/profile/profile.h"
 #include "game/profile/weapon_collector.h"
 #include "game/scene/scene_util.h"
+#include "game/services/ads_go.h"
 #include "game/services/forbidden_words.h"
 #include "game/services/sdk_controller.h"
 #include "game/services/sdk_use_ui.h"
@@ -27,7 +28,6 @@ namespace flail {
 namespace {
 
 constexpr const char* kWho = "Menu: ";
-constexpr const char* kFreeSpinPosition = "dj_mfzs";
 
 // The weapon of the first start's one item.
 constexpr int kFirstWeapon = 1;
@@ -74,7 +74,7 @@ void Menu::firstStart() {
   } else if (GameObject* hand = e.find("tutorial_Hand")) {
     e.destroy(hand);
   }
-  if (GameObject* marker = e.findAny("redMarkerSpin")) marker->setActive(SdkController::adReady(kFreeSpinPosition));
+  if (GameObject* marker = e.findAny("redMarkerSpin")) marker->setActive(rewarded::ready(rewarded::Video::FreeSpin));
 }
 
 void Menu::enterHub() {

@@ -15,6 +15,7 @@
 #include "game/profile/profile.h"
 #include "game/rewards/wheel_prizes.h"
 #include "game/scene/scene_util.h"
+#include "game/services/ads_go.h"
 #include "game/services/sdk_controller.h"
 #include "game/services/sdk_use_ui.h"
 
@@ -33,13 +34,6 @@ struct MenuButtons {
       log::warn("Menu: \"" + target->path() + "\" has no component that takes \"" + message + "\"");
   }
 
-  static void rewardedVideo(Menu& m, const char* position, const char* reward) {
-    SdkController::VideoParm(position);
-    if (GameObject* ads = m.engine().find("ADS"))
-      m.engine().sendMessage(ads, "ShowRewarded", std::string(reward));
-    else
-      log::warn(std::string("Menu: no \"ADS\" to show the video \"") + reward + "\" (start the game from its first scene)");
-  }
 
   static void arrowRight(Menu& m, GameObject*) { m.StoryModeType(+1); }
   static void arrowLeft(Menu& m, GameObject*) { m.StoryModeType(-1); }
@@ -81,7 +75,7 @@ struct MenuButtons {
     // granted (the dispatcher then writes the date) the key holds today's day of the month, which
     // the wheel reads as "a spin was asked for today, not yet paid".
     profile::store(m.engine()).setInt(keys::kSpine, m.engine().clock().now().day);
-    rewardedVideo(m, "dj_mfzs", "free_speen");
+    rewarded::ask(m.engine(), rewarded::Video::FreeSpin, "Menu");
   }
   static void info(Menu& m, GameObject*) { m.showPage(Menu::kInfoRoot); }
   static void sound(Menu& m, GameObject* b) {
@@ -151,13 +145,7 @@ struct MenuButtons {
     SdkController::OpenYsAdWhenRead(false);
   }
   static void shopItem(Menu& m, GameObject* b) {
-    const std::string group = b->parent() ? b->parent()->name() : "";
-    if (group == "gemPack") SdkController::VideoParm("skin_mfzs");
-    if (group == "coinsPack") SdkController::VideoParm("gift_mfzs");
-    if (group == "dailyWeaponChest" || group == "dailyRunesChest" || group == "dailyResourceChest" ||
-        group == "dailyGemChest")
-      SdkController::VideoParm("box_mfzs");
-    send(m, b, "ButtonPress");
+    send(m, b, "ButtonPress");  // a free one asks for its video, which names its own position
   }
   static void destroyParent(Menu& m, GameObject* b) {
     GameObject* popup = b->parent() ? b->parent()->parent() : nullptr;
@@ -196,7 +184,7 @@ struct MenuButtons {
   }
   static void buyWeap(Menu& m, GameObject* b) { send(m, b->parent(), "BuyItem"); }
   static void multiplayerVariant(Menu& m, GameObject* b) { m.MultiplayerSelectMode(b); }
-  static void dailyTriple(Menu& m, GameObject*) { rewardedVideo(m, "add_energy_mfzs", "b_receive2dailyRew"); }
+  static void dailyTriple(Menu& m, GameObject*) { rewarded::ask(m.engine(), rewarded::Video::DailyTriple, "Menu"); }
 
   static constexpr Row kButtonTable[] = {
       {"b_arrowRight", arrowRight},

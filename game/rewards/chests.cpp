@@ -13,6 +13,7 @@
 #include "game/profile/weapon_collector.h"
 #include "game/rewards/rewards_support.h"
 #include "game/scene/scene_util.h"
+#include "game/services/ads_go.h"
 #include "game/services/sdk_controller.h"
 
 namespace flail {
@@ -171,7 +172,7 @@ void ChestAnimScrollInGame::reflect(TypeBuilder<ChestAnimScrollInGame>& t) {
 
 void ChestAnimScrollInGame::Start() {
   if (GameObject* p = GetWeapon.get()) p->setActive(false);
-  if (!SdkController::adReady("home_mfzs")) engine().destroy(&gameObject());
+  if (!rewarded::ready(rewarded::Video::Scroll)) engine().destroy(&gameObject());
 }
 
 void ChestAnimScrollInGame::Update() {

@@ -12,6 +12,7 @@
 #include "game/rewards/chests.h"
 #include "game/rewards/rewards_support.h"
 #include "game/scene/scene_util.h"
+#include "game/services/ads_go.h"
 #include "game/services/sdk_controller.h"
 #include "game/services/sdk_use_ui.h"
 
@@ -190,10 +191,10 @@ void dailyRewardOnButton::startStep() {
 void dailyRewardOnButton::ButtonPress() {
   Engine& e = engine();
   if (priceGems <= 0) {
-    if (GameObject* ads = e.find("ADS"))
-      e.sendMessage(ads, "ShowRewarded", prefsName);
+    if (std::optional<rewarded::Video> video = rewarded::named(prefsName))
+      rewarded::ask(e, *video, who());
     else
-      log::warn(who() + ": no \"ADS\" to show the video (start the game from its first scene)");
+      log::error(who() + ": \"" + prefsName + "\" is the parameter of no rewarded video; nothing to show");
     return;
   }
   if (profile::store(e).getInt(keys::kGem) < priceGems) {

@@ -12,6 +12,7 @@
 #include "engine/store/prefs.h"
 #include "game/bridge/ad_manager.h"
 #include "game/bridge/register.h"
+#include "game/rewards/daily_reward.h"
 #include "game/scene/hub_counters.h"
 #include "game/services/ads_go.h"
 #include "game/services/event_contrl.h"
@@ -267,6 +268,87 @@ TEST_F(AdsTest, NotReadyAndFailedAnswersLeaveTheProfileAndTheDispatcherUntouched
 }
 
 // ---- the reward table ----
+
+TEST_F(AdsTest, EachRewardIsAskedAtItsPositionWithTheParameterItIsGrantedBy) {
+  // The parameters and positions as the service bridge and the saved statistics know them.
+  using V = rewarded::Video;
+  struct Case {
+    V video;
+    const char* param;
+    const char* position;
+  };
+  const Case cases[] = {
+      {V::DailyWeaponChest, "daily_weapon_chest", "box_mfzs"},
+      {V::DailyResourceChest, "daily_resource_chest", "box_mfzs"},
+      {V::DailyRunesChest, "daily_runes_chest", "box_mfzs"},
+      {V::DailyGemChest, "daily_gem_chest", "box_mfzs"},
+      {V::GameWeapon, "receive_game_weapon", "home_mfzs"},
+      {V::Revive, "receive_revive", "double_mfzs"},
+      {V::DailyTriple, "b_receive2dailyRew", "add_energy_mfzs"},
+      {V::DailyReward, "daily_reward", "dj_mfzs"},
+      {V::EndTriple, "get_resources_playmode", "shop_mfzs"},
+      {V::Scroll, "get_scroll_playmode", "home_mfzs"},
+      {V::FreeSpin, "free_speen", "dj_mfzs"},
+      {V::Gems5, "gem5", "skin_mfzs"},
+      {V::Gold1k, "coins1k", "gift_mfzs"},
+  };
+  ScriptedAds* backEnd = advertsOn();
+  ads_go* ads = makeAds();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.param);
+    EXPECT_STREQ(rewarded::parameter(c.video), c.param);
+    EXPECT_EQ(rewarded::named(c.param), std::optional<V>(c.video));
+    EXPECT_STREQ(rewarded::position(c.video), c.position);
+    backEnd->opened.clear();
+    EXPECT_TRUE(rewarded::ask(engine(), c.video, "the test"));
+    EXPECT_EQ(SdkController::VideoParm(), c.position);
+    EXPECT_EQ(backEnd->opened, (std::vector<std::string>{c.position}));
+    // Granted under the same parameter once the video was watched: nothing of this scene takes
+    // it, so the warning names it (the scroll goes straight into the profile).
+    Zn::ADManager::Instance()->VideoCallBack(std::string(c.position) + "#true#1000#sid#agent#video");
+    if (c.video != V::Scroll) EXPECT_TRUE(logged(Level::Warning, std::string("reward \"") + c.param + "\" not granted"));
+    EXPECT_EQ(ads->paramReward, "");
+  }
+  EXPECT_EQ(prefs().getInt("scrollUpgrade"), 1);
+  EXPECT_EQ(rewarded::named("no_such_reward"), std::nullopt);
+  EXPECT_EQ(rewarded::named(""), std::nullopt);
+  EXPECT_EQ(rewarded::named("GEM5"), std::nullopt) << "names are compared exactly";
+}
+
+TEST_F(AdsTest, AnUnknownRewardIsRefusedBeforeAnyVideoAndAskingWithoutTheDispatcherSaysSo) {
+  ScriptedAds* backEnd = advertsOn();
+  EXPECT_FALSE(rewarded::ask(engine(), rewarded::Video::FreeSpin, "the wheel's button"));
+  EXPECT_TRUE(logged(Level::Warning, "the wheel's button: no \"ADS\" to show the video \"free_speen\""));
+  EXPECT_TRUE(backEnd->opened.empty());
+
+  makeAds();
+  for (const char* param : {"no_such_reward", "", "gem5 "}) {
+    SCOPED_TRACE(param);
+    engine().sendMessage(engine().find("ADS"), "ShowRewarded", std::string(param));
+    EXPECT_TRUE(backEnd->opened.empty()) << "no video for a reward nobody grants";
+    EXPECT_TRUE(logged(Level::Warning, "no reward of that name"));
+    lines.clear();
+  }
+
+  // A daily button of the scene whose parameter is no reward's says so when pressed.
+  GameObject* button = engine().createObject("b_shopItem");
+  auto* daily = button->addComponent<dailyRewardOnButton>();
+  daily->prefsName = "daily_ruby_chest";
+  daily->ButtonPress();
+  EXPECT_TRUE(logged(Level::Error, "\"daily_ruby_chest\" is the parameter of no rewarded video"));
+  EXPECT_TRUE(backEnd->opened.empty());
+}
+
+TEST_F(AdsTest, EveryFreeDailyButtonOfTheHubAsksForARewardedVideo) {
+  f->load("MainMenu");
+  int free = 0;
+  for (const dailyRewardOnButton* b : engine().findObjectsOfType<dailyRewardOnButton>()) {
+    if (b->priceGems > 0) continue;  // bought with gems, no video
+    ++free;
+    EXPECT_TRUE(rewarded::named(b->prefsName).has_value()) << b->gameObject().path() << ": \"" << b->prefsName << "\"";
+  }
+  EXPECT_GE(free, 6) << "the four daily chests, the gems and the gold";
+}
 
 TEST_F(AdsTest, EachRewardParameterGrantsItsOwnRewardAndNothingElse) {
   struct Case {

@@ -1,9 +1,9 @@
 """The "other" sub-page of the shop ("300.Other"): free gems and gold for a video.
 
-The two groups are named as the hub's "b_shopItem" row expects ("gemPack" asks for the skin
-video, "coinsPack" for the gift video). Each "b_shopItem" carries a `dailyRewardOnButton` whose key
-is the reward parameter of its video ("gem5": +5 gems, "coins1k": +1000 gold, granted by the video
-dispatcher); the hub sends it "ButtonPress"."""
+Each "b_shopItem" (in the group "gemPack" or "coinsPack") carries a `dailyRewardOnButton` whose key
+is the reward parameter of its video ("gem5": +5 gems, "coins1k": +1000 gold); the video
+dispatcher's table (game/services/ads_go.cpp) gives each its advert position and its grant. The hub
+sends the button "ButtonPress"."""
 from style import (CARD, CARD2, GEM, GOLD, GREEN, DIM, TEXT, INK, L_CARD, L_ITEM, L_LABEL, obj, sprite, label,
                    button, panel)
 
