@@ -12,6 +12,7 @@
 #include "engine/store/prefs.h"
 #include "engine/ui/components.h"
 #include "engine/ui/ui_system.h"
+#include "game/fight/controll.h"
 #include "game/match/arenas.h"
 #include "game/match/main_config.h"
 #include "game/match/mode_keys.h"
@@ -29,6 +30,24 @@ double since(SteadyClock::time_point t) { return std::chrono::duration<double>(S
 constexpr float kDragReach = 90;
 // Lockstep frames one game frame may run to catch up after a wait.
 constexpr int kCatchUp = 3;
+
+bool within(const GameObject* o, const GameObject* root) {
+  for (; o && root; o = o->parent())
+    if (o == root) return true;
+  return false;
+}
+
+// Puts `to` where `from` is on the screen (its rectangle and its place in it).
+void placeLike(GameObject& to, const GameObject& from) {
+  auto* a = to.getComponent<UiRect>();
+  const auto* b = from.getComponent<UiRect>();
+  if (!a || !b) return;
+  a->anchorMin = b->anchorMin;
+  a->anchorMax = b->anchorMax;
+  a->size = b->size;
+  a->pivot = b->pivot;
+  to.transform().setLocalPosition(from.transform().localPosition());
+}
 
 }  // namespace
 
@@ -146,8 +165,58 @@ void OnlinePlay::begin(const net::Message& start) {
   e.setPhysicsBacklog(0);
   e.loadSceneNow(scene);
   lastScene_ = scene;
+  setUpControls(start.seat);
   log::info("online: seat " + std::to_string(start.seat + 1) + " in " + scene + ", input delay " +
             std::to_string(start.delay) + " frames");
+}
+
+void OnlinePlay::setUpControls(int seat) {
+  // What this does to the scene is this device's own: it moves and hides controls, never a body.
+  Engine& e = game_.engine();
+  leaveAsked_ = false;
+  pauseTouches_.clear();
+  localDrop_ = nullptr;
+  pauseButton_ = e.findAny("ButtonPause");
+  struct Side {
+    Controll* fighter = nullptr;
+    GameObject *stick = nullptr, *drop = nullptr;
+  } mine, theirs;
+  for (Controll* c : e.componentsOf<Controll>()) {
+    if (c->bot) continue;
+    GameObject* stick = e.findAny(c->joystickName);
+    const Joystick* j = stick ? stick->getComponent<Joystick>() : nullptr;
+    if (!j) continue;
+    (Joystick::padOf(j->keySet) == seat ? mine : theirs) = {c, stick, e.findAny(c->releaseButtonName)};
+  }
+  if (!mine.fighter || !theirs.fighter) {
+    log::error("online: scene \"" + e.sceneName() + "\" lacks a player's fighter with its own stick; its controls stay as they are");
+    return;
+  }
+  // One player holds the device: the stick on the left, the drop button on the right.
+  if (theirs.stick->getComponent<UiRect>() && mine.stick->getComponent<UiRect>() &&
+      theirs.stick->getComponent<UiRect>()->anchorMin.x < mine.stick->getComponent<UiRect>()->anchorMin.x)
+    placeLike(*mine.stick, *theirs.stick);
+  if (mine.drop && theirs.drop && theirs.drop->getComponent<UiRect>() && mine.drop->getComponent<UiRect>() &&
+      theirs.drop->getComponent<UiRect>()->anchorMin.x > mine.drop->getComponent<UiRect>()->anchorMin.x)
+    placeLike(*mine.drop, *theirs.drop);
+  localDrop_ = mine.drop;
+  // The other fighter's stick still reads its pad (its input from the network), undrawn; its drop
+  // button goes.
+  theirs.stick->getComponent<Joystick>()->hideOnRelease = true;
+  theirs.fighter->releaseButtonName.clear();
+  theirs.fighter->ButtonReleaseWeap = nullptr;
+  if (theirs.drop) theirs.drop->setActive(false);
+  if (GameObject* b = pauseButton_.get())
+    if (GameObject* label = b->child("t_pause"))
+      if (auto* t = label->getComponent<UiText>()) t->text = "退出";
+}
+
+void OnlinePlay::askLeave() {
+  if (ending_) return;
+  if (leaveAsked_ && since(leaveAskedAt_) < kLeaveConfirm) return leaveToHub();
+  leaveAsked_ = true;
+  leaveAskedAt_ = SteadyClock::now();
+  sign("onlineLeave", "再点一次 退出 离开对战, 对手获胜", 1.2f);
 }
 
 net::Command OnlinePlay::sample() {
@@ -155,8 +224,8 @@ net::Command OnlinePlay::sample() {
   local_.beginFrame(e);
   const InputState& s = local_.state();
   // The stick: a drag anywhere (from where the finger came down), else the keys or a gamepad. A
-  // finger that comes down on one of the scene's buttons (the drop buttons), or a second finger
-  // while one steers, drops the weapon.
+  // finger that comes down on the drop button, or a second finger while one steers, drops the
+  // weapon; one on the pause button asks to leave.
   Vec2 v = Joystick::keyAxes(local_, -1);
   bool dropDown = false, dropHeld = false;
   const Touch* steer = steering_ ? local_.touch(steerTouch_) : nullptr;
@@ -164,7 +233,16 @@ net::Command OnlinePlay::sample() {
   UiSystem* ui = UiSystem::of(e);
   for (const Touch& t : s.touches) {
     if (t.phase == TouchPhase::Ended) continue;
-    if (t.phase == TouchPhase::Began && ui && ui->overUi(t.pos)) dropTouches_.push_back(t.id);
+    if (t.phase == TouchPhase::Began && ui) {
+      const GameObject* hit = ui->targetAt(t.pos);
+      if (within(hit, pauseButton_.get())) {
+        pauseTouches_.push_back(t.id);
+        askLeave();
+      } else if (within(hit, localDrop_.get())) {
+        dropTouches_.push_back(t.id);
+      }
+    }
+    if (std::find(pauseTouches_.begin(), pauseTouches_.end(), t.id) != pauseTouches_.end()) continue;
     if (std::find(dropTouches_.begin(), dropTouches_.end(), t.id) != dropTouches_.end()) {
       dropHeld = true;
       dropDown |= t.phase == TouchPhase::Began;
@@ -180,10 +258,12 @@ net::Command OnlinePlay::sample() {
       dropDown |= t.phase == TouchPhase::Began;
     }
   }
-  std::erase_if(dropTouches_, [&](int64_t id) {
+  auto lifted = [&](int64_t id) {
     const Touch* t = local_.touch(id);
     return !t || t->phase == TouchPhase::Ended;
-  });
+  };
+  std::erase_if(dropTouches_, lifted);
+  std::erase_if(pauseTouches_, lifted);
   if (steer) {
     const Vec2 size = RenderSystem::of(e) ? RenderSystem::of(e)->screenSize() : Vec2{1280, 720};
     Vec2 d = (steer->pos - steerFrom_) / std::max(1.0f, kDragReach * size.y / 720.0f);
@@ -202,18 +282,23 @@ net::Command OnlinePlay::sample() {
   c.x = net::quantizeAxis(v.x);
   c.y = net::quantizeAxis(v.y);
   c.buttons = uint8_t((dropHeld || dropDown ? net::kDropHeld : 0) | (dropDown ? net::kDropPressed : 0));
-  if (s.backDown) leaveToHub();
+  if (s.backDown) askLeave();
+  if (ending_) return c;
+  if (leaveAsked_ && since(leaveAskedAt_) >= kLeaveConfirm) {
+    leaveAsked_ = false;
+    sign("onlineLeave", "", 1.2f);
+  }
   return c;
 }
 
-void OnlinePlay::sign(const std::string& text) {
+void OnlinePlay::sign(const char* name, const std::string& text, float y) {
   Engine& e = game_.engine();
-  GameObject* o = e.find("onlineSign");
+  GameObject* o = e.find(name);
   if (!o && text.empty()) return;
   if (!o) {
     GameObject* cam = e.findWithTag("MainCamera");
-    o = e.createObject("onlineSign", cam);
-    o->transform().setLocalPosition({0, 2.2f, 10});
+    o = e.createObject(name, cam);
+    o->transform().setLocalPosition({0, y, 10});
     auto* t = o->addComponent<TextMesh>();
     t->characterSize = 0.6f;
     t->fontSize = 10;
@@ -232,6 +317,7 @@ void OnlinePlay::finish(const std::string& end, const std::string& signText) {
   ending_ = true;
   endAt_ = SteadyClock::now();
   sign(signText);
+  sign("onlineLeave", "", 1.2f);
   if (link_) link_->close();
 }
 

@@ -9,12 +9,19 @@
 //
 // The two players' input reaches the versus scene as the two gamepads of a local match (the first
 // seat's as the first pad, the second's as the second): a stick and a drop button each.
+//
+// On the screen only this device's fighter has controls: its stick on the left and its drop
+// button on the right, whichever seat it is; the other fighter's stick still reads its pad but is
+// not drawn, and its drop button is gone. A lockstep match cannot stop on one side, so the pause
+// button (and the back key) is the way out: a tap asks, a second within kLeaveConfirm leaves the
+// match, which the other side then wins.
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/ref.h"
 #include "engine/input/input.h"
 #include "engine/net/lockstep.h"
 #include "engine/net/online.h"
@@ -31,6 +38,7 @@ class OnlinePlay : public OnlineService {
   static constexpr double kWaitingSign = 0.5;     // seconds of waiting before the sign shows
   static constexpr double kForfeit = 10;          // seconds of silence that lose the match
   static constexpr double kEndPause = 3;          // seconds an end message shows before the hub
+  static constexpr double kLeaveConfirm = 3;      // seconds a second tap of the pause button leaves
 
   // `relay` is "HOST:PORT"; with `loopbackOnly` any other host is refused.
   OnlinePlay(Game& game, std::string relay, bool loopbackOnly);
@@ -78,8 +86,11 @@ class OnlinePlay : public OnlineService {
   void begin(const net::Message& start);
   void finish(const std::string& end, const std::string& sign);
   void leaveToHub();
+  void askLeave();
+  void setUpControls(int seat);
   net::Command sample();
-  void sign(const std::string& text);
+  void sign(const std::string& text) { sign("onlineSign", text, 2.2f); }
+  void sign(const char* name, const std::string& text, float y);
   Game& game_;
   std::string relay_;
   bool loopbackOnly_;
@@ -97,7 +108,11 @@ class OnlinePlay : public OnlineService {
   bool matchEnded_ = false;
   int64_t steerTouch_ = 0;
   bool steering_ = false;
-  std::vector<int64_t> dropTouches_;  // fingers that came down on a button
+  std::vector<int64_t> dropTouches_;   // fingers that came down on the drop button
+  std::vector<int64_t> pauseTouches_;  // fingers that came down on the pause button
+  Ref<GameObject> localDrop_, pauseButton_;
+  bool leaveAsked_ = false;
+  std::chrono::steady_clock::time_point leaveAskedAt_;
   Vec2 steerFrom_{};
   std::string lastScene_;
   Report report_;
