@@ -123,6 +123,12 @@ struct GridWalk {
   }
 };
 
+// ---- the weapons sub-page ----
+// "b_equip" stands here (local, on the sub-page) while the selected item can be equipped, and
+// "itemsCharacteristics" parks here (local) while no item is selected.
+inline constexpr Vec3 kEquipShown{5.93f, -0.85f, 0};
+inline constexpr Vec3 kCharacteristicsHidden{999, 999, 0};
+
 // ---- markers ----
 // The items tab's new-item marker "redMarkerItems": where it stands (local to its holder) while
 // it shows, and the height it is parked at while it does not.

@@ -9,6 +9,7 @@
 #include "engine/render/components.h"
 #include "engine/store/prefs.h"
 #include "game/fight/weapon_main.h"
+#include "game/menus/hub_layout.h"
 #include "game/profile/inventory_format.h"
 #include "game/profile/keys.h"
 #include "game/profile/profile.h"
@@ -32,7 +33,7 @@ std::string itemSelected::figure(float v, int decimals) {
 
 void itemSelected::SetSelected(const std::string& ss) {
   if (ss.empty()) {
-    transform().setLocalPosition(Vec3{999, 999, 0});
+    transform().setLocalPosition(hub::kCharacteristicsHidden);
     return;
   }
   Engine& e = engine();

@@ -20,8 +20,6 @@ namespace {
 
 // "b_equip" while it cannot be used (nothing selected, or the equipped item selected).
 constexpr Vec3 kEquipHidden{-10000, -3, 0};
-// Where it shows beside the characteristics panel.
-constexpr Vec3 kEquipShown{5.93f, -0.85f, 0};
 
 // A child of `parent` by name that is not on its way out (removals wait for the end of the frame,
 // and a redrawn grid has a fresh slot of the same name beside the old one).
@@ -160,7 +158,7 @@ void Menu::selectItem(GameObject* slot) {
     if (selectedItem == weapon)
       equip->transform().setPosition(kEquipHidden);
     else
-      equip->transform().setLocalPosition(kEquipShown);
+      equip->transform().setLocalPosition(hub::kEquipShown);
   }
   if (GameObject* panel = findOrReport("itemsCharacteristics")) e.sendMessage(panel, "SetSelected", selectedItem);
   clickSound();

@@ -64,9 +64,10 @@ for _n in range(FIRST_LATE_LEVEL, STORY_LEVELS + 1):
 #   unarmed                 the opponents bring no weapon and take one of the arena's
 #   boss                    the last opponent is the champion: more health, a bigger body
 # Every story level carries the weapon offer (it counts every story fight and opens in every third).
-# The story roster's progress value (the level minus 16) counts from level 17: before it the
-# opponents are what their row says, whatever level the player has reached.
-BONUSES_FROM = 17
+# The story roster's progress value (the level minus SetBotStoryMode's kLevelOffset, 16) counts
+# from level 17: before it the opponents are what their row says, whatever level the player has
+# reached.
+BONUSES_FROM = facts.value(facts.header("game", "opponents", "set_bot_story_mode.h"), "kLevelOffset") + 1
 
 # The lessons' opponents, as the `foe` of a LEVELS row.
 LESSONS = {1: dict(foe=(2, 2, 20, 0), unarmed=True), 2: dict(foe=(2, 2, 20, 0))}

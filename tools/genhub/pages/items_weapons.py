@@ -5,6 +5,7 @@ The hub code places slots from the position of "itemsView" on the grid of game/m
 steps of 1.5 along x, five across, rows 1.5 apart downwards, four rows in view. "empty" (never
 removed by the hub) holds the empty frames the slots sit on, so the grid reads as a grid before
 it is full."""
+from common import facts
 from style import (CARD, BACK, BACK2, GOLD, GREEN, RED, DIM, TEXT, INK, ORANGE, L_CARD, L_LABEL, L_MARK, obj,
                    sprite, label, left_label, right_label, button, panel, frame, GRID_STEP, GRID_COLUMNS, GRID_ROWS)
 
@@ -13,7 +14,8 @@ SLOT = 1.3                       # a slot's picture and collider (itemPrefab)
 PANEL_X, PANEL_W = 3.75, 5.6      # the characteristics panel's column
 PANEL_TOP = 2.95
 PANEL_H = 4.85                   # down to below the action row
-EQUIP_AT = (5.93, -0.85)         # where the hub shows "b_equip" (local, on this sub-page)
+EQUIP_AT = facts.value(facts.HUB_LAYOUT_H, "kEquipShown")[:2]   # where the hub shows "b_equip" (local)
+CHARACTERISTICS_HIDDEN = facts.value(facts.HUB_LAYOUT_H, "kCharacteristicsHidden")[:2]
 ACTION_Y = EQUIP_AT[1]
 
 FIGURES = [  # (label, text child of the panel, column, row)
@@ -31,7 +33,7 @@ def grid_offset(i):
 
 
 def characteristics(ctx):
-    """"itemsCharacteristics": moved to (0, 0) when a slot is selected and to (999, 999) when
+    """"itemsCharacteristics": moved to (0, 0) when a slot is selected and to its hidden spot when
     not; its children are laid out where they show with the panel at (0, 0)."""
     top = PANEL_TOP
     kids = [panel(ctx, "bg", (PANEL_X, PANEL_TOP - PANEL_H / 2), (PANEL_W, PANEL_H), CARD, L_CARD, header=GOLD),
@@ -46,7 +48,7 @@ def characteristics(ctx):
     kids += [button(ctx, "b_upgrade", (1.88, ACTION_Y), (1.45, 0.75), "升级", ORANGE, text_size=0.32),
              button(ctx, "b_delete", (3.9, ACTION_Y), (1.45, 0.75), "删除", RED, text_size=0.32)]
     comps = [{"type": "itemSelected"}] if ctx.menu_components else []
-    return obj("itemsCharacteristics", (999, 999), comps, kids)
+    return obj("itemsCharacteristics", CHARACTERISTICS_HIDDEN, comps, kids)
 
 
 def build(ctx):
@@ -66,5 +68,5 @@ def build(ctx):
             label("hint", (0, -0.55, -0.02), "点击一件武器查看属性", 0.3, DIM, L_CARD - 1)]),
         characteristics(ctx),
         button(ctx, "b_equip", EQUIP_AT, (1.2, 0.75), "装备", GREEN, text_size=0.32),
-        label("count", (GRID_ORIGIN[0] + 3.0, -3.45), "最多显示 20 件武器", 0.24, DIM),
+        label("count", (GRID_ORIGIN[0] + 3.0, -3.45), "最多显示 %d 件武器" % (GRID_COLUMNS * GRID_ROWS), 0.24, DIM),
     ]
