@@ -462,10 +462,11 @@ json joystick(Game& game, const json& cmd) {
 
 json key(Game& game, const json& cmd) {
   std::string k = needString(cmd, "key");
-  static const std::pair<const char*, Key> keys[] = {
+  // The input layer's keys, then the action keys under the game's names for them.
+  std::vector<std::pair<std::string, Key>> keys = {
       {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up}, {"down", Key::Down}, {"a", Key::A},
-      {"d", Key::D}, {"w", Key::W}, {"s", Key::S}, {"enter", Key::Enter}, {"backspace", Key::Backspace},
-      {"drop1", Key::Drop1}, {"drop2", Key::Drop2}};
+      {"d", Key::D}, {"w", Key::W}, {"s", Key::S}, {"enter", Key::Enter}, {"backspace", Key::Backspace}};
+  for (const ActionKey& a : ActionKeys::all()) keys.emplace_back(a.name, a.key);
   if (k == "back") {
     game.input().pressBack();
     return json::object();

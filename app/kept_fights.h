@@ -1,11 +1,11 @@
 #pragma once
-// The application's side of the hub's list of kept fights (engine/core/kept_fights.h): it reads
+// The application's side of the hub's list of kept fights (game/menus/kept_fights.h): it reads
 // the files with the replay reader and plays one in the running game.
 #include <cstdint>
 #include <map>
 #include <string>
 
-#include "engine/core/kept_fights.h"
+#include "game/menus/kept_fights.h"
 
 namespace flail {
 

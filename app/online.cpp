@@ -13,6 +13,7 @@
 #include "engine/ui/components.h"
 #include "engine/ui/ui_system.h"
 #include "game/fight/controll.h"
+#include "game/fight/fight_keys.h"
 #include "game/match/arenas.h"
 #include "game/match/main_config.h"
 #include "game/match/mode_keys.h"
@@ -271,8 +272,8 @@ net::Command OnlinePlay::sample() {
     if (d.length() > 1) d = d.normalized();
     if (d.length() > 0.1f) v = d;
   }
-  dropHeld |= s.secondary || local_.keyHeld(Key::Drop1) || local_.keyHeld(Key::Drop2);
-  dropDown |= s.secondaryDown || local_.keyDown(Key::Drop1) || local_.keyDown(Key::Drop2);
+  dropHeld |= s.secondary || local_.keyHeld(fightkeys::kDropFirst) || local_.keyHeld(fightkeys::kDropSecond);
+  dropDown |= s.secondaryDown || local_.keyDown(fightkeys::kDropFirst) || local_.keyDown(fightkeys::kDropSecond);
   for (int p = 0; p < Input::kPads; ++p)
     for (PadButton b : {PadButton::A, PadButton::LeftShoulder, PadButton::RightShoulder}) {
       dropHeld |= local_.padHeld(p, b);

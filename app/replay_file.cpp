@@ -124,7 +124,7 @@ InputState readInput(Reader& r, uint32_t version) {
   s.secondary = flags & 8;
   s.secondaryDown = flags & 16;
   s.backDown = flags & 32;
-  const int keyCount = version == 1 ? int(Key::Drop1) : int(Key::Count);
+  const int keyCount = version == 1 ? int(Key::Action1) : int(Key::Count);
   uint32_t keys = version == 1 ? r.u16() : r.u32(), keysDown = version == 1 ? r.u16() : r.u32();
   if ((keys | keysDown) >> keyCount) r.fail("damaged: unknown keys in " + r.what());
   for (int k = 0; k < keyCount; ++k) {

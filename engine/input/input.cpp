@@ -5,6 +5,31 @@
 
 namespace flail {
 
+namespace {
+std::vector<ActionKey>& actionKeys() {
+  static std::vector<ActionKey> bound;
+  return bound;
+}
+}  // namespace
+
+void ActionKeys::bind(ActionKey a) {
+  std::vector<ActionKey>& bound = actionKeys();
+  for (ActionKey& b : bound)
+    if (b.key == a.key) {
+      b = std::move(a);
+      return;
+    }
+  bound.push_back(std::move(a));
+}
+
+const std::vector<ActionKey>& ActionKeys::all() { return actionKeys(); }
+
+const ActionKey* ActionKeys::named(const std::string& name) {
+  for (const ActionKey& a : actionKeys())
+    if (a.name == name) return &a;
+  return nullptr;
+}
+
 Input& Input::install(Engine& engine) {
   if (Input* in = of(engine)) return *in;
   auto in = std::make_shared<Input>();

@@ -1,8 +1,8 @@
 #pragma once
 // Player input as the game reads it: the touches on the screen (the mouse's left button is one
 // of them), the primary pointer (the mouse or the first touch), the secondary button (right
-// mouse), the back key (Escape / Android back), movement and drop keys, two gamepads (left
-// stick and drop buttons) and typed text. The window feeds it from SDL events; `flail drive`
+// mouse), the back key (Escape / Android back), movement keys, two action keys the game gives a
+// meaning, two gamepads (left stick and buttons) and typed text. The window feeds it from SDL events; `flail drive`
 // and tests feed it directly. Screen positions are pixels from the top-left corner.
 //
 // Events that arrive between two frames are applied at the start of the next frame, in the
@@ -28,13 +28,32 @@ namespace flail {
 
 enum class TouchPhase { None, Began, Moved, Stationary, Ended };
 
-// Movement keys by name, the back and edit keys, and the drop keys of the two players on one
-// keyboard (Drop1: E; Drop2: right Ctrl or "/"; the window's mapping is in sdl_events.h).
-enum class Key { Left, Right, Up, Down, A, D, W, S, Back, Enter, Backspace, Drop1, Drop2, Count };
+// Movement keys by name, the back and edit keys, and two action keys whose meaning and keyboard
+// keys the game gives (ActionKeys below; the window's mapping is in sdl_events.h).
+enum class Key { Left, Right, Up, Down, A, D, W, S, Back, Enter, Backspace, Action1, Action2, Count };
 
-// The gamepad buttons the game reads: A (the lower face button) and the two shoulder buttons
-// drop the weapon.
+// The gamepad buttons read: A (the lower face button) and the two shoulder buttons.
 enum class PadButton { A, LeftShoulder, RightShoulder, Count };
+
+// What the game makes of an action key: its name (drive's key names) and the keyboard keys that
+// press it, named as SDL names them ("E", "Right Ctrl", "/") and read by their place on the
+// keyboard. A key that types a character counts only while no text field has the focus, as
+// W A S D do. The bindings are the process's: the game makes them once, before any window opens
+// (when its components are registered); an action key nothing binds comes only from tools.
+struct ActionKey {
+  Key key = Key::Action1;
+  std::string name;
+  std::vector<std::string> keyboard;
+};
+
+class ActionKeys {
+ public:
+  // Binds `a.key`, replacing what it had.
+  static void bind(ActionKey a);
+  static const std::vector<ActionKey>& all();
+  // The binding of that name, or nullptr.
+  static const ActionKey* named(const std::string& name);
+};
 
 struct Touch {
   int64_t id = 0;  // the finger's id; kMouseTouch for the mouse's left button

@@ -32,8 +32,14 @@ void SdlInputPump::syncTextInput(Input& input) {
 
 namespace {
 
-// Movement and drop keys by physical position (W A S D sit where they are on any layout).
-bool movementKey(SDL_Scancode sc, Key& out, bool letters) {
+// Whether the key types a character on the current layout (a letter, a digit, a sign), so that a
+// text field takes it.
+bool typesText(SDL_Keycode k) { return k != SDLK_UNKNOWN && !(k & SDLK_SCANCODE_MASK); }
+
+// Movement keys and the game's action keys by physical position (W A S D sit where they are on
+// any layout).
+bool movementKey(const SDL_Keysym& key, Key& out, bool letters) {
+  const SDL_Scancode sc = key.scancode;
   switch (sc) {
     case SDL_SCANCODE_LEFT: out = Key::Left; return true;
     case SDL_SCANCODE_RIGHT: out = Key::Right; return true;
@@ -43,11 +49,15 @@ bool movementKey(SDL_Scancode sc, Key& out, bool letters) {
     case SDL_SCANCODE_D: out = Key::D; return letters;
     case SDL_SCANCODE_W: out = Key::W; return letters;
     case SDL_SCANCODE_S: out = Key::S; return letters;
-    case SDL_SCANCODE_E: out = Key::Drop1; return letters;
-    case SDL_SCANCODE_SLASH: out = Key::Drop2; return letters;
-    case SDL_SCANCODE_RCTRL: out = Key::Drop2; return true;
-    default: return false;
+    default: break;
   }
+  for (const ActionKey& a : ActionKeys::all())
+    for (const std::string& name : a.keyboard)
+      if (SDL_Scancode bound = SDL_GetScancodeFromName(name.c_str()); bound != SDL_SCANCODE_UNKNOWN && bound == sc) {
+        out = a.key;
+        return letters || !typesText(key.sym);
+      }
+  return false;
 }
 
 bool isBack(const SDL_Keysym& k) {
@@ -134,9 +144,9 @@ bool SdlInputPump::handle(const SDL_Event& e, Input& input, int windowW, int win
         input.setKey(Key::Back, down);
       } else if (isEnter(k)) {
         input.setKey(Key::Enter, down);
-      } else if (movementKey(k.scancode, key, !input.textInputWanted())) {
+      } else if (movementKey(k, key, !input.textInputWanted())) {
         input.setKey(key, down);
-      } else if (!down && movementKey(k.scancode, key, true)) {
+      } else if (!down && movementKey(k, key, true)) {
         input.setKey(key, false);  // a letter held when a text field took the focus
       }
       break;

@@ -13,8 +13,8 @@
 //   Escape, Android back (AC_BACK)       back key
 //   arrows, W A S D                      movement keys (the letters only while no text field
 //                                        has the focus: then they are text)
-//   E                                    Drop1, the first player's drop key (a letter, as W)
-//   right Ctrl, "/"                      Drop2, the second player's drop key ("/" as a letter)
+//   the keys bound to Action1, Action2   those keys (ActionKeys in input.h), by position; one
+//                                        that types a character is a letter, as W
 //   Return / keypad Enter                Enter; Backspace (with key repeat) erases
 //   SDL_TEXTINPUT                        typed text: the IME's committed text (compositions in
 //                                        progress are not text yet)

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -296,21 +297,36 @@ void Joystick::release() {
   axes_ = {};
 }
 
+namespace {
+std::map<int, Joystick::KeySet>& keySets() {
+  static std::map<int, Joystick::KeySet> sets;
+  return sets;
+}
+}  // namespace
+
+void Joystick::defineKeySet(int number, KeySet keys) { keySets()[number] = std::move(keys); }
+
+const Joystick::KeySet& Joystick::keySetOf(int number) {
+  static const KeySet everyKey{{Key::Left, Key::A}, {Key::Right, Key::D}, {Key::Up, Key::W}, {Key::Down, Key::S}};
+  auto it = keySets().find(number);
+  return it == keySets().end() ? everyKey : it->second;
+}
+
 Vec2 Joystick::keyAxes(const Input& in, int keySet) {
-  const bool wasd = keySet != kArrowKeys, arrows = keySet != kWasdKeys;
-  auto held = [&](Key arrow, Key letter) { return (arrows && in.keyHeld(arrow)) || (wasd && in.keyHeld(letter)); };
-  Vec2 v{float(held(Key::Right, Key::D)) - float(held(Key::Left, Key::A)),
-         float(held(Key::Up, Key::W)) - float(held(Key::Down, Key::S))};
+  const KeySet& set = keySetOf(keySet);
+  auto held = [&](const std::vector<Key>& keys) {
+    return std::any_of(keys.begin(), keys.end(), [&](Key k) { return in.keyHeld(k); });
+  };
+  Vec2 v{float(held(set.right)) - float(held(set.left)), float(held(set.up)) - float(held(set.down))};
   if (v == Vec2{}) {
-    const int pad = padOf(keySet);
-    v = in.stick(pad < 0 ? 0 : pad);
-    if (v == Vec2{} && pad < 0) v = in.stick(1);
+    v = in.stick(set.pad < 0 ? 0 : set.pad);
+    if (v == Vec2{} && set.pad < 0) v = in.stick(1);
   }
   if (v.length() > 1) v = v.normalized();
   return v;
 }
 
-int Joystick::padOf(int keySet) { return keySet == kWasdKeys ? 0 : keySet == kArrowKeys ? 1 : -1; }
+int Joystick::padOf(int keySet) { return keySetOf(keySet).pad; }
 
 void Joystick::Show() { shown_ = true; }
 

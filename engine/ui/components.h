@@ -32,6 +32,7 @@
 namespace flail {
 
 class Input;
+enum class Key;
 
 class UiSystem;
 
@@ -264,11 +265,9 @@ class UiFadeOver : public Component {
 // where the touch began; otherwise the base stays at its rest place (the rectangle's centre,
 // or `restPosition` as fractions of the screen from its lower-left corner).
 // Keys and gamepads: while not dragged, the keys of its `keySet` give the axes (diagonals have
-// length 1), and without keys a gamepad's left stick. Two sticks on one screen (two players on
-// one device) split the keys: W A S D and the first gamepad drive the first, the arrows and the
-// second gamepad the second, and the second's area without a canvas is the right half. The one
-// stick of an ordinary fight takes every key and the first gamepad (the second while the first
-// rests).
+// length 1), and without keys its gamepad's left stick. The key sets are the game's (two sticks
+// on one screen split the keys and the screen between them); set 0, unless the game defines it,
+// takes every movement key and the first gamepad (the second while the first rests).
 // `hideOnRelease`: the joystick is drawn only while it is dragged. Hide() / Show() take it off
 // the screen (and out of play) and back.
 class Joystick : public Component {
@@ -281,13 +280,21 @@ class Joystick : public Component {
   Vec2 restPosition{0.16f, 0.28f};
   Color baseColor{1, 1, 1, 0.22f};
   Color knobColor{1, 1, 1, 0.55f};
-  // Which keys steer it: kAllKeys (the one stick of a fight), kWasdKeys (the first of two, with
-  // the first gamepad), kArrowKeys (the second of two, with the second gamepad).
+  // The number of the key set that steers it (defineKeySet).
   int keySet = 0;
-  static constexpr int kAllKeys = 0, kWasdKeys = 1, kArrowKeys = 2;
+  struct KeySet {
+    std::vector<Key> left, right, up, down;  // any one of them held steers that way
+    int pad = -1;            // the gamepad whose stick steers (0 or 1); -1: the first, or the
+                             // second while the first rests
+    bool rightHalf = false;  // without a canvas its touch area is the screen's right half (else the left)
+  };
+  // The game's key sets, by number, for the whole process (before any scene loads).
+  static void defineKeySet(int number, KeySet keys);
+  // The set of that number; one nobody defined is set 0's default.
+  static const KeySet& keySetOf(int number);
   // The axes the keys (and the gamepads) of `keySet` give in this frame's input.
   static Vec2 keyAxes(const Input& in, int keySet);
-  // The gamepad of `keySet` (0 or 1), or -1 for the one stick of a fight (either pad).
+  // The gamepad of `keySet` (0 or 1), or -1 for either.
   static int padOf(int keySet);
 
   float horizontal() const { return axes_.x; }

@@ -318,7 +318,7 @@ UiSystem::JoyGeometry UiSystem::geometry(const Joystick& j, const UiNode* n) con
     return g;
   }
   Vec2 s = screenSize();
-  float left = j.keySet == Joystick::kArrowKeys ? s.x * 0.5f : 0;
+  float left = Joystick::keySetOf(j.keySet).rightHalf ? s.x * 0.5f : 0;
   g.area = {{left, s.y * 0.25f}, {left + s.x * 0.5f, s.y}};
   g.rest = {j.restPosition.x * s.x, s.y * (1 - j.restPosition.y)};
   g.radius = std::max(1.0f, j.radius * s.y / 720.0f);

@@ -6,6 +6,7 @@
 #include "engine/render/components.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/components.h"
+#include "game/fight/fight_keys.h"
 #include "game/fight/on_weapon.h"
 #include "game/fight/stats.h"
 #include "game/fight/weapon_main.h"
@@ -33,9 +34,9 @@ bool Controll::dropAsked(const Input& in, int keySet) {
       if (pressed(in.padHeld(p, b), in.padSinceStep(p, b))) return true;
     return false;
   };
-  const bool first = keySet != Joystick::kArrowKeys, second = keySet != Joystick::kWasdKeys;
-  return (first && (pressed(in.secondaryHeld(), in.secondarySinceStep()) || key(Key::Drop1) || pad(0))) ||
-         (second && (key(Key::Drop2) || pad(1)));
+  const bool first = fightkeys::dropsWithFirst(keySet), second = fightkeys::dropsWithSecond(keySet);
+  return (first && (pressed(in.secondaryHeld(), in.secondarySinceStep()) || key(fightkeys::kDropFirst) || pad(0))) ||
+         (second && (key(fightkeys::kDropSecond) || pad(1)));
 }
 
 GameObject* Controll::fighterRoot() const {
@@ -166,7 +167,7 @@ void Controll::FixedUpdate() {
     Input* in = Input::of(engine());
     GameObject* joyObj = engine().find(joystickName);
     auto* joy = joyObj ? joyObj->getComponent<Joystick>() : nullptr;
-    if (in && dropAsked(*in, joy ? joy->keySet : Joystick::kAllKeys)) ReleaseWeapon();
+    if (in && dropAsked(*in, joy ? joy->keySet : fightkeys::kOneStick)) ReleaseWeapon();
     Vec2 axes = joy ? joy->direction() : Vec2{};
     if (axes.x != 0 || axes.y != 0) {
       MovePlayer(axes);

@@ -3,6 +3,7 @@
 #include "game/fight/body_point_fix.h"
 #include "game/fight/bot_move_pivot.h"
 #include "game/fight/controll.h"
+#include "game/fight/fight_keys.h"
 #include "game/fight/line_render_pivots.h"
 #include "game/fight/onscreet.h"
 
@@ -14,6 +15,8 @@ void registerFightBodyComponents(TypeRegistry& types) {
   types.FLAIL_TYPE(lineRenderPivots);
   types.FLAIL_TYPE(BotMovePivot);
   types.FLAIL_TYPE(Onscreet);
+  // What steers and drops: the drop keys and the joysticks' key sets.
+  fightkeys::registerFightKeys();
 }
 
 }  // namespace flail

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/kept_fights.h"
+#include "game/menus/kept_fights.h"
 #include "engine/core/reflect.h"
 
 namespace flail {

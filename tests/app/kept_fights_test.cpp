@@ -14,7 +14,6 @@
 
 #include "app/game.h"
 #include "app/replay.h"
-#include "engine/core/kept_fights.h"
 #include "engine/input/input.h"
 #include "engine/platform/notifications.h"
 #include "engine/physics/rigidbody.h"
@@ -24,6 +23,7 @@
 #include "engine/store/prefs.h"
 #include "game/fight/stats.h"
 #include "game/match/main_config.h"
+#include "game/menus/kept_fights.h"
 #include "game/menus/menu.h"
 
 namespace flail {

@@ -18,6 +18,7 @@
 #include "engine/core/error.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/components.h"
+#include "game/fight/fight_keys.h"
 #include "game/fight/stats.h"
 #include "game/match/main_config.h"
 
@@ -98,8 +99,8 @@ const std::vector<Step>& fightScript() {
       {305, [](Input& in) { in.pressTouch(7, {160, 560}); in.pressTouch(8, {1000, 300}); }},
       {308, [](Input& in) { in.moveTouch(7, {100, 600}); in.moveTouch(8, {1040, 280}); }},
       {312, [](Input& in) { in.setStick(1, {0.5f, -0.5f}); in.setPadButton(1, PadButton::A, true); }},
-      {315, [](Input& in) { in.releaseTouch(7); in.setKey(Key::Drop1, true); }},
-      {318, [](Input& in) { in.releaseTouch(8); in.setKey(Key::Drop1, false); in.setPadButton(1, PadButton::A, false); }},
+      {315, [](Input& in) { in.releaseTouch(7); in.setKey(fightkeys::kDropFirst, true); }},
+      {318, [](Input& in) { in.releaseTouch(8); in.setKey(fightkeys::kDropFirst, false); in.setPadButton(1, PadButton::A, false); }},
   };
   return steps;
 }
@@ -640,7 +641,7 @@ TEST(Replay, TheFileKeepsEveryTouchPadKeyAndTheOutcome) {
   s.pointerId = 11;
   s.touches = {{11, {320, 420}, TouchPhase::Began}, {12, {960.5f, 400}, TouchPhase::Moved}, {Input::kMouseTouch, {5, 6}, TouchPhase::Ended}};
   s.secondary = true;
-  s.keys[int(Key::Drop1)] = s.keysDown[int(Key::Drop2)] = s.keys[int(Key::Left)] = true;
+  s.keys[int(fightkeys::kDropFirst)] = s.keysDown[int(fightkeys::kDropSecond)] = s.keys[int(Key::Left)] = true;
   s.pads[0] = {{0.25f, -1}, 0b011, 0b001};
   s.pads[1] = {{-0.5f, 0.75f}, 0b100, 0b100};
   s.typed = "你好";

@@ -183,20 +183,20 @@ TEST(InputTouches, PressesAreKeptUntilTheNextPhysicsStep) {
   TypeRegistry types;
   Engine engine{types};
   Input in;
-  in.setKey(Key::Drop2, true);
-  in.setKey(Key::Drop2, false);
+  in.setKey(Key::Action2, true);
+  in.setKey(Key::Action2, false);
   in.setPadButton(1, PadButton::A, true);
   in.setPadButton(1, PadButton::A, false);
   in.beginFrame(engine);
-  EXPECT_FALSE(in.keyHeld(Key::Drop2));
-  EXPECT_TRUE(in.keyDown(Key::Drop2));
+  EXPECT_FALSE(in.keyHeld(Key::Action2));
+  EXPECT_TRUE(in.keyDown(Key::Action2));
   EXPECT_FALSE(in.padHeld(1, PadButton::A));
   in.beginFrame(engine);  // a frame without a step
-  EXPECT_TRUE(in.keySinceStep(Key::Drop2));
+  EXPECT_TRUE(in.keySinceStep(Key::Action2));
   EXPECT_TRUE(in.padSinceStep(1, PadButton::A));
   EXPECT_FALSE(in.padSinceStep(0, PadButton::A)) << "the other pad";
   in.afterPhysicsStep(engine);
-  EXPECT_FALSE(in.keySinceStep(Key::Drop2));
+  EXPECT_FALSE(in.keySinceStep(Key::Action2));
   EXPECT_FALSE(in.padSinceStep(1, PadButton::A));
   engine.time().timeScale = 0;
   in.setPadButton(0, PadButton::RightShoulder, true);

@@ -85,7 +85,12 @@ class SdlPump : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError(); }
   static void TearDownTestSuite() { SDL_Quit(); }
-  void SetUp() override { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
+  void SetUp() override {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    // The action keys as a game binds them: a letter, and a key that types nothing beside a sign.
+    ActionKeys::bind({Key::Action1, "drop1", {"E"}});
+    ActionKeys::bind({Key::Action2, "drop2", {"Right Ctrl", "/"}});
+  }
 
   // Pushes the events, pumps them and starts a frame; what the pump answered.
   bool feed(const std::vector<SDL_Event>& events) {
@@ -137,8 +142,8 @@ TEST_F(SdlPump, EventsMapToInput) {
        [](const Input& in) { return in.touchCount() == 0 && !in.pointerHeld(); }},
       {"E is the first player's drop key, right Ctrl and / the second's",
        {key(true, SDLK_e, SDL_SCANCODE_E), key(true, SDLK_RCTRL, SDL_SCANCODE_RCTRL)},
-       [](const Input& in) { return in.keyDown(Key::Drop1) && in.keyHeld(Key::Drop2); }},
-      {"/ by position", {key(true, SDLK_MINUS, SDL_SCANCODE_SLASH)}, [](const Input& in) { return in.keyHeld(Key::Drop2); }},
+       [](const Input& in) { return in.keyDown(Key::Action1) && in.keyHeld(Key::Action2); }},
+      {"/ by position", {key(true, SDLK_MINUS, SDL_SCANCODE_SLASH)}, [](const Input& in) { return in.keyHeld(Key::Action2); }},
       {"A and the shoulder buttons; other buttons are not read",
        {padButton(0, SDL_CONTROLLER_BUTTON_A, true), padButton(0, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true),
         padButton(0, SDL_CONTROLLER_BUTTON_B, true)},
@@ -317,6 +322,18 @@ TEST_F(SdlPump, TextInputIsOnWhileAFieldWantsIt) {
   EXPECT_FALSE(SDL_IsTextInputActive());
   feed({key(true, SDLK_w, SDL_SCANCODE_W)});
   EXPECT_TRUE(input.keyHeld(Key::W));
+}
+
+// A bound key that types a character is text too while a field wants it; one that types nothing
+// still presses its action key.
+TEST_F(SdlPump, ABoundKeyThatTypesIsTextWhileAFieldWantsIt) {
+  input.setTextInputWanted(true);
+  feed({key(true, SDLK_e, SDL_SCANCODE_E), key(true, SDLK_RCTRL, SDL_SCANCODE_RCTRL)});
+  EXPECT_FALSE(input.keyHeld(Key::Action1)) << "E types an e";
+  EXPECT_TRUE(input.keyHeld(Key::Action2)) << "right Ctrl types nothing";
+  input.setTextInputWanted(false);
+  feed({key(true, SDLK_SLASH, SDL_SCANCODE_SLASH)});
+  EXPECT_TRUE(input.keyHeld(Key::Action2));
 }
 
 TEST(StickDeadZone, RescalesOutsideAndClampsToOne) {

@@ -20,10 +20,17 @@ class Steer : public Component {
 
 // Without a canvas, on 1280 x 720: area (0..640, 180..720) px, rest at (204.8, 518.4), radius
 // 110 px.
+// Two players on one device, as a game defines their key sets: the first W A S D with the first
+// gamepad, the second the arrows with the second gamepad and the right half of the screen. Set 0
+// is left as the joystick's default: every key.
+constexpr int kWasdKeys = 1, kArrowKeys = 2;
+
 class JoystickTest : public test::UiTest {
  protected:
   JoystickTest() {
     types.FLAIL_TYPE(Steer);
+    Joystick::defineKeySet(kWasdKeys, {{Key::A}, {Key::D}, {Key::W}, {Key::S}, 0});
+    Joystick::defineKeySet(kArrowKeys, {{Key::Left}, {Key::Right}, {Key::Up}, {Key::Down}, 1, true});
     joy = engine.createObject("Joystick")->addComponent<Joystick>();
   }
   void expectAxes(Vec2 v, const char* what = "") {
@@ -112,9 +119,9 @@ TEST_F(JoystickTest, KeysAndTheGamepadStickDriveItWhenNotDragged) {
 // Two players on one device: the first stick takes W A S D and the gamepad, the second the
 // arrows, and a press drags the stick of the half of the screen it lands in.
 TEST_F(JoystickTest, TwoSticksSplitTheKeysAndTheScreen) {
-  joy->keySet = Joystick::kWasdKeys;
+  joy->keySet = kWasdKeys;
   Joystick* second = engine.createObject("Joystick2")->addComponent<Joystick>();
-  second->keySet = Joystick::kArrowKeys;
+  second->keySet = kArrowKeys;
   struct Case { std::vector<Key> keys; Vec2 stick, first, second; const char* what; };
   const Case cases[] = {
       {{Key::D}, {}, {1, 0}, {0, 0}, "D drives only the first"},
@@ -146,7 +153,7 @@ TEST_F(JoystickTest, TwoSticksSplitTheKeysAndTheScreen) {
   EXPECT_FALSE(second->dragging());
   release();
   // The one stick of a fight still takes both sets of keys.
-  joy->keySet = Joystick::kAllKeys;
+  joy->keySet = 0;
   for (Key k : {Key::Left, Key::D}) {
     input->setKey(k, true);
     frame();
@@ -158,9 +165,9 @@ TEST_F(JoystickTest, TwoSticksSplitTheKeysAndTheScreen) {
 // Two thumbs on one screen: each stick follows the finger that began on it, whatever the other
 // finger does, and a finger that begins on a stick already held leaves it to its own finger.
 TEST_F(JoystickTest, TwoFingersSteerTwoSticksAtOnce) {
-  joy->keySet = Joystick::kWasdKeys;
+  joy->keySet = kWasdKeys;
   Joystick* second = engine.createObject("Joystick2")->addComponent<Joystick>();
-  second->keySet = Joystick::kArrowKeys;
+  second->keySet = kArrowKeys;
   auto axesOf = [](const Joystick* j) { return Vec2(j->horizontal(), j->vertical()); };
   input->pressTouch(1, {300, 500});
   input->pressTouch(2, {1000, 500});
@@ -254,12 +261,12 @@ TEST_F(JoystickTest, AButtonTakesASecondFingerWhileAThumbHoldsTheStick) {
 TEST_F(JoystickTest, TwoGamepadsGoToTheirSticks) {
   struct Case { int keySet; Vec2 pad1, pad2, axes; const char* what; };
   const Case cases[] = {
-      {Joystick::kWasdKeys, {0.5f, 0}, {0, 0.5f}, {0.5f, 0}, "the first player: the first pad"},
-      {Joystick::kArrowKeys, {0.5f, 0}, {0, 0.5f}, {0, 0.5f}, "the second player: the second pad"},
-      {Joystick::kArrowKeys, {0.5f, 0}, {}, {}, "the second player ignores the first pad"},
-      {Joystick::kWasdKeys, {}, {0, 0.5f}, {}, "the first player ignores the second pad"},
-      {Joystick::kAllKeys, {0.5f, 0}, {0, 0.5f}, {0.5f, 0}, "the one stick: the first pad"},
-      {Joystick::kAllKeys, {}, {0, 0.5f}, {0, 0.5f}, "the one stick: the second while the first rests"},
+      {kWasdKeys, {0.5f, 0}, {0, 0.5f}, {0.5f, 0}, "the first player: the first pad"},
+      {kArrowKeys, {0.5f, 0}, {0, 0.5f}, {0, 0.5f}, "the second player: the second pad"},
+      {kArrowKeys, {0.5f, 0}, {}, {}, "the second player ignores the first pad"},
+      {kWasdKeys, {}, {0, 0.5f}, {}, "the first player ignores the second pad"},
+      {0, {0.5f, 0}, {0, 0.5f}, {0.5f, 0}, "the one stick: the first pad"},
+      {0, {}, {0, 0.5f}, {0, 0.5f}, "the one stick: the second while the first rests"},
   };
   for (const Case& c : cases) {
     joy->keySet = c.keySet;
@@ -273,9 +280,9 @@ TEST_F(JoystickTest, TwoGamepadsGoToTheirSticks) {
 // The pointer is over the UI while its own touch drags a stick, not while another finger does:
 // the first player can press a world-space button while the second holds a stick.
 TEST_F(JoystickTest, OnlyTheStickThePointerDragsPutsThePointerOverTheUi) {
-  joy->keySet = Joystick::kWasdKeys;
+  joy->keySet = kWasdKeys;
   Joystick* second = engine.createObject("Joystick2")->addComponent<Joystick>();
-  second->keySet = Joystick::kArrowKeys;
+  second->keySet = kArrowKeys;
   input->pressTouch(1, {1000, 100});  // the pointer, on the world (the top quarter is no stick's)
   input->pressTouch(2, {1000, 500});  // a thumb on the second stick
   frame();
@@ -346,8 +353,8 @@ TEST_F(JoystickTest, AStickThatAppearsTakesAThumbAlreadyDownInItsArea) {
   drop->addComponent<Button>();
   drop->addComponent<UiImage>();
   Joystick* right = engine.createObject("Joystick2")->addComponent<Joystick>();
-  right->keySet = Joystick::kArrowKeys;  // area: the right half
-  joy->keySet = Joystick::kWasdKeys;
+  right->keySet = kArrowKeys;  // area: the right half
+  joy->keySet = kWasdKeys;
   struct Case { Vec2 at; bool liftsAsItShows; bool takes; const char* what; };
   const Case cases[] = {
       {{300, 500}, false, true, "held in its area"},

@@ -715,8 +715,8 @@ TEST_F(KeyboardHints, ShowOnlyOnceAKeyWasPressed) {
   const Step steps[] = {
       {[&] { tap({640, 360}); }, false, "a tap"},
       {[&] { input->setPadButton(0, PadButton::A, true); }, false, "a gamepad button"},
-      {[&] { input->setKey(Key::Drop1, true); }, true, "the drop key"},
-      {[&] { input->setKey(Key::Drop1, false); }, true, "the key let go: still a keyboard player"},
+      {[&] { input->setKey(Key::Action1, true); }, true, "the drop key"},
+      {[&] { input->setKey(Key::Action1, false); }, true, "the key let go: still a keyboard player"},
   };
   for (const Step& s : steps) {
     s.act();

@@ -2,6 +2,7 @@
 // two fingers steer both fighters in the same frames, and each player's drop key, gamepad
 // buttons and on-screen button drop only that player's weapon, also while the other thumb holds
 // a stick.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +13,7 @@
 #include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
 #include "game/fight/controll.h"
+#include "game/fight/fight_keys.h"
 #include "game/fight/weapon_main.h"
 #include "support/fixture.h"
 
@@ -78,9 +80,9 @@ TEST_F(VersusInputTest, EachPlayersDropControlsDropOnlyThatPlayersWeapon) {
     int drops;  // the side whose weapon goes
   };
   const Case cases[] = {
-      {"E", [](auto&, Input& in) { in.setKey(Key::Drop1, true); }, [](auto&, Input& in) { in.setKey(Key::Drop1, false); }, 0},
-      {"right Ctrl or /", [](auto&, Input& in) { in.setKey(Key::Drop2, true); },
-       [](auto&, Input& in) { in.setKey(Key::Drop2, false); }, 1},
+      {"E", [](auto&, Input& in) { in.setKey(fightkeys::kDropFirst, true); }, [](auto&, Input& in) { in.setKey(fightkeys::kDropFirst, false); }, 0},
+      {"right Ctrl or /", [](auto&, Input& in) { in.setKey(fightkeys::kDropSecond, true); },
+       [](auto&, Input& in) { in.setKey(fightkeys::kDropSecond, false); }, 1},
       {"the first gamepad's A", [](auto&, Input& in) { in.setPadButton(0, PadButton::A, true); },
        [](auto&, Input& in) { in.setPadButton(0, PadButton::A, false); }, 0},
       {"the second gamepad's shoulder", [](auto&, Input& in) { in.setPadButton(1, PadButton::RightShoulder, true); },
@@ -128,8 +130,8 @@ TEST(OrdinaryFightDrop, EveryDropControlDropsTheOnePlayersWeapon) {
   };
   const Case cases[] = {
       {"the right mouse button", [](Input& in, bool on) { in.setSecondary(on); }},
-      {"E", [](Input& in, bool on) { in.setKey(Key::Drop1, on); }},
-      {"right Ctrl or /", [](Input& in, bool on) { in.setKey(Key::Drop2, on); }},
+      {"E", [](Input& in, bool on) { in.setKey(fightkeys::kDropFirst, on); }},
+      {"right Ctrl or /", [](Input& in, bool on) { in.setKey(fightkeys::kDropSecond, on); }},
       {"the first gamepad's left shoulder", [](Input& in, bool on) { in.setPadButton(0, PadButton::LeftShoulder, on); }},
       {"the second gamepad's A", [](Input& in, bool on) { in.setPadButton(1, PadButton::A, on); }},
   };
@@ -150,6 +152,21 @@ TEST(OrdinaryFightDrop, EveryDropControlDropsTheOnePlayersWeapon) {
     f.frames(3, kDt);
     EXPECT_FALSE(hero->weapon);
   }
+}
+
+// The drop keys are bound by the keyboard names SDL gives its keys; a name SDL does not know would
+// leave that drop key dead in the window without a word.
+TEST(FightKeys, EveryBoundKeyboardKeyIsOneSdlKnows) {
+  fightkeys::registerFightKeys();
+  for (const char* name : {"drop1", "drop2"}) {
+    const ActionKey* a = ActionKeys::named(name);
+    ASSERT_NE(a, nullptr) << name;
+    EXPECT_FALSE(a->keyboard.empty()) << name;
+    for (const std::string& k : a->keyboard)
+      EXPECT_NE(SDL_GetScancodeFromName(k.c_str()), SDL_SCANCODE_UNKNOWN) << name << ": \"" << k << "\"";
+  }
+  EXPECT_EQ(ActionKeys::named("drop1")->key, fightkeys::kDropFirst);
+  EXPECT_EQ(ActionKeys::named("drop2")->key, fightkeys::kDropSecond);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/components.h"
 #include "game/fight/controll.h"
+#include "game/fight/fight_keys.h"
 #include "game/fight/stats.h"
 #include "game/match/arenas.h"
 #include "game/match/camera_movement.h"
@@ -57,8 +58,8 @@ class VersusTest : public ::testing::Test {
 
 TEST_F(VersusTest, TheSceneGivesEachPlayerItsOwnKeysStickAndDropButton) {
   struct Side { const char* fighter; const char* stick; int keySet; const char* drop; };
-  for (const Side& s : {Side{"HERO", "Joystick", Joystick::kWasdKeys, "ButtonReleaseWeap"},
-                        Side{"HERO2", "Joystick2", Joystick::kArrowKeys, "ButtonReleaseWeap2"}}) {
+  for (const Side& s : {Side{"HERO", "Joystick", fightkeys::kFirstOfTwo, "ButtonReleaseWeap"},
+                        Side{"HERO2", "Joystick2", fightkeys::kSecondOfTwo, "ButtonReleaseWeap2"}}) {
     SCOPED_TRACE(s.fighter);
     auto* c = f.at(std::string(s.fighter) + "/_BodyMain")->getComponent<Controll>();
     ASSERT_NE(c, nullptr);
@@ -215,8 +216,8 @@ TEST(VersusArenas, EachArenaPlaysForTwoWithBothFightersInView) {
     EXPECT_FALSE(f.at("Main Camera/versusWinner")->activeSelf());
 
     struct Side { const char* stick; int keySet; const char* drop; };
-    const Side sides[2] = {{"Joystick", Joystick::kWasdKeys, "Canvas/ButtonReleaseWeap/releaseButton"},
-                           {"Joystick2", Joystick::kArrowKeys, "Canvas/ButtonReleaseWeap2/releaseButton2"}};
+    const Side sides[2] = {{"Joystick", fightkeys::kFirstOfTwo, "Canvas/ButtonReleaseWeap/releaseButton"},
+                           {"Joystick2", fightkeys::kSecondOfTwo, "Canvas/ButtonReleaseWeap2/releaseButton2"}};
     for (int i = 0; i < 2; ++i) {
       SCOPED_TRACE(bodies[i]->path());
       auto* c = bodies[i]->getComponent<Controll>();

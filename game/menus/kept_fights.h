@@ -1,7 +1,7 @@
 #pragma once
-// The kept fights as the hub shows them: a service the application registers (the replay files
-// and their reader live there), so the hub lists them and asks for one to be played without
-// knowing how a replay is read or run.
+// The kept fights as the hub shows them: an engine service the application registers (the replay
+// files and their reader live in app/, above the game), so the hub lists them and asks for one to
+// be played without knowing how a replay is read or run.
 #include <cstdint>
 #include <string>
 #include <vector>
