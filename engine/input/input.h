@@ -2,8 +2,9 @@
 // Player input as the game reads it: the touches on the screen (the mouse's left button is one
 // of them), the primary pointer (the mouse or the first touch), the secondary button (right
 // mouse), the back key (Escape / Android back), movement keys, two action keys the game gives a
-// meaning, two gamepads (left stick and buttons) and typed text. The window feeds it from SDL events; `flail drive`
-// and tests feed it directly. Screen positions are pixels from the top-left corner.
+// meaning, two gamepads (left stick and buttons) and typed text. The window feeds it from SDL
+// events; `flail drive` and tests feed it directly. Screen positions are pixels from the
+// top-left corner.
 //
 // Events that arrive between two frames are applied at the start of the next frame, in the
 // order they came, one transition (press or release) of each touch per frame, so a press and a

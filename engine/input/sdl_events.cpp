@@ -52,11 +52,12 @@ bool movementKey(const SDL_Keysym& key, Key& out, bool letters) {
     default: break;
   }
   for (const ActionKey& a : ActionKeys::all())
-    for (const std::string& name : a.keyboard)
-      if (SDL_Scancode bound = SDL_GetScancodeFromName(name.c_str()); bound != SDL_SCANCODE_UNKNOWN && bound == sc) {
-        out = a.key;
-        return letters || !typesText(key.sym);
-      }
+    for (const std::string& name : a.keyboard) {
+      const SDL_Scancode bound = SDL_GetScancodeFromName(name.c_str());
+      if (bound == SDL_SCANCODE_UNKNOWN || bound != sc) continue;
+      out = a.key;
+      return letters || !typesText(key.sym);
+    }
   return false;
 }
 
