@@ -10,11 +10,8 @@ void BotMovePivot::SetParent(GameObject* pr) {
   parents = pr;
   if (!pr) return;
   // The bot brain on that body takes the steering point.
-  if (!pr->getComponent("BOT")) {
+  if (!engine().sendMessage(pr, "SetPivotMove", pivot.get()))
     log::warnf("BotMovePivot \"{}\": \"{}\" carries no BOT to take the steering point", gameObject().path(), pr->path());
-    return;
-  }
-  engine().sendMessage(pr, "SetPivotMove", pivot.get());
 }
 
 void BotMovePivot::Start() {

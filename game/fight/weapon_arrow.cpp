@@ -15,7 +15,8 @@ void weaponArrow::Update() {
   if (!joint || !joint->enabled()) return;
 
   // The lesson lives on the main camera.
-  engine().sendMessage(engine().findWithTag("MainCamera"), "WeaponPicked");
+  if (!engine().sendMessage(engine().findWithTag("MainCamera"), "WeaponPicked"))
+    log::warn("weaponArrow: no lesson on the main camera takes \"WeaponPicked\"");
   engine().destroy(&gameObject());
 }
 

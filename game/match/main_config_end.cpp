@@ -109,7 +109,7 @@ void MainConfig::Victory() {
   // A new-weapon dialog, and a scroll dialog while its video can be shown, keep the end screen
   // hidden until their buttons show it again.
   if (GameObject* w = tempWin.get(); w && rewarded::ready(rewarded::Video::Scroll)) w->setActive(false);
-  if (shown && shown->getComponent("NewWeaponBonus"))
+  if (const VictoryDialog* d = shown ? shown->getComponent<VictoryDialog>() : nullptr; d && d->holdsEndScreen())
     if (GameObject* w = tempWin.get()) w->setActive(false);
 }
 

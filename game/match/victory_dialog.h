@@ -13,6 +13,9 @@ class VictoryDialog {
   virtual ~VictoryDialog() = default;
   // The end screen's template (its name is what counts; empty when the dialog names none).
   virtual const TemplateRef& endScreen() const = 0;
+  // Whether the end screen stays hidden behind the dialog until its buttons show it, whatever the
+  // adverts (the new-weapon chest); else it is hidden only while the dialog's video is ready.
+  virtual bool holdsEndScreen() const = 0;
 };
 
 }  // namespace flail

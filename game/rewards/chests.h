@@ -129,6 +129,7 @@ class NewWeaponBonus : public Component, public VictoryDialog {
   float timer = 0;
   TemplateRef endLevelPref;  // the end screen the match shows behind the dialog
   const TemplateRef& endScreen() const override { return endLevelPref; }
+  bool holdsEndScreen() const override { return true; }
   // A scene names templates only, so an in-scene dialog cannot be the match controller's
   // victoryMainPrefab in the file: with this set the dialog makes itself that at start (as the
   // scroll dialog does on its levels) and hides until the victory shows it.
@@ -146,6 +147,7 @@ class NewWeaponBonusScroll : public Component, public VictoryDialog {
   bool ActiveOnStart = false;
   TemplateRef endLevelPref;
   const TemplateRef& endScreen() const override { return endLevelPref; }
+  bool holdsEndScreen() const override { return false; }
 
   // The story levels whose victory offers the scroll.
   static constexpr std::array<const char*, 7> kScrollLevels{"20", "28", "40", "55", "70", "85", "100"};

@@ -416,5 +416,18 @@ TEST_F(PickupTest, TheLessonArrowFollowsItsWeaponAndGoesOnceItIsPickedUp) {
   EXPECT_EQ(ear->picked, 1) << "the lesson is told once";
 }
 
+TEST_F(PickupTest, ALessonArrowWithNoLessonToTellSaysSo) {
+  GameObject* arrow = e.createObject("weaponArrow");
+  arrow->addComponent<weaponArrow>()->weapon = &wm->gameObject();
+  frames(1);
+  (void)log::drain();
+  inFrame([&] { touchPickup(hero.body); });
+  frames(1);
+  EXPECT_EQ(e.find("weaponArrow"), nullptr) << "it goes all the same";
+  bool warned = false;
+  for (auto& l : log::drain()) warned |= l.text.find("WeaponPicked") != std::string::npos;
+  EXPECT_TRUE(warned);
+}
+
 }  // namespace
 }  // namespace flail::test

@@ -157,9 +157,11 @@ class BonusStandIn : public Component, public VictoryDialog {
  public:
   TemplateRef endLevelPref;
   const TemplateRef& endScreen() const override { return endLevelPref; }
+  bool holdsEndScreen() const override { return false; }
 };
 class NewWeaponBonusStandIn : public BonusStandIn {
  public:
+  bool holdsEndScreen() const override { return true; }
   static void reflect(TypeBuilder<NewWeaponBonusStandIn>& t) { t.FLAIL_FIELD(endLevelPref); }
 };
 class NewWeaponBonusScrollStandIn : public BonusStandIn {
