@@ -11,6 +11,7 @@
 
 #include "app/game.h"
 #include "app/online.h"
+#include "engine/net/fingerprint.h"
 #include "app/replay.h"
 #include "engine/core/clock.h"
 #include "engine/core/error.h"
@@ -93,6 +94,13 @@ bool needBool(const json& cmd, const char* key) {
 // Commands are shallow: a deeper value is refused while it is read, before anything walks it
 // recursively (printing it, comparing it, copying it).
 constexpr int kMaxCommandDepth = 64;
+
+// A page's commands run on the browser's one thread, between the socket's messages.
+#ifdef __EMSCRIPTEN__
+constexpr bool kDriveOnWeb = true;
+#else
+constexpr bool kDriveOnWeb = false;
+#endif
 
 class EngineResolver : public RefResolver {
  public:
@@ -322,7 +330,8 @@ json onlineReport(const OnlinePlay& o) {
   const OnlinePlay::Report& r = o.report();
   return {{"phase", phases[int(o.phase())]}, {"status", o.status()}, {"seat", r.seat}, {"frames", r.frames},
           {"waits", r.waits}, {"longestWait", r.longestWait}, {"hashesCompared", r.hashesCompared},
-          {"arena", r.arena}, {"scene", r.scene}, {"rounds", r.rounds}, {"end", r.end}};
+          {"arena", r.arena}, {"scene", r.scene}, {"rounds", r.rounds}, {"end", r.end},
+          {"build", net::describeFingerprint()}};
 }
 
 // "a, b, c": the names of a table's rows, for a message.
@@ -543,21 +552,34 @@ json onlineFrames(Game& game, const json& cmd) {
   // Game frames until the match has run n more of its frames (a match not begun yet counts
   // from its start), it is over, or `timeout` seconds of wall time have passed; "paced":
   // at the pace of play, a game frame each 0.02 s, as a window would run them.
+  // "wait": false returns as soon as a game frame finds the other side's input missing
+  // ("blocked": true), and the match stays held at the frame asked for until the next
+  // online.frames: a page must give the browser back its thread for the socket's messages
+  // to arrive, and its own frame callbacks then stop at the same frame (the web build
+  // knows only this way).
   const int n = int(needWhole(cmd, "n", 0, 10'000'000));
   const double timeout = cmd.contains("timeout") ? needNumber(cmd, "timeout") : 60;
   if (!(timeout > 0 && timeout <= 3600)) throw CommandError("\"timeout\" must be between 0 and 3600 seconds");
   if (online.phase() == OnlineService::Phase::Idle) throw CommandError("no online match: join a room first");
+  const bool wait = cmd.contains("wait") ? needBool(cmd, "wait") : !kDriveOnWeb;
+  if (wait && kDriveOnWeb)
+    throw CommandError("a page cannot wait for the network inside a command: give \"wait\": false and ask again");
   const auto start = std::chrono::steady_clock::now();
   uint32_t target = uint32_t(n) + (online.phase() == OnlineService::Phase::Playing ? online.report().frames : 0);
-  bool timedOut = false;
+  bool timedOut = false, blocked = false;
   const bool paced = cmd.contains("paced") && needBool(cmd, "paced");
   auto due = std::chrono::steady_clock::now();
   online.limitFrames(target);
   while (online.phase() != OnlineService::Phase::Idle) {
     const bool playing = online.phase() == OnlineService::Phase::Playing;
     if (playing && online.report().frames >= target) break;
+    const uint32_t before = online.report().frames;
     game.frame(OnlinePlay::kTick);
     if (!playing && online.phase() == OnlineService::Phase::Playing) online.limitFrames(target = uint32_t(n));
+    if (!wait && (!playing || online.report().frames == before) && online.phase() != OnlineService::Phase::Idle) {
+      blocked = true;
+      break;
+    }
     if (paced) {
       due += std::chrono::microseconds(int64_t(OnlinePlay::kTick * 1e6));
       std::this_thread::sleep_until(due);
@@ -567,9 +589,10 @@ json onlineFrames(Game& game, const json& cmd) {
       break;
     }
   }
-  online.limitFrames(UINT32_MAX);
+  if (wait || online.phase() == OnlineService::Phase::Idle) online.limitFrames(UINT32_MAX);
   json j = onlineReport(online);
   j["timedOut"] = timedOut;
+  if (!wait) j["blocked"] = blocked;
   return j;
 }
 
@@ -639,10 +662,13 @@ const DriveCommand kCommands[] = {
     {"replay.save", replaySave, kKeeps, R"({"cmd":"replay.save","file":"fight.flailreplay"})",
      "saves the current scene's recording, with the scenes before it that made the objects it keeps"},
     {"online.status", onlineStatus, kKeeps, R"({"cmd":"online.status"})",
-     "the online match: phase, status, seat, frames, waits, longest wait, hashes compared, arena, scene, rounds, end"},
+     "the online match: phase, status, seat, frames, waits, longest wait, hashes compared, arena, scene, rounds, end, "
+     "this build's fingerprint"},
     {"online.frames", onlineFrames, kKeeps, R"({"cmd":"online.frames","n":600,"timeout":60})",
      "game frames until the match has run exactly n more of its frames, it ended or \"timeout\" seconds passed "
-     "(\"paced\": true at the pace of play, 50 frames a second); answers online.status and whether it timed out"},
+     "(\"paced\": true at the pace of play, 50 frames a second; \"wait\": false returns as soon as the other "
+     "side's input is missing, \"blocked\": true, holding the match at that frame: a page's only way); answers "
+     "online.status and whether it timed out"},
     {"online.hashes", onlineHashes, kKeeps, R"({"cmd":"online.hashes","file":"hashes.txt"})",
      "writes the body hash after every frame of the match, one hexadecimal line each"},
 };

@@ -22,17 +22,19 @@
 
 #include "app/drive.h"
 #include "app/game.h"
+#include "app/online.h"
 #include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/net/relay_link.h"
 #include "engine/render/text.h"
 #include "engine/store/prefs.h"
 
 using namespace flail;
 
-// The page's choice of profile file, in memory the caller frees.
-EM_JS(char*, page_profile_path, (), {
-  const s = String(flailPage.profilePath());
+// What the page's flailPage.NAME() answers, as text in memory the caller frees.
+EM_JS(char*, page_text_of, (const char* name), {
+  const s = String(flailPage[UTF8ToString(name)]());
   const n = lengthBytesUTF8(s) + 1;
   const p = _malloc(n);
   stringToUTF8(s, p, n);
@@ -40,6 +42,13 @@ EM_JS(char*, page_profile_path, (), {
 });
 
 namespace {
+
+std::string pageText(const char* name) {
+  char* p = page_text_of(name);
+  std::string s = p;
+  std::free(p);
+  return s;
+}
 
 struct Session {
   std::unique_ptr<Game> game;
@@ -176,11 +185,16 @@ int main() {
   o.pacedReplays = false;
   // The page says where the profile is: "/profile/profile.db", or ":memory:" when the browser
   // gives it no IndexedDB.
-  char* profile = page_profile_path();
-  o.profilePath = profile;
-  std::free(profile);
+  o.profilePath = pageText("profilePath");
   // Automated runs (the browser tests) reach only this machine.
   o.loopbackOnly = EM_ASM_INT({ return flailPage.loopbackOnly() ? 1 : 0; }) != 0;
+  // The page's ?relay= names the relay of online matches; an automated run takes only one of
+  // this machine (any other is said and left for the settings' relay).
+  const std::string relayAddress = pageText("relayAddress");
+  if (!relayAddress.empty() && o.loopbackOnly && !net::RelayLink::isLoopback(relayAddress))
+    log::warn("the page's relay " + relayAddress + " is not on this machine: an automated run reaches only this machine");
+  else
+    o.relayAddress = relayAddress;
   pageSize(o.width, o.height);
   g->width = o.width;
   g->height = o.height;
@@ -190,6 +204,8 @@ int main() {
   try {
     g->game = std::make_unique<Game>(o);
     g->driver = std::make_unique<Driver>(*g->game);
+    // Automated runs compare online matches frame by frame (the drive's online.hashes).
+    if (o.loopbackOnly) g->game->online().keepFrameHashes(true);
     g->savedWrites = g->game->prefs().writes();
     g->game->engine().loadSceneNow(g->game->firstScene());
     g->scene = g->game->engine().sceneName();

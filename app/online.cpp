@@ -115,8 +115,14 @@ void OnlinePlay::poll() {
                   : m.reason == net::Refusal::Mismatch ? "对方的版本不同, 无法对战"
                   : m.reason == net::Refusal::Idle     ? "房间无人, 已关闭"
                                                        : "服务器拒绝: " + why;
-        if (phase_ == Phase::Playing && !ending_) finish("refused by the relay: " + why, "与服务器的连接已断开");
-        else if (phase_ != Phase::Playing) phase_ = Phase::Idle;
+        if (phase_ == Phase::Playing && !ending_) {
+          finish("refused by the relay: " + why, "与服务器的连接已断开");
+        } else if (phase_ != Phase::Playing) {
+          // The relay closes the connection after saying why: the reason stays the line.
+          phase_ = Phase::Idle;
+          link_.reset();
+          return;
+        }
         break;
       }
       case net::Type::Gone:

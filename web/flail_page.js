@@ -33,6 +33,8 @@
     profilePath() { return this.profileMode === 'idb' ? '/profile/profile.db' : ':memory:'; },
     // Automated runs (?local) reach only this machine.
     loopbackOnly() { return params.has('local'); },
+    // The relay of online matches, "HOST:PORT" from ?relay= ('' = the game's settings).
+    relayAddress() { return params.get('relay') || ''; },
     scenes: [],          // every scene the game went to, in order, with the time it did (ms)
     sceneShown(name) { this.scenes.push({ name, at: performance.now() }); },
     firstFrame() {

@@ -54,3 +54,10 @@ add_executable(fight_step EXCLUDE_FROM_ALL bench/web/fight_step.cpp)
 target_link_libraries(fight_step PRIVATE flail_app)
 set_target_properties(fight_step PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} SUFFIX ".js")
 target_link_options(fight_step PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864)
+
+# A kept fight played again by the web build's code under Node.js (web/replay_check.cpp): a
+# desktop recording checked against this build's fight, frame by frame.
+add_executable(replay_check web/replay_check.cpp)
+target_link_libraries(replay_check PRIVATE flail_app)
+set_target_properties(replay_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} SUFFIX ".js")
+target_link_options(replay_check PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864)

@@ -12,6 +12,8 @@
 #include <memory>
 #include <thread>
 
+#include "app/game.h"
+#include "app/online.h"
 #include "engine/net/relay_link.h"
 #include "engine/net/relay_protocol.h"
 
@@ -283,6 +285,40 @@ TEST(RelayLink, MeetsThroughTheRelayAndHearsItGo) {
   nowhere.open("127.0.0.1:1", net::hello(kBuild, 1, 1));
   for (int i = 0; i < 300 && !nowhere.closed(); ++i) nowhere.wait(10ms);
   EXPECT_TRUE(nowhere.closed());
+}
+
+// A game that comes to a room it may not join says why, and that stays its line after the relay
+// closes the connection (the close is not "cannot reach the relay").
+TEST(OnlinePlay, ARefusedJoinSaysWhyAfterTheRelayCloses) {
+  Relay relay;
+  Client otherBuild(relay);
+  otherBuild.send(net::hello(kBuild, 4100, 1));  // a seat of another build waits in 4100
+  otherBuild.expect(net::Type::Seated);
+  Pair full(relay, 4200);  // 4200 is full
+  const struct {
+    int code;
+    const char* line;
+  } cases[] = {{4100, "对方的版本不同, 无法对战"}, {4200, "房间已满"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    GameOptions o;
+    o.profilePath = ":memory:";
+    o.relayAddress = relay.address();
+    Game game(o);
+    OnlinePlay& online = game.online();
+    online.join(c.code, 1);
+    for (int i = 0; i < 300 && online.phase() != OnlineService::Phase::Idle; ++i) {
+      game.frame(0.02f);
+      std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_EQ(online.phase(), OnlineService::Phase::Idle);
+    for (int i = 0; i < 20; ++i) {  // the close that follows the refusal has come by now
+      game.frame(0.02f);
+      std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(online.status(), c.line);
+  }
+  full.exchange(net::kInputDelay);  // the full room plays on
 }
 
 }  // namespace

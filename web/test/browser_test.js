@@ -6,8 +6,7 @@
 const assert = require('assert');
 const path = require('path');
 const fs = require('fs');
-const { chromium } = require('playwright-core');
-const { serve } = require('../serve.js');
+const { main } = require('./harness.js');
 
 const args = process.argv.slice(2);
 const root = args[0];
@@ -18,8 +17,6 @@ if (!root || !fs.existsSync(path.join(root, 'flail.wasm'))) {
   process.exit(2);
 }
 
-const chromiumPath = process.env.FLAIL_CHROMIUM || '/usr/bin/chromium';
-const launchArgs = ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=no-user-gesture-required'];
 
 async function openPage(context, url) {
   const page = await context.newPage();
@@ -309,24 +306,4 @@ test('a damaged stored profile is refused with its reason and left as it was', a
   await context.close();
 });
 
-(async () => {
-  const server = await serve(root, 0);
-  base = `http://127.0.0.1:${server.address().port}/`;
-  browser = await chromium.launch({ executablePath: chromiumPath, args: launchArgs });
-  const only = process.env.FLAIL_BROWSER_TEST;
-  let failed = 0;
-  for (const c of cases) {
-    if (only && !c.name.includes(only)) continue;
-    const t0 = Date.now();
-    try {
-      await c.fn();
-      console.log(`ok - ${c.name} (${Date.now() - t0} ms)`);
-    } catch (e) {
-      failed++;
-      console.log(`FAIL - ${c.name}\n  ${e.stack || e}`);
-    }
-  }
-  await browser.close();
-  server.close();
-  process.exit(failed ? 1 : 0);
-})();
+main(root, cases, (started) => ({ browser, base } = started));
