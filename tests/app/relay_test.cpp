@@ -12,6 +12,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/drive.h"
 #include "app/game.h"
 #include "app/online.h"
 #include "engine/net/relay_link.h"
@@ -319,6 +320,52 @@ TEST(OnlinePlay, ARefusedJoinSaysWhyAfterTheRelayCloses) {
     EXPECT_EQ(online.status(), c.line);
   }
   full.exchange(net::kInputDelay);  // the full room plays on
+}
+
+// A drive that may not wait inside a command (a page's, whose socket messages arrive between
+// commands) runs the match only as far as the other side's input allows, says it is blocked,
+// and holds the match at the frame it was asked for: the game's own frames run no further.
+TEST(OnlinePlay, ADriveThatMayNotWaitHoldsTheMatchAtTheFrameAskedFor) {
+  Relay relay(RelayOptions{.seed = 5});
+  GameOptions o;
+  o.profilePath = ":memory:";
+  o.relayAddress = relay.address();
+  Game a(o), b(o);
+  Driver da(a), db(b);
+  a.online().keepFrameHashes(true);
+  b.online().keepFrameHashes(true);
+  a.online().join(4300, 1);
+  for (int i = 0; i < 300 && a.online().phase() != OnlineService::Phase::Waiting; ++i) {
+    a.frame(0.02f);
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_EQ(a.online().phase(), OnlineService::Phase::Waiting);
+  b.online().join(4300, 1);
+  constexpr uint32_t kHeldAt = 60;
+  int blocked = 0;
+  auto run = [&](Game& g, Driver& d) {
+    const uint32_t at = g.online().phase() == OnlineService::Phase::Playing ? g.online().report().frames : 0;
+    const nlohmann::json r = d.handle({{"cmd", "online.frames"}, {"n", kHeldAt - at}, {"wait", false}});
+    EXPECT_TRUE(r.value("ok", false)) << r.dump();
+    blocked += r.value("blocked", false);
+    return r.value("frames", 0u) >= kHeldAt && r.value("phase", "") == "playing";
+  };
+  bool doneA = false, doneB = false;
+  for (int i = 0; i < 3000 && !(doneA && doneB); ++i) {
+    doneA = run(a, da);
+    doneB = run(b, db);
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_TRUE(doneA && doneB);
+  EXPECT_GT(blocked, 0) << "the games never had to give the thread back";
+  for (int i = 0; i < 30; ++i) {  // the games' own frames, as a page's frame callbacks run them
+    a.frame(0.02f);
+    b.frame(0.02f);
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(a.online().report().frames, kHeldAt);
+  EXPECT_EQ(b.online().report().frames, kHeldAt);
+  EXPECT_EQ(a.online().frameHashes(), b.online().frameHashes());
 }
 
 }  // namespace
