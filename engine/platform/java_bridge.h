@@ -32,6 +32,7 @@ struct JNIEnv_;
 using JNIEnv = JNIEnv_;
 struct JavaVM_;
 using JavaVM = JavaVM_;
+union jvalue;
 #else
 #include <jni.h>
 #endif
