@@ -36,23 +36,20 @@ void Engine::makeCurrent() { tCurrent = this; }
 // ---- indices ----
 void Engine::indexName(GameObject* o) { byName_[o->name_].push_back(o); }
 
-void Engine::unindexName(GameObject* o) {
-  auto it = byName_.find(o->name_);
-  if (it == byName_.end()) return;
+// Takes `o` out of the list kept under `key`, and the list out of the index once it is empty.
+template <typename Index> static void unindex(Index& index, const std::string& key, GameObject* o) {
+  auto it = index.find(key);
+  if (it == index.end()) return;
   auto& v = it->second;
   v.erase(std::remove(v.begin(), v.end(), o), v.end());
-  if (v.empty()) byName_.erase(it);
+  if (v.empty()) index.erase(it);
 }
+
+void Engine::unindexName(GameObject* o) { unindex(byName_, o->name_, o); }
 
 void Engine::indexTag(GameObject* o) { byTag_[o->tag_].push_back(o); }
 
-void Engine::unindexTag(GameObject* o) {
-  auto it = byTag_.find(o->tag_);
-  if (it == byTag_.end()) return;
-  auto& v = it->second;
-  v.erase(std::remove(v.begin(), v.end(), o), v.end());
-  if (v.empty()) byTag_.erase(it);
-}
+void Engine::unindexTag(GameObject* o) { unindex(byTag_, o->tag_, o); }
 
 // ---- objects ----
 GameObject* Engine::newObject(const std::string& name, GameObject* parent, bool isTemplate) {

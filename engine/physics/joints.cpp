@@ -151,12 +151,8 @@ b2Joint* HingeJoint2D::create(b2World& world, const Frames& f, bool configure) {
     referenceAngle_ = ((target ? target->transform().rotation() : 0.0f) - transform().rotation()) * kDegToRad;
   }
   b2RevoluteJointDef def;
-  def.bodyA = f.own;
-  def.bodyB = f.other;
-  def.localAnchorA = f.localOwn;
-  def.localAnchorB = f.localOther;
+  f.into(def, enableCollision);
   def.referenceAngle = referenceAngle_;
-  def.collideConnected = enableCollision;
   def.enableLimit = useLimits;
   limitsInRadians(def.lowerAngle, def.upperAngle);
   def.enableMotor = useMotor;
@@ -203,16 +199,12 @@ b2Joint* DistanceJoint2D::create(b2World& world, const Frames& f, bool configure
   }
   float len = std::max(distance, b2_linearSlop);
   b2DistanceJointDef def;
-  def.bodyA = f.own;
-  def.bodyB = f.other;
-  def.localAnchorA = f.localOwn;
-  def.localAnchorB = f.localOther;
+  f.into(def, enableCollision);
   def.length = len;
   def.minLength = maxDistanceOnly ? 0.0f : len;
   def.maxLength = len;
   def.stiffness = 0;
   def.damping = 0;
-  def.collideConnected = enableCollision;
   appliedDistance_ = distance;
   appliedMaxOnly_ = maxDistanceOnly;
   return world.CreateJoint(&def);

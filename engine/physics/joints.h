@@ -57,6 +57,14 @@ class Joint2D : public Component {
     b2Body* other;
     b2Vec2 localOwn;
     b2Vec2 localOther;
+    // Writes the two bodies, their anchors and whether they collide into a Box2D joint def.
+    template <typename Def> void into(Def& def, bool collideConnected) const {
+      def.bodyA = own;
+      def.bodyB = other;
+      def.localAnchorA = localOwn;
+      def.localAnchorB = localOther;
+      def.collideConnected = collideConnected;
+    }
   };
   virtual b2Joint* create(b2World& world, const Frames& f, bool configure) = 0;
   // Settings changed at run time that Box2D can take without a rebuild.
