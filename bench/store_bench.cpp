@@ -1,35 +1,17 @@
 // Profile store throughput: each set is a committed write to the profile's write-ahead log (the
 // disk is synced at the log's checkpoints only); the in-memory numbers show the store's own cost.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/store/prefs.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "flail-store-bench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) abort();
-    path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
+using flail::test::TempDir;
 
 // range(0): 0 = ":memory:", 1 = a file profile.
 struct Profile {

@@ -25,6 +25,7 @@
 #include "game/match/main_config.h"
 #include "game/menus/kept_fights.h"
 #include "game/menus/menu.h"
+#include "support/temp_dir.h"
 
 namespace flail {
 namespace {
@@ -34,9 +35,6 @@ namespace fs = std::filesystem;
 class KeptFightsHub : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("flail-kept-fights-test-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     GameOptions o;
     o.profilePath = (dir_ / "profile.db").string();
     o.seed = 3;
@@ -47,10 +45,7 @@ class KeptFightsHub : public ::testing::Test {
     game_->prefs().setInt("dailyRew5", 23);
     game_->prefs().setInt("weekDay4", 23);
   }
-  void TearDown() override {
-    game_.reset();
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { game_.reset(); }
   Engine& e() { return game_->engine(); }
   void fight(const char* scene, int frames) {
     e().loadSceneNow(scene);
@@ -75,7 +70,8 @@ class KeptFightsHub : public ::testing::Test {
     menu->pressAt(game_->worldToScreen({at.x, at.y}));
   }
 
-  fs::path dir_;
+  test::TempDir tmp_{"flail-kept-fights"};
+  const fs::path& dir_ = tmp_.path();
   std::unique_ptr<Game> game_;
 };
 

@@ -21,6 +21,7 @@
 #include "game/fight/fight_keys.h"
 #include "game/fight/stats.h"
 #include "game/match/main_config.h"
+#include "support/temp_dir.h"
 
 namespace flail {
 namespace {
@@ -193,18 +194,13 @@ TEST(Replay, ChangedInputIsCaughtAtTheFrameItChanges) {
 
 class ReplayFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("flail-replay-test-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string file(const std::string& name, const std::string& bytes) {
     std::string p = (dir_ / name).string();
     std::ofstream(p, std::ios::binary) << bytes;
     return p;
   }
-  fs::path dir_;
+  test::TempDir tmp_{"flail-replay"};
+  const fs::path& dir_ = tmp_.path();
 };
 
 TEST_F(ReplayFiles, BadFilesAreRefusedByNameAndReason) {

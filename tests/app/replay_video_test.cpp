@@ -26,6 +26,7 @@ extern "C" {
 #include "engine/render/image.h"
 #include "engine/render/render_system.h"
 #include "engine/input/input.h"
+#include "support/temp_dir.h"
 
 namespace flail {
 namespace {
@@ -108,12 +109,8 @@ std::vector<std::string> topBoxes(const std::string& file) {
 
 class ReplayVideo : public ::testing::TestWithParam<int> {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("flail-video-test-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  test::TempDir tmp_{"flail-video"};
+  const fs::path& dir_ = tmp_.path();
 };
 
 TEST_P(ReplayVideo, HasAPictureForEveryFrameTimeOfTheFightAndItsSound) {
@@ -239,8 +236,8 @@ class VideoPicture : public ::testing::TestWithParam<PictureCase> {};
 // the same colour in the video.
 TEST_P(VideoPicture, ShowsItsColourWhicheverWayItsBytesCome) {
   const PictureCase& c = GetParam();
-  fs::path dir = fs::temp_directory_path() / ("flail-picture-test-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  test::TempDir tmp("flail-picture");
+  const fs::path& dir = tmp.path();
   VideoWriter::Options o;
   o.width = 64;
   o.height = 48;
@@ -268,7 +265,6 @@ TEST_P(VideoPicture, ShowsItsColourWhicheverWayItsBytesCome) {
     for (int k = 0; k < 3; ++k)
       EXPECT_NEAR(got[k], c.yuv[k], 3) << "channel " << "YUV"[k] << (order == VideoWriter::Pixels::Rgba ? " from RGBA" : " from BGRX");
   }
-  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Colours, VideoPicture,
@@ -316,8 +312,8 @@ class VideoShapeOfTheScreen : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(VideoShapeOfTheScreen, APictureIsWhatTheScreenShowed) {
   const ShapeCase& c = GetParam();
-  fs::path dir = fs::temp_directory_path() / ("flail-video-shape-test-" + std::to_string(::getpid()) + c.name);
-  fs::create_directories(dir);
+  test::TempDir tmp("flail-video-shape");
+  const fs::path& dir = tmp.path();
   GameOptions o;
   o.profilePath = ":memory:";
   o.seed = 3;
@@ -358,7 +354,6 @@ TEST_P(VideoShapeOfTheScreen, APictureIsWhatTheScreenShowed) {
   EXPECT_EQ(p.height, c.videoHeight);
   // Picture k shows the fight at the end of frame k + 1 (one frame a picture at this rate).
   const Image picture = decodePicture(cmd.video, kShownAt - 1);
-  fs::remove_all(dir);
   EXPECT_LT(largestBlockDifference(screen, picture), 20.0);
 }
 
@@ -368,7 +363,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, VideoShapeOfTheScreen,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VideoPicture, APictureOfAnotherSizeIsRefusedByName) {
-  fs::path dir = fs::temp_directory_path() / ("flail-picture-size-test-" + std::to_string(::getpid()));
+  test::TempDir tmp("flail-picture-size");
+  const fs::path& dir = tmp.path();
   VideoWriter::Options o;
   o.width = 64;
   o.height = 48;
@@ -388,7 +384,6 @@ TEST(VideoPicture, APictureOfAnotherSizeIsRefusedByName) {
   }
   EXPECT_FALSE(fs::exists(file)) << "an unfinished video leaves no file";
   EXPECT_FALSE(fs::exists(file + ".part"));
-  fs::remove_all(dir);
 }
 
 // ---- the sound track ----
@@ -419,8 +414,8 @@ class SoundTrackMix : public ::testing::TestWithParam<MixCase> {};
 
 TEST_P(SoundTrackMix, AToneIsHeardFromItsFrameForItsLengthAtItsVolume) {
   const MixCase& c = GetParam();
-  fs::path dir = fs::temp_directory_path() / ("flail-mix-test-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  test::TempDir tmp("flail-mix");
+  const fs::path& dir = tmp.path();
   writeTone(dir / "tone.wav", 0.2, 16384);  // half of full scale
   auto device = AudioDevice::createNull();
   device->setSoundDir(dir.string());
@@ -436,7 +431,6 @@ TEST_P(SoundTrackMix, AToneIsHeardFromItsFrameForItsLengthAtItsVolume) {
     const auto& s = track.frame(dt);
     mixed.insert(mixed.end(), s.begin(), s.end());
   }
-  fs::remove_all(dir);
   ASSERT_EQ(mixed.size(), size_t(std::llround(40 * dt * VideoSoundTrack::kRate)) * 2);
   size_t first = mixed.size(), last = 0, loud = 0;
   for (size_t i = 0; i < mixed.size(); i += 2) {
@@ -470,8 +464,8 @@ void writeSine(const fs::path& file, double seconds, double amplitude, double hz
 // ceiling by turning the whole mix down (the wave keeps its shape: no sample is cut flat), and
 // once they have ended a quiet sound plays at its own level again.
 TEST(SoundTrackMix, OverlappingLoudSoundsAreTurnedDownNotCutFlat) {
-  fs::path dir = fs::temp_directory_path() / ("flail-limiter-test-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  test::TempDir tmp("flail-limiter");
+  const fs::path& dir = tmp.path();
   writeSine(dir / "hit.wav", 0.3, 0.7, 200);
   writeTone(dir / "quiet.wav", 0.1, 8192, 48000);  // a quarter of full scale
   auto device = AudioDevice::createNull();
@@ -490,7 +484,6 @@ TEST(SoundTrackMix, OverlappingLoudSoundsAreTurnedDownNotCutFlat) {
     const auto& s = track.frame(dt);
     mixed.insert(mixed.end(), s.begin(), s.end());
   }
-  fs::remove_all(dir);
   const size_t frameSamples = size_t(dt * VideoSoundTrack::kRate);
   const size_t hitFrom = 2 * frameSamples, hitTo = hitFrom + size_t(0.3 * VideoSoundTrack::kRate);
   float loudest = 0;

@@ -14,6 +14,7 @@
 #include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
+#include "support/temp_dir.h"
 
 namespace flail {
 namespace {
@@ -140,19 +141,16 @@ TEST(PlatformAddress, OnlyHttpAndHttpsWithAHost) {
 // A stand-in browser that writes how many arguments it got and each on a line of its own.
 class BrowserStandIn : public ::testing::Test {
  protected:
-  fs::path dir_, script_, out_;
+  test::TempDir tmp_{"flail-browser"};
+  const fs::path& dir_ = tmp_.path();
+  fs::path script_, out_;
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("flail_browser_" + std::to_string(getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     script_ = dir_ / "browser";
     out_ = dir_ / "args.txt";
     std::ofstream(script_) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << out_.string() << "'\n";
     fs::permissions(script_, fs::perms::owner_all);
     (void)log::drain();
   }
-  void TearDown() override { fs::remove_all(dir_); }
   std::vector<std::string> args() {
     std::ifstream in(out_);
     std::vector<std::string> lines;
