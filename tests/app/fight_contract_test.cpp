@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,6 +60,17 @@ struct Fight {
   }
 };
 
+// Runs `check` on every fight scene, each loaded afresh into a Fight and named in the failures;
+// what the fights logged is dropped at the end.
+void eachFight(const std::function<void(test::GameFixture& f)>& check) {
+  for (const std::string& name : scenes()) {
+    SCOPED_TRACE(name);
+    Fight fight(name);
+    check(fight.f);
+  }
+  log::drain();
+}
+
 // Bot brains in play or waiting hidden (a story queue's later opponents).
 std::vector<BOT*> bots(Engine& e) { return e.componentsOf<BOT>(); }
 
@@ -69,10 +81,7 @@ TEST(FightContract, TheFightScenesAreFound) {
 }
 
 TEST(FightContract, TheMainCameraFollowsThePlayerAndShakes) {
-  for (const std::string& name : scenes()) {
-    SCOPED_TRACE(name);
-    Fight fight(name);
-    test::GameFixture& f = fight.f;
+  eachFight([&](test::GameFixture& f) {
     f.frames(1);
     GameObject* cam = f.engine().find("Main Camera");
     ASSERT_NE(cam, nullptr);
@@ -97,30 +106,22 @@ TEST(FightContract, TheMainCameraFollowsThePlayerAndShakes) {
       moved = std::max(moved, (cam->transform().position() - before).length());
     }
     EXPECT_GT(moved, 0.2f);
-  }
-  log::drain();
+  });
 }
 
 TEST(FightContract, ThePlayersWeaponEntersEveryFightWithWeapons) {
-  for (const std::string& name : scenes()) {
-    SCOPED_TRACE(name);
-    Fight fight(name);
-    test::GameFixture& f = fight.f;
+  eachFight([&](test::GameFixture& f) {
     int respawns = int(f.engine().componentsOf<weaponRespawn>().size());
     f.frames(1);  // the rosters arm their bots, the spawn point arms the player
     int weapons = int(f.engine().componentsOf<WeaponMain>().size());
     int others = weapons - respawns;  // every spawn point brings one weapon
     EXPECT_EQ(respawns, others > 0 ? 1 : 0)
         << weapons << " weapons: a fight with weapons has one spawn point for the player's, one without has none";
-  }
-  log::drain();
+  });
 }
 
 TEST(FightContract, EveryOpponentHasItsPointer) {
-  for (const std::string& name : scenes()) {
-    SCOPED_TRACE(name);
-    Fight fight(name);
-    test::GameFixture& f = fight.f;
+  eachFight([&](test::GameFixture& f) {
     f.frames(1);  // the survival stream's first bot enters; the pointers detach themselves
     std::map<GameObject*, int> pointers;
     for (arrowEnemy* a : f.engine().componentsOf<arrowEnemy>()) {
@@ -131,8 +132,7 @@ TEST(FightContract, EveryOpponentHasItsPointer) {
     std::vector<BOT*> all = bots(f.engine());
     EXPECT_FALSE(all.empty());
     for (BOT* b : all) EXPECT_EQ(pointers[&b->gameObject()], 1) << b->gameObject().path();
-  }
-  log::drain();
+  });
 }
 
 TEST(FightContract, TheFightScreenHoldsWhatTheCodeLooksUp) {
@@ -143,10 +143,7 @@ TEST(FightContract, TheFightScreenHoldsWhatTheCodeLooksUp) {
                                 "dmgText",         "fireWeapon",    "electicWeapon", "sunWeapon",
                                 "flameEffect",     "reviveHero",    "_SkinCollector", "_WeaponCollector",
                                 "HERO/_BodyMain"};
-  for (const std::string& name : scenes()) {
-    SCOPED_TRACE(name);
-    Fight fight(name);
-    test::GameFixture& f = fight.f;
+  eachFight([&](test::GameFixture& f) {
     for (const char* path : kNamed) EXPECT_NE(f.engine().findPath(path), nullptr) << path;
     // The two overlay buttons reach the controller and the player's fighter.
     struct Wire {
@@ -171,14 +168,11 @@ TEST(FightContract, TheFightScreenHoldsWhatTheCodeLooksUp) {
     }
     f.frames(1);
     for (const log::Line& l : log::drain()) EXPECT_NE(l.level, log::Level::Error) << l.text;
-  }
+  });
 }
 
 TEST(FightContract, NothingMovesHitsOrIsHitBeforeTheStart) {
-  for (const std::string& name : scenes()) {
-    SCOPED_TRACE(name);
-    Fight fight(name);
-    test::GameFixture& f = fight.f;
+  eachFight([&](test::GameFixture& f) {
     MainConfig* mc = f.engine().find("_MainConfig")->getComponent<MainConfig>();
     f.frames(1);
     struct Held {
@@ -214,8 +208,7 @@ TEST(FightContract, NothingMovesHitsOrIsHitBeforeTheStart) {
       f.frames(1);
     }
     EXPECT_GT(frame, 30) << "the fight starts after a countdown";
-  }
-  log::drain();
+  });
 }
 
 // Every bot template (a fighter with a brain, as a survival or story wave creates it) carries its
@@ -321,10 +314,7 @@ TEST(FightContract, TheEndScreensRewardPanelShowsEachKindsPicture) {
 // The pointers point only at opponents in play: one still hidden in a story queue has none shown,
 // in every fight, from the start and after its first opponents fall.
 TEST(FightContract, NoPointerShowsForAnOpponentStillHidden) {
-  for (const std::string& name : scenes()) {
-    SCOPED_TRACE(name);
-    Fight fight(name);
-    test::GameFixture& f = fight.f;
+  eachFight([&](test::GameFixture& f) {
     auto check = [&](const char* when) {
       for (arrowEnemy* a : f.engine().componentsOf<arrowEnemy>()) {
         GameObject* bot = a->parentBot.get();
@@ -344,8 +334,7 @@ TEST(FightContract, NoPointerShowsForAnOpponentStillHidden) {
       }
     f.frames(120);
     check("after a defeat");
-  }
-  log::drain();
+  });
 }
 
 
@@ -355,13 +344,10 @@ TEST(FightContract, NoPointerShowsForAnOpponentStillHidden) {
 TEST(FightContract, TheArenaTitleIsPinnedClearOfTheButtonsAndTitles) {
   constexpr float kHalfWidth43 = 7.0f * 4 / 3;
   int pinned = 0;
-  for (const std::string& name : scenes()) {
-    SCOPED_TRACE(name);
-    Fight fight(name);
-    test::GameFixture& f = fight.f;
+  eachFight([&](test::GameFixture& f) {
     f.frames(2);
     GameObject* title = f.engine().findAny("arenaTitle");
-    if (!title) continue;
+    if (!title) return;
     ++pinned;
     GameObject* camera = f.engine().find("Main Camera");
     ASSERT_NE(camera, nullptr);
@@ -377,9 +363,8 @@ TEST(FightContract, TheArenaTitleIsPinnedClearOfTheButtonsAndTitles) {
       EXPECT_GE(corner->transform().localPosition().x, -kHalfWidth43 + 0.2f) << "the corner label on screen";
       EXPECT_GT(corner->transform().localPosition().y, at.y) << "above the title";
     }
-  }
+  });
   EXPECT_GT(pinned, 20);
-  log::drain();
 }
 
 // The fight's titles (the level label, the arena's title) stay readable on the end screen but go
@@ -398,10 +383,7 @@ TEST(FightContract, TheTitlesDrawOverTheEndScreenAndUnderEveryShadingPanel) {
   ASSERT_GT(endScreen, -1000);
   ASSERT_GT(offer, -1000);
   int checked = 0;
-  for (const std::string& name : scenes()) {
-    SCOPED_TRACE(name);
-    Fight fight(name);
-    test::GameFixture& f = fight.f;
+  eachFight([&](test::GameFixture& f) {
     f.frames(2);
     // The panels of this scene that shade the fight while it goes on.
     std::vector<std::pair<std::string, int>> shades{{"rewardWeapon", offer}};
@@ -421,9 +403,8 @@ TEST(FightContract, TheTitlesDrawOverTheEndScreenAndUnderEveryShadingPanel) {
       EXPECT_GT(mesh->sortingOrder, endScreen) << t << " over the end screen";
       for (auto& [panel, order] : shades) EXPECT_LT(mesh->sortingOrder, order) << t << " under " << panel;
     }
-  }
+  });
   EXPECT_GT(checked, 40);
-  log::drain();
 }
 
 }  // namespace
