@@ -8,6 +8,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/components.h"
 #include "engine/store/prefs.h"
+#include "game/fight/body_point_fix.h"
 #include "game/fight/controll.h"
 #include "game/fight/dmg_text_effect.h"
 #include "game/fight/fight_referee.h"
@@ -168,7 +169,7 @@ void Stats::StartDeath() {
       if (auto* c = part->getComponent<Controll>()) c->ReleaseWeapon();
       engine().destroy(part);
     } else {
-      if (Component* fix = part->getComponent("bodyPointFix")) {
+      if (auto* fix = part->getComponent<bodyPointFix>()) {
         fix->setEnabled(false);
         engine().destroy(fix);
       }
