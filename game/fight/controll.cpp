@@ -12,6 +12,7 @@
 #include "game/fight/weapon_main.h"
 #include "game/profile/keys.h"
 #include "game/profile/skin_collector.h"
+#include "game/scene/scene_util.h"
 
 namespace flail {
 
@@ -134,7 +135,7 @@ void Controll::ReleaseWeapon() {
   if (wm) wm->player.reset();
   if (!w->getComponent<OnWeapon>()) w->addComponent<OnWeapon>();
   // The second lesson, on the main camera, may be waiting for this drop.
-  engine().sendMessage(engine().findWithTag("MainCamera"), "WeaponDropped", w);
+  engine().sendMessage(mainCameraObject(engine()), "WeaponDropped", w);
   weapon.reset();
   if (!bot) showReleaseButton(false);
 }

@@ -4,6 +4,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/render/components.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
 #include "game/services/sdk_controller.h"
 #include "game/services/sdk_use_ui.h"
@@ -33,8 +34,7 @@ bool Onscreet::pressedOnMe() const {
     if (auto node = ui->nodeOf(&gameObject())) return node->screenRect.contains(p);
   }
   // A world-space element: the collider under the pointer.
-  GameObject* camObj = engine().findWithTag("MainCamera");
-  Camera* cam = camObj ? camObj->getComponent<Camera>() : nullptr;
+  Camera* cam = RenderSystem::mainCamera(engine());
   PhysicsWorld* world = PhysicsWorld::of(engine());
   if (!cam || !world) return false;
   for (Collider2D* c : world->overlapPointAll(cam->screenToWorld(p)))

@@ -4,7 +4,6 @@
 
 #include "engine/core/log.h"
 #include "engine/render/components.h"
-#include "engine/render/render_system.h"
 #include "engine/store/prefs.h"
 #include "game/fight/fight_referee.h"
 #include "game/profile/keys.h"
@@ -56,14 +55,7 @@ void rewardWeaponInGame::Start() {
             picture->sprite = catalogue->icon(weaponNum);
           else
             log::warn(where + "weapon_icon has no SpriteRenderer to show weapon " + std::to_string(weaponNum));
-          RenderSystem* rs = RenderSystem::of(e);
-          Camera* cam = rs ? rs->mainCamera(e) : nullptr;
-          if (cam) {
-            gameObject().setParent(&cam->gameObject(), false);
-            transform().setLocalPosition({0, 0, 0});
-          } else {
-            log::error(where + "no main camera (tagged \"MainCamera\") to show the offer on");
-          }
+          pinToMainCamera(e, &gameObject(), "rewardWeapon on \"" + gameObject().path() + "\"", "the offer");
           prefs->setInt(keys::kDoWeapRew, 0);
           e.time().timeScale = 0;
           shown_ = true;

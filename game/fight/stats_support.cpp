@@ -2,8 +2,8 @@
 
 #include "engine/core/log.h"
 #include "engine/render/components.h"
-#include "engine/render/render_system.h"
 #include "game/fight/fight_referee.h"
+#include "game/scene/scene_util.h"
 #include "game/services/sdk_controller.h"
 
 namespace flail::combat {
@@ -26,7 +26,7 @@ GameObject* playerBody(Engine& engine) {
 }
 
 void shakeCamera(Engine& engine, float strength) {
-  if (Camera* cam = RenderSystem::mainCamera(engine)) engine.sendMessage(&cam->gameObject(), "ShakeCamera", strength);
+  engine.sendMessage(mainCameraObject(engine), "ShakeCamera", strength);
 }
 
 bool adReady(Engine&, const std::string& position) { return SdkController::adReady(position); }

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
+#include "game/scene/scene_util.h"
 
 namespace flail {
 
@@ -15,7 +16,7 @@ void weaponArrow::Update() {
   if (!joint || !joint->enabled()) return;
 
   // The lesson lives on the main camera.
-  if (!engine().sendMessage(engine().findWithTag("MainCamera"), "WeaponPicked"))
+  if (!engine().sendMessage(mainCameraObject(engine()), "WeaponPicked"))
     log::warn("weaponArrow: no lesson on the main camera takes \"WeaponPicked\"");
   engine().destroy(&gameObject());
 }

@@ -8,7 +8,6 @@
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/render/components.h"
-#include "engine/render/render_system.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/components.h"
 #include "game/fight/controll.h"
@@ -176,13 +175,7 @@ void MainConfig::Awake() {
     versusStart();
   }
 
-  for (GameObject* j : {joy.get(), joy2.get()}) {
-    if (!j) continue;
-    if (auto* stick = j->getComponent<Joystick>())
-      stick->Hide();
-    else
-      j->setActive(false);
-  }
+  showSticks(false);
   for (GameObject* r : {releaseButton.get(), releaseButton2.get()}) {
     if (!r) continue;
     if (auto* b = r->getComponent<Button>())
@@ -285,14 +278,21 @@ void MainConfig::showCountdown() {
   setText(countdownText.get(), std::to_string(second));
 }
 
-void MainConfig::StartFight() {
+void MainConfig::showSticks(bool shown) {
   for (GameObject* j : {joy.get(), joy2.get()}) {
     if (!j) continue;
-    if (auto* stick = j->getComponent<Joystick>())
+    auto* stick = j->getComponent<Joystick>();
+    if (!stick)
+      j->setActive(shown);
+    else if (shown)
       stick->Show();
     else
-      j->setActive(true);
+      stick->Hide();
   }
+}
+
+void MainConfig::StartFight() {
+  showSticks(true);
   for (GameObject* r : {releaseButton.get(), releaseButton2.get()})
     if (r)
       if (auto* b = r->getComponent<Button>()) b->interactable = true;
@@ -336,15 +336,7 @@ void MainConfig::PauseStart() {
   showCanvas(false);
   nativeAd(true);
   openAd("activity_win");
-  if (GameObject* menu = findOrReport("pauseMenu")) {
-    Camera* cam = RenderSystem::of(e) ? RenderSystem::of(e)->mainCamera(e) : nullptr;
-    if (cam) {
-      menu->setParent(&cam->gameObject(), false);
-      menu->transform().setLocalPosition({0, 0, 0});
-    } else {
-      log::error("_MainConfig: no main camera (tagged \"MainCamera\") to show \"pauseMenu\" on");
-    }
-  }
+  pinToMainCamera(e, findOrReport("pauseMenu"), "_MainConfig", "\"pauseMenu\"");
   setTimeScale(0);
 }
 

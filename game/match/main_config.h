@@ -130,6 +130,8 @@ class MainConfig : public Component, public FightReferee {
   void loadNextStoryScene();
   bool loadSceneIfExists(const std::string& name);
   void showCanvas(bool shown);
+  // Shows or hides both fighters' sticks (a stick-less object: shown or hidden itself).
+  void showSticks(bool shown);
   void showTempWin();
   void setTimeScale(float scale);
   void removeByName(const std::string& name);

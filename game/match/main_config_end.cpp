@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/render/render_system.h"
 #include "engine/store/prefs.h"
 #include "game/match/main_config.h"
 #include "game/match/mode_keys.h"
@@ -26,16 +25,10 @@ GameObject* showEndScreen(Engine& e, GameObject* original, float rotation, const
     log::error("_MainConfig: scene \"" + e.sceneName() + "\" sets no end screen for \"" + name + "\"");
     return nullptr;
   }
-  RenderSystem* rs = RenderSystem::of(e);
-  Camera* cam = rs ? rs->mainCamera(e) : nullptr;
+  GameObject* cam = mainCameraObject(e);
   Vec3 at = cam ? cam->transform().position() : Vec3{};
   GameObject* copy = e.instantiate(original, at, rotation, nullptr);
-  if (cam) {
-    copy->setParent(&cam->gameObject(), false);
-    copy->transform().setLocalPosition({0, 0, 0});
-  } else {
-    log::error("_MainConfig: no main camera (tagged \"MainCamera\") to show \"" + name + "\" on");
-  }
+  pinToMainCamera(e, copy, "_MainConfig", "\"" + name + "\"");
   copy->setName(name);
   return copy;
 }

@@ -1,8 +1,8 @@
 #include "game/match/reward_revive.h"
 
 #include "engine/core/log.h"
-#include "engine/render/render_system.h"
 #include "game/match/victory_main_prefab.h"
+#include "game/scene/scene_util.h"
 
 namespace flail {
 
@@ -10,14 +10,7 @@ void rewardRevive::reflect(TypeBuilder<rewardRevive>& t) { t.FLAIL_MESSAGE(DoScr
 
 void rewardRevive::DoScript() {
   Engine& e = engine();
-  RenderSystem* rs = RenderSystem::of(e);
-  Camera* cam = rs ? rs->mainCamera(e) : nullptr;
-  if (cam) {
-    gameObject().setParent(&cam->gameObject(), false);
-    gameObject().transform().setLocalPosition({0, 0, 0});
-  } else {
-    log::error("rewardRevive on \"" + gameObject().path() + "\": no main camera (tagged \"MainCamera\") to show on");
-  }
+  pinToMainCamera(e, &gameObject(), "rewardRevive on \"" + gameObject().path() + "\"", "the revive offer");
   gameObject().setActive(true);
   e.time().timeScale = 0;
   if (GameObject* pause = e.find("ButtonPause")) e.destroy(pause);

@@ -10,6 +10,7 @@
 #include "game/profile/profile.h"
 #include "game/profile/weapon_collector.h"
 #include "game/scene/scene_util.h"
+#include "game/services/sdk_controller.h"
 
 namespace flail {
 
@@ -115,7 +116,7 @@ bool craftItem::CraftThisItem() {
   // A weapon is made only while the inventory can take it: nothing is spent otherwise.
   if (!itsResource && inventory::nextItemId(prefs) == 0) {
     log::errorf("craftItem \"{}\": no item id is left for the weapon; nothing crafted", gameObject().path());
-    spending::showTip(e, inventory::kNoItemIdTip);
+    ChannelUiShowTip(e, inventory::kNoItemIdTip);
     return false;
   }
   for (const Material& m : materials())
@@ -201,7 +202,7 @@ void mainCraftSystem::UpdateResourceViewSelected() {
 void mainCraftSystem::select(GameObject* recipe) {
   if (!recipe || !recipe->getComponent<craftItem>()) return;
   selectedItemCraft = recipe;
-  spending::moveOnto(engine().find(kMarker), recipe);
+  moveMarkerOnto(engine().find(kMarker), recipe);
   UpdateResourceViewSelected();
 }
 

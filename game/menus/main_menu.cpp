@@ -9,7 +9,7 @@
 #include "game/menus/hub_layout.h"
 #include "game/rewards/rewards_support.h"
 #include "game/scene/scene_util.h"
-#include "game/services/sdk_use_ui.h"
+#include "game/services/sdk_controller.h"
 
 namespace flail {
 
@@ -89,7 +89,7 @@ bool MainMenu::hubBusy(const char* refused) {
   const std::string why = rewards::underWay(engine());
   if (why.empty()) return false;
   log::infof("MainMenu: {} while {}", refused, why);
-  if (SDKUseUI* ui = SDKUseUI::Instance()) ui->creatShowTips(kClaimFirstTip);
+  ChannelUiShowTip(engine(), kClaimFirstTip);
   return true;
 }
 

@@ -140,7 +140,7 @@ void Menu::Update() {
   if (in && screenPressed(e)) pressAt(in->pointerPosition());
   if (GameObject* marker = weapSelect.get())
     if (GameObject* view = e.find("itemsView"))
-      if (GameObject* slot = view->child(weapon)) moveOnto(marker, slot);
+      if (GameObject* slot = view->child(weapon)) moveMarkerOnto(marker, slot);
 }
 
 void Menu::followName() {
@@ -239,11 +239,11 @@ void Menu::GameType(GameObject* tab) {
   Engine& e = engine();
   Prefs& p = profile::store(e);
   const std::string name = tab->name();
-  moveOnto(bg_buttonMain.get(), tab);
+  moveMarkerOnto(bg_buttonMain.get(), tab);
   SdkController::OpenYsAdWhenRead(name == "b_story");
   if (name == "b_shopRew") {
     showPage(kShopRoot);
-    moveOnto(bg_buttonMain.get(), findOrReport("b_shop"));
+    moveMarkerOnto(bg_buttonMain.get(), findOrReport("b_shop"));
   } else if (name == "b_shop") {
     showPage(kShopRoot);
     p.setInt(keys::kPageType, 0);
@@ -276,10 +276,7 @@ void openSubPage(Menu& m, GameObject* tab, const char* container, const char* ma
   Engine& e = m.engine();
   for (const hub::SubPage& page : pages) {
     if (tab->name() != page.tab) continue;
-    if (GameObject* mk = e.find(marker)) {
-      const Vec3 at = tab->transform().position();
-      mk->transform().setPosition(Vec3{at.x, at.y, mk->transform().position().z});
-    }
+    moveMarkerOnto(e.find(marker), tab);
     if (GameObject* c = e.find(container))
       c->transform().setLocalPosition(Vec3{0, page.y, 0});
     else
@@ -298,7 +295,7 @@ void Menu::openShopResources() {
   showPage(kShopRoot);
   if (GameObject* c = findOrReport("ShopMenu")) c->transform().setPosition(Vec3{0, shopResources.y, 0});
   moveOnto("shopButtonSelect", shopResources.tab);
-  moveOnto(bg_buttonMain.get(), findOrReport("b_shop"));
+  moveMarkerOnto(bg_buttonMain.get(), findOrReport("b_shop"));
 }
 
 void Menu::StoryModeType(int step) {
@@ -363,14 +360,9 @@ void Menu::But_NoClick(GameObject* button) {
 
 void Menu::clickSound() { playSound(engine(), "s_click", "Menu"); }
 
-void Menu::moveOnto(GameObject* marker, GameObject* target) {
-  if (!marker || !target) return;
-  const Vec3 at = target->transform().position();
-  marker->transform().setPosition(Vec3{at.x, at.y, marker->transform().position().z});
-}
-void Menu::moveOnto(const char* markerName, GameObject* target) { moveOnto(findOrReport(markerName), target); }
+void Menu::moveOnto(const char* markerName, GameObject* target) { moveMarkerOnto(findOrReport(markerName), target); }
 void Menu::moveOnto(const char* markerName, const char* targetName) {
-  moveOnto(findOrReport(markerName), findOrReport(targetName));
+  moveMarkerOnto(findOrReport(markerName), findOrReport(targetName));
 }
 
 GameObject* Menu::findOrReport(const std::string& name) const {

@@ -120,7 +120,6 @@ class Menu : public Component, public GoldGemCounters {
   void showPage(float root);
   // The shop's resources page (from "b_spin" without gems and "b_buyMoney").
   void openShopResources();
-  void moveOnto(GameObject* marker, GameObject* target);
   void moveOnto(const char* markerName, GameObject* target);
   void moveOnto(const char* markerName, const char* targetName);
   GameObject* findOrReport(const std::string& name) const;

@@ -13,6 +13,7 @@
 #include "game/profile/keys.h"
 #include "game/profile/profile.h"
 #include "game/profile/weapon_collector.h"
+#include "game/scene/scene_util.h"
 
 namespace flail {
 
@@ -146,13 +147,13 @@ void Menu::UpdateItemsView() {
     ++drawn;
   }
   if (GameObject* marker = weapSelect.get())
-    if (GameObject* slot = liveChild(view, weapon)) moveOnto(marker, slot);
+    if (GameObject* slot = liveChild(view, weapon)) moveMarkerOnto(marker, slot);
   p.setString(keys::kHasWearps, inventory::formatWeaponNumbers(owned));
 }
 
 void Menu::selectItem(GameObject* slot) {
   Engine& e = engine();
-  if (GameObject* frame = pickItem.get()) moveOnto(frame, slot);
+  if (GameObject* frame = pickItem.get()) moveMarkerOnto(frame, slot);
   selectedItem = slot->name();
   if (GameObject* equip = e.find("b_equip")) {
     if (selectedItem == weapon)

@@ -12,6 +12,7 @@
 #include "game/profile/profile.h"
 #include "game/profile/weapon_collector.h"
 #include "game/scene/scene_util.h"
+#include "game/services/sdk_controller.h"
 
 namespace flail {
 
@@ -124,13 +125,13 @@ void itemShopWeapon::BuyItem() {
   Prefs& prefs = profile::store(e);
   if (prefs.getInt(keys::kGem) < price) {
     if (GameObject* shop = e.find(kShopMenu)) shop->transform().setLocalPosition({0, kResourcesPageY, 0});
-    spending::moveOnto(e.find(kShopTabMarker), e.find(kResourcesTab));
-    spending::showTip(e, kNotEnoughGems);
+    moveMarkerOnto(e.find(kShopTabMarker), e.find(kResourcesTab));
+    ChannelUiShowTip(e, kNotEnoughGems);
     return;
   }
   if (inventory::nextItemId(prefs) == 0) {
     log::errorf("itemShopWeapon \"{}\": no item id is left for weapon {}; nothing bought", gameObject().path(), weapNum);
-    spending::showTip(e, inventory::kNoItemIdTip);
+    ChannelUiShowTip(e, inventory::kNoItemIdTip);
     return;
   }
   GameObject* hub = e.find(kHubObject);

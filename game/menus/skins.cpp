@@ -80,7 +80,7 @@ void SelectSkin::Start() {
   SetSkinView(worn);
   // The frame starts on the worn skin, the one the preview shows.
   if (GameObject* tile = findIn(&gameObject(), selectedSkin); tile && tile != &gameObject())
-    spending::moveOnto(pickSkin.get(), tile);
+    moveMarkerOnto(pickSkin.get(), tile);
 }
 
 void SelectSkin::Update() {
@@ -123,7 +123,7 @@ void SelectSkin::ShowPage(int n) {
   const auto& kids = gameObject().children();
   for (auto it = kids.rbegin(); it != kids.rend(); ++it)
     if ((*it)->name() == selectedSkin) {
-      spending::moveOnto(pickSkin.get(), *it);
+      moveMarkerOnto(pickSkin.get(), *it);
       break;
     }
 }
@@ -150,7 +150,7 @@ void SelectSkin::press(GameObject* pressed) {
     SkinCollector* c = catalogue();
     if (!index || !c || !c->has(*index)) return;
     playSound(engine(), spending::kClickSound, "SelectSkin");
-    spending::moveOnto(pickSkin.get(), pressed);
+    moveMarkerOnto(pickSkin.get(), pressed);
     SelectTile(*index);
     return;
   }
@@ -269,7 +269,7 @@ void skinOne::SetParams(int num) {
   Prefs& prefs = profile::store(e);
   if (owned(prefs, num)) {
     if (GameObject* cost = skinCost.get()) e.destroy(cost);
-    if (prefs.getInt(keys::kCurSkin) == num) spending::moveOnto(e.find(kWornMarker), &gameObject());
+    if (prefs.getInt(keys::kCurSkin) == num) moveMarkerOnto(e.find(kWornMarker), &gameObject());
   } else {
     setText(skinCost.get(), std::to_string(c->skinPrice[size_t(num)]));
   }

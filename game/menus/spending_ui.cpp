@@ -1,6 +1,5 @@
 #include "game/menus/spending_ui.h"
 
-#include "engine/core/log.h"
 #include "engine/render/components.h"
 #include "game/scene/scene_util.h"
 #include "game/services/sdk_use_ui.h"
@@ -25,23 +24,9 @@ void setPriced(GameObject* button, bool enabled) {
   button->setTag(enabled ? kButtonTag : kNoClickTag);
 }
 
-void moveOnto(GameObject* marker, const GameObject* target) {
-  if (!marker || !target) return;
-  Vec3 to = target->transform().position();
-  to.z = marker->transform().position().z;
-  marker->transform().setPosition(to);
-}
 
 GameObject* pressedObject(Engine& engine) {
   return screenPressed(engine) ? objectUnderPointer(engine) : nullptr;
-}
-
-void showTip(Engine& engine, const std::string& text) {
-  if (SDKUseUI* ui = SDKUseUI::Instance()) {
-    ui->creatShowTips(text);
-    return;
-  }
-  log::warnf("tip \"{}\" not shown: scene \"{}\" has no channel UI", text, engine.sceneName());
 }
 
 }  // namespace flail::spending

@@ -39,15 +39,10 @@ bool tint(GameObject* obj, Color color);
 // Enabled: tinted green and tagged "Button"; disabled: grey and "But_NoClick".
 void setPriced(GameObject* button, bool enabled);
 
-// Moves `marker` onto `target` in the plane, keeping the marker's own depth.
-void moveOnto(GameObject* marker, const GameObject* target);
 
 // The object whose collider is under the primary pointer, when the pointer went down in this
 // frame; nullptr otherwise.
 GameObject* pressedObject(Engine& engine);
-
-// A tip through the channel UI; logged when there is none.
-void showTip(Engine& engine, const std::string& text);
 
 }  // namespace spending
 }  // namespace flail

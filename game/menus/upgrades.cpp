@@ -299,7 +299,7 @@ void weaponUpgradePanel::press(GameObject* pressed) {
       engine().destroy(&gameObject());
       return;
     }
-    spending::moveOnto(runeSelectBg.get(), pressed);
+    moveMarkerOnto(runeSelectBg.get(), pressed);
     SelectRune(pressed->name());
     return;
   }

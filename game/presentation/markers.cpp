@@ -25,13 +25,6 @@ bool isStoryFight(Engine& engine, const GameObject& asker) {
   return mc->storyFight();
 }
 
-// The first active object tagged "MainCamera" that carries a Camera.
-GameObject* mainCameraObject(Engine& engine) {
-  for (GameObject* o : engine.findAllWithTag("MainCamera"))
-    if (o->activeInHierarchy() && o->getComponent<Camera>()) return o;
-  return nullptr;
-}
-
 }  // namespace
 
 // ---- levelTextNum ----
@@ -49,12 +42,7 @@ void levelTextNum::Start() {
     e.destroy(&gameObject());
     return;
   }
-  if (GameObject* cam = mainCameraObject(e)) {
-    gameObject().setParent(cam, false);
-    transform().setLocalPosition({0, 0, 0});
-  } else {
-    log::warnf("levelTextNum on \"{}\": no main camera to pin the label to", gameObject().path());
-  }
+  pinToMainCamera(e, &gameObject(), "levelTextNum on \"" + gameObject().path() + "\"", "the level label");
   Prefs* prefs = e.service<Prefs>();
   std::string label = std::string(kLevelWord) + (prefs ? profile::storyLevelText(*prefs) : std::string("1"));
   const char* names[] = {"texts", "texts1", "texts2"};

@@ -194,7 +194,7 @@ void ChestAnimScrollInGame::Update() {
 GameObject* spawnVictoryChest(Engine& e, GameObject* original, const std::string& who) {
   GameObject* chest = rewards::spawnAtCamera(e, original, who, "ChestOpen");
   if (!chest) return nullptr;
-  if (GameObject* cam = rewards::cameraObject(e)) {
+  if (GameObject* cam = mainCameraObject(e)) {
     chest->setParent(cam, true);
   } else {
     log::error(who + ": no main camera (tagged \"MainCamera\") to show the chest on");

@@ -2,24 +2,18 @@
 
 #include "engine/core/log.h"
 #include "engine/render/components.h"
-#include "engine/render/render_system.h"
 #include "engine/ui/components.h"
 #include "game/rewards/chests.h"
 #include "game/rewards/daily_reward.h"
 #include "game/rewards/spin.h"
+#include "game/scene/scene_util.h"
 
 namespace flail::rewards {
 
 int today(Engine& engine) { return engine.clock().now().day; }
 
-GameObject* cameraObject(Engine& engine) {
-  RenderSystem* rs = RenderSystem::of(engine);
-  Camera* cam = rs ? rs->mainCamera(engine) : nullptr;
-  return cam ? &cam->gameObject() : nullptr;
-}
-
 Vec3 cameraPosition(Engine& engine) {
-  GameObject* cam = cameraObject(engine);
+  GameObject* cam = mainCameraObject(engine);
   return cam ? cam->transform().position() : Vec3{};
 }
 

@@ -15,8 +15,6 @@ int today(Engine& engine);
 
 // The world position of the main camera, (0, 0, 0) when there is none.
 Vec3 cameraPosition(Engine& engine);
-// The main camera's object, or nullptr.
-GameObject* cameraObject(Engine& engine);
 
 // A copy of `original` at the main camera's position with the template's own rotation; nullptr
 // (with an error naming `who` and `field`) when the template is not set.

@@ -38,6 +38,34 @@ GameObject* findIn(GameObject* root, std::string_view name) {
   return nullptr;
 }
 
+// ---- markers ----
+
+void moveMarkerOnto(GameObject* marker, const GameObject* target) {
+  if (!marker || !target) return;
+  Vec3 to = target->transform().position();
+  to.z = marker->transform().position().z;
+  marker->transform().setPosition(to);
+}
+
+// ---- the main camera ----
+
+GameObject* mainCameraObject(Engine& engine) {
+  Camera* cam = RenderSystem::mainCamera(engine);
+  return cam ? &cam->gameObject() : nullptr;
+}
+
+bool pinToMainCamera(Engine& engine, GameObject* obj, std::string_view who, std::string_view what) {
+  if (!obj) return false;
+  GameObject* cam = mainCameraObject(engine);
+  if (!cam) {
+    log::errorf("{}: no main camera (tagged \"MainCamera\") to show {} on", who, what);
+    return false;
+  }
+  obj->setParent(cam, false);
+  obj->transform().setLocalPosition({0, 0, 0});
+  return true;
+}
+
 // ---- texts ----
 
 namespace {

@@ -1,7 +1,9 @@
 #pragma once
 // The small jobs every screen of the game does on its scene, each written once: the object under
-// the pointer, an object in a subtree, a label's text, the hub's gold and gem counters, a named
-// sound and a screen's table of buttons with the pulse a pressed button gives.
+// the pointer, an object in a subtree, a marker onto its target, the main camera and what is
+// shown on it, a label's text,
+// the hub's gold and gem counters, a named sound and a screen's table of buttons with the pulse a
+// pressed button gives.
 //
 // Two more live where their facts do: the profile is profile::store (game/profile/profile.h),
 // and whether anybody took a message is what Engine::sendMessage answers.
@@ -34,6 +36,22 @@ GameObject* objectUnderPointer(Engine& engine);
 // The first object named `name` in the tree under `root` (root included, depth first, inactive
 // ones too), or nullptr.
 GameObject* findIn(GameObject* root, std::string_view name);
+
+// ---- markers ----
+
+// Moves `marker` (a selection frame, a tab's highlight) onto `target` in the plane, keeping the
+// marker's own depth; nothing when either is null.
+void moveMarkerOnto(GameObject* marker, const GameObject* target);
+
+// ---- the main camera ----
+
+// The object of the main camera: the first active, enabled Camera on an object tagged
+// "MainCamera" (RenderSystem::mainCamera). Nullptr when there is none.
+GameObject* mainCameraObject(Engine& engine);
+// Shows `obj` in front of the view: makes it a child of the main camera's object at its centre
+// (local position 0, 0, 0). Without a main camera `obj` stays where it is, and an error reads
+// "<who>: no main camera (tagged "MainCamera") to show <what> on"; false then (and for a null obj).
+bool pinToMainCamera(Engine& engine, GameObject* obj, std::string_view who, std::string_view what);
 
 // ---- texts ----
 

@@ -56,12 +56,6 @@ void removeNamed(Engine& e, const std::string& name, const Component& asker) {
   if (GameObject* o = findOrWarn(e, name, asker)) e.destroy(o);
 }
 
-GameObject* mainCamera(Engine& e) {
-  for (GameObject* o : e.findAllWithTag("MainCamera"))
-    if (o->activeInHierarchy() && o->getComponent<Camera>()) return o;
-  return nullptr;
-}
-
 bool pressed(Engine& e) { return screenPressed(e); }
 
 bool held(Engine& e) { return screenHeld(e); }

@@ -1,6 +1,6 @@
 #pragma once
 // What the lessons share: the scene's named sounds, showing and hiding objects, removing an
-// object found by name, the main camera and the primary pointer.
+// object found by name and the primary pointer (the main camera is scene_util's).
 #include <string>
 
 #include "engine/core/engine.h"
@@ -29,9 +29,6 @@ GameObject* findAndHide(Engine& e, const std::string& name, const Component& ask
 GameObject* findOrWarn(Engine& e, const std::string& name, const Component& asker);
 // Removes the object `name` (deferred to the end of the frame) when it exists.
 void removeNamed(Engine& e, const std::string& name, const Component& asker);
-
-// The main camera's object (tagged "MainCamera", carrying a Camera), or nullptr.
-GameObject* mainCamera(Engine& e);
 
 // A primary press this frame / the primary pointer held now.
 bool pressed(Engine& e);

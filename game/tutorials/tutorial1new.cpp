@@ -1,6 +1,7 @@
 #include "game/tutorials/tutorial1new.h"
 
 #include "engine/ui/components.h"
+#include "game/scene/scene_util.h"
 #include "game/tutorials/lesson_support.h"
 
 namespace flail {
@@ -55,13 +56,13 @@ void TUTORIAL1new::Update() {
     }
   }
   if (step == 1) {
-    lesson::moveToward(lesson::mainCamera(e), kSwordView, real * kPanRate);
+    lesson::moveToward(mainCameraObject(e), kSwordView, real * kPanRate);
     timer2 += real;
     if (timer2 > kPanSeconds) {
       step = 2;
       lesson::show(weapSword.get(), true);
       lesson::playOn(weapSword.get(), *this);
-      lesson::playOn(lesson::mainCamera(e), *this);
+      lesson::playOn(mainCameraObject(e), *this);
       lesson::stop(e, lesson::kAmbientSound, *this);
     }
   }
@@ -69,7 +70,7 @@ void TUTORIAL1new::Update() {
     if (timer3 > 0)
       if (GameObject* hero = HeroBody.get()) {
         Vec3 p = hero->transform().position();
-        lesson::moveToward(lesson::mainCamera(e), {p.x, p.y, -10}, real * kPanRate);
+        lesson::moveToward(mainCameraObject(e), {p.x, p.y, -10}, real * kPanRate);
       }
     timer3 += real;
     if (timer3 > kBackUntil) {

@@ -2,6 +2,7 @@
 // dropped weapon, life steal, burning, disarm, knock-back, auras, the pickup and the arrows.
 #include "combat_world.h"
 
+#include "engine/render/components.h"
 #include "game/fight/arrow_enemy.h"
 #include "game/fight/weapon_arrow.h"
 
@@ -404,6 +405,7 @@ TEST_F(PickupTest, TheLessonArrowFollowsItsWeaponAndGoesOnceItIsPickedUp) {
   if (!TypeRegistry::global().find("LessonEar")) TypeRegistry::global().FLAIL_TYPE(LessonEar);
   GameObject* cam = e.createObject("Main Camera");
   cam->setTag("MainCamera");
+  cam->addComponent<Camera>();
   auto* ear = cam->addComponent<LessonEar>();
   GameObject* arrow = e.createObject("weaponArrow");
   arrow->addComponent<weaponArrow>()->weapon = &wm->gameObject();

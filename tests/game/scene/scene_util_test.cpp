@@ -1,6 +1,7 @@
 // The scene helpers every screen uses: what a press at a point hits when colliders overlap, a
-// screen's button table when a row renames or removes its button, and the warnings that say
-// which hub, sound or effect is missing.
+// screen's button table when a row renames or removes its button, which camera is the main one
+// and what pinning to it does, and the warnings that say which hub, sound, effect or camera is
+// missing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,6 +51,11 @@ class SceneUtil : public ::testing::Test {
     return o;
   }
   Vec2 screenOf(Vec2 world) { return RenderSystem::of(e())->worldToScreen(world); }
+  bool errored(const std::string& part) {
+    for (const log::Line& l : log::drain())
+      if (l.level == log::Level::Error && l.text.find(part) != std::string::npos) return true;
+    return false;
+  }
   bool warned(const std::string& part) {
     for (const log::Line& l : log::drain())
       if (l.level == log::Level::Warning && l.text.find(part) != std::string::npos) return true;
@@ -196,6 +202,51 @@ TEST_F(SceneUtil, TextsAndSubtreesOfEitherKindOfLabel) {
   EXPECT_FALSE(setText(plain, "5")) << "an object without a label";
   EXPECT_EQ(textOf(plain), "");
   EXPECT_FALSE(setText(nullptr, "5"));
+}
+
+TEST_F(SceneUtil, AMarkerMovesOntoItsTargetInThePlaneAndKeepsItsDepth) {
+  GameObject* marker = e().createObject("selectCraft");
+  marker->transform().setPosition(Vec3{0, 0, -2});
+  GameObject* slot = e().createObject("slot");
+  slot->transform().setPosition(Vec3{3, -4, 5});
+  moveMarkerOnto(marker, slot);
+  EXPECT_EQ(marker->transform().position(), (Vec3{3, -4, -2}));
+  moveMarkerOnto(marker, nullptr);
+  moveMarkerOnto(nullptr, slot);
+  EXPECT_EQ(marker->transform().position(), (Vec3{3, -4, -2}));
+}
+
+TEST_F(SceneUtil, TheMainCameraIsTheFirstEnabledCameraOfAnActiveTaggedObjectAndPinningPutsAThingAtItsCentre) {
+  GameObject* first = e().find("Main Camera");
+  // A later tagged camera that is not the first; an untagged one is never the main one.
+  GameObject* second = e().createObject("Second Camera");
+  second->setTag("MainCamera");
+  second->transform().setPosition(Vec3{4, 2, -10});
+  e().addComponent<Camera>(second);
+  e().addComponent<Camera>(e().createObject("Untagged Camera"));
+  EXPECT_EQ(mainCameraObject(e()), first);
+  first->getComponent<Camera>()->setEnabled(false);
+  EXPECT_EQ(mainCameraObject(e()), second) << "a disabled camera is passed over";
+  first->getComponent<Camera>()->setEnabled(true);
+  first->setActive(false);
+  EXPECT_EQ(mainCameraObject(e()), second) << "so is the camera of an inactive object";
+
+  GameObject* dialog = e().createObject("dialog");
+  dialog->transform().setPosition(Vec3{30, 30, 0});
+  EXPECT_TRUE(pinToMainCamera(e(), dialog, "the test's screen", "\"dialog\""));
+  EXPECT_EQ(dialog->parent(), second);
+  EXPECT_EQ(dialog->transform().position(), (Vec3{4, 2, -10}));
+  EXPECT_FALSE(pinToMainCamera(e(), nullptr, "the test's screen", "nothing"));
+
+  second->setActive(false);
+  EXPECT_EQ(mainCameraObject(e()), nullptr);
+  GameObject* offer = e().createObject("offer");
+  offer->transform().setPosition(Vec3{30, 30, 0});
+  (void)log::drain();
+  EXPECT_FALSE(pinToMainCamera(e(), offer, "the test's screen", "the offer"));
+  EXPECT_TRUE(errored("the test's screen: no main camera (tagged \"MainCamera\") to show the offer on"));
+  EXPECT_EQ(offer->parent(), nullptr);
+  EXPECT_EQ(offer->transform().position(), (Vec3{30, 30, 0})) << "without a camera it stays where it is";
 }
 
 }  // namespace
