@@ -229,19 +229,21 @@ void ADManager::VideoCallBack(const std::string& message) {
   callback(result, &param);
 }
 
-void ADManager::OpenAd(const std::string& name, float width, float height, float x, float y, float winSizeW,
-                       float winSizeH) {
+PixelBox ADManager::ScaledToThisScreen(const NativeAdParam& p) {
   Vec2 screen{0, 0};
   if (auto* g = engine().service<OverlayGeometry>()) screen = g->screenSize();
-  PixelBox b = ScaleToScreen({width, height, x, y, winSizeW, winSizeH}, screen.x, screen.y);
+  return ScaleToScreen(p, screen.x, screen.y);
+}
+
+void ADManager::OpenAd(const std::string& name, float width, float height, float x, float y, float winSizeW,
+                       float winSizeH) {
+  PixelBox b = ScaledToThisScreen({width, height, x, y, winSizeW, winSizeH});
   mInterface->OpenAd(name, b.width, b.height, b.x, b.y);
 }
 
 void ADManager::OpenYsAd(const std::string& name, float width, float height, float x, float y, float winSizeW,
                          float winSizeH) {
-  Vec2 screen{0, 0};
-  if (auto* g = engine().service<OverlayGeometry>()) screen = g->screenSize();
-  PixelBox b = ScaleToScreen({width, height, x, y, winSizeW, winSizeH}, screen.x, screen.y);
+  PixelBox b = ScaledToThisScreen({width, height, x, y, winSizeW, winSizeH});
   mInterface->OpenYsAd(name, b.width, b.height, b.x, b.y);
 }
 

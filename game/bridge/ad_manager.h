@@ -114,6 +114,8 @@ class ADManager : public MonoSingleton<ADManager, ADBase> {
 
   // The box a rectangle converts to on this screen (logs the steps as it goes).
   PixelBox PixelBoxOf(GameObject* rect);
+  // The box of a native advert's parameters on this screen (the overlay's size; none: 0 x 0).
+  PixelBox ScaledToThisScreen(const NativeAdParam& p);
 
   void init() override;
   void Update() override;

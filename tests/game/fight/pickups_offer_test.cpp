@@ -86,6 +86,13 @@ class OfferScene {
     f.frames(1);
     return offerNow();
   }
+  // An offer the player is owed ("DoWeapRew" 2), shown; the weapon drawn is kept in offerNum.
+  rewardWeaponInGame* owedOffer() {
+    prefs().setInt("DoWeapRew", 2);
+    rewardWeaponInGame* o = offer();
+    if (o) offerNum = o->weaponNum;
+    return o;
+  }
   rewardWeaponInGame* offerNow() {
     GameObject* o = current.get();
     return o ? o->getComponent<rewardWeaponInGame>() : nullptr;
@@ -185,10 +192,7 @@ TEST(WeaponOfferTest, TheOfferedWeaponComesFromTheLevelsRange) {
 
 TEST(WeaponOfferTest, DecliningResumesTheFightAndRemovesTheOffer) {
   OfferScene s;
-  s.prefs().setInt("DoWeapRew", 2);
-  rewardWeaponInGame* o = s.offer();
-  ASSERT_NE(o, nullptr);
-  s.offerNum = o->weaponNum;
+  ASSERT_NE(s.owedOffer(), nullptr);
   s.tap("b_notNeedWeap");
   EXPECT_EQ(s.current.get(), nullptr);
   EXPECT_FLOAT_EQ(s.engine().time().timeScale, 1);
@@ -198,10 +202,7 @@ TEST(WeaponOfferTest, DecliningResumesTheFightAndRemovesTheOffer) {
 
 TEST(WeaponOfferTest, WatchingTheVideoDropsTheOfferedWeaponNextToThePlayer) {
   OfferScene s;
-  s.prefs().setInt("DoWeapRew", 2);
-  rewardWeaponInGame* o = s.offer();
-  ASSERT_NE(o, nullptr);
-  s.offerNum = o->weaponNum;
+  ASSERT_NE(s.owedOffer(), nullptr);
   s.tap("b_receiveWeapon");
   EXPECT_EQ(SdkController::VideoParm(), "home_mfzs");
   EXPECT_EQ(s.current.get(), nullptr) << "the offer goes once the weapon is handed out";
@@ -223,10 +224,7 @@ TEST(WeaponOfferTest, WatchingTheVideoDropsTheOfferedWeaponNextToThePlayer) {
 TEST(WeaponOfferTest, AVideoNotWatchedKeepsTheOfferOpenAndItCanStillBeDeclined) {
   OfferScene s;
   HeldAds* ads = s.advertsOn(true);
-  s.prefs().setInt("DoWeapRew", 2);
-  rewardWeaponInGame* o = s.offer();
-  ASSERT_NE(o, nullptr);
-  s.offerNum = o->weaponNum;
+  ASSERT_NE(s.owedOffer(), nullptr);
   s.tap("b_receiveWeapon");
   EXPECT_EQ(ads->opened, (std::vector<std::string>{"home_mfzs"}));
   EXPECT_NE(s.current.get(), nullptr);
@@ -240,10 +238,7 @@ TEST(WeaponOfferTest, AVideoNotWatchedKeepsTheOfferOpenAndItCanStillBeDeclined) 
 
 TEST(WeaponOfferTest, ARepeatedRewardHandsOutOneWeapon) {
   OfferScene s;
-  s.prefs().setInt("DoWeapRew", 2);
-  rewardWeaponInGame* o = s.offer();
-  ASSERT_NE(o, nullptr);
-  s.offerNum = o->weaponNum;
+  ASSERT_NE(s.owedOffer(), nullptr);
   s.engine().sendMessage(s.current.get(), "CreateWeapon");
   s.engine().sendMessage(s.current.get(), "CreateWeapon");  // the same frame: the offer still exists
   s.f.frames(1);

@@ -222,11 +222,7 @@ TEST(CraftTest, CraftsThatCannotBePaidOrNameNothingChangeNothing) {
     p.s.set("gold", 100);
     p.s.frames(1);
     EXPECT_EQ(p.part("b_craftItem")->tag(), "But_NoClick");
-    auto before = p.s.profile();
-    c.press(p);
-    p.s.frames(2);
-    EXPECT_EQ(p.s.profile(), before);
-    EXPECT_TRUE(p.s.hub->goldGem.empty());
+    p.s.expectRefused([&] { c.press(p); });
     EXPECT_TRUE(p.s.hub->created.empty());
   }
   (void)log::drain();

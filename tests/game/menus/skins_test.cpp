@@ -270,11 +270,7 @@ TEST(SkinPageTest, PressesThatCannotBePaidOrDoNotApplyChangeNothing) {
     SCOPED_TRACE(c.what);
     SkinPage p(c.owned, 0, c.gold);
     p.s.tap(p.tile(c.select));
-    auto before = p.s.profile();
-    c.press(p);
-    p.s.frames(2);
-    EXPECT_EQ(p.s.profile(), before);
-    EXPECT_TRUE(p.s.hub->goldGem.empty());
+    p.s.expectRefused([&] { c.press(p); });
   }
 }
 

@@ -154,6 +154,16 @@ class SpendingScene {
 
   // ---- playing ----
   void frames(int n = 1) { f.frames(n); }
+  // A press a page must refuse: `press` runs, two frames pass, and neither the profile nor the
+  // hub's counters have changed.
+  template <typename Press>
+  void expectRefused(Press press) {
+    const auto before = profile();
+    press();
+    frames(2);
+    EXPECT_EQ(profile(), before);
+    EXPECT_TRUE(hub->goldGem.empty());
+  }
   // A primary-pointer press where the object shows, then the frame of the release.
   void tap(GameObject* o) {
     Vec3 p = o->transform().position();

@@ -332,11 +332,7 @@ TEST(WeaponUpgradeTest, UpgradesThatCannotBePaidChangeNothing) {
     UpgradePopup p(c.record);
     p.setBalances(c.runes, c.gold, c.scrolls);
     if (c.rune) p.s.tap(p.part(c.rune));
-    auto before = p.s.profile();
-    c.press(p);
-    p.s.frames(2);
-    EXPECT_EQ(p.s.profile(), before);
-    EXPECT_TRUE(p.s.hub->goldGem.empty());
+    p.s.expectRefused([&] { c.press(p); });
   }
 }
 
