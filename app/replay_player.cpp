@@ -88,10 +88,7 @@ ReplayOutcome playReplay(Game& game, const Replay& replay, const std::function<b
   Input& input = game.input();
   SegmentStarter* starter = e.service<SegmentStarter>();
   if (!starter) {
-    auto s = std::make_shared<SegmentStarter>(game);
-    e.setService<SegmentStarter>(s);
-    e.addSubsystem(s.get());
-    starter = s.get();
+    starter = &e.installSubsystem(std::make_shared<SegmentStarter>(game));
   }
   const std::string name = replay.file.empty() ? "the replay" : utf8::forMessage(replay.file, kShownPath);
   ReplayOutcome o;

@@ -18,11 +18,9 @@ AudioSystem& AudioSystem::install(Engine& engine, bool nullDevice) {
 
 AudioSystem& AudioSystem::install(Engine& engine, std::unique_ptr<AudioDevice> device) {
   if (AudioSystem* a = of(engine)) return *a;
-  auto a = std::make_shared<AudioSystem>(std::move(device));
-  engine.setService<AudioSystem>(a);
-  engine.setService<AudioDevice>(a->device_);
-  engine.addSubsystem(a.get());
-  return *a;
+  AudioSystem& a = engine.installSubsystem(std::make_shared<AudioSystem>(std::move(device)));
+  engine.setService<AudioDevice>(a.device_);
+  return a;
 }
 
 AudioSystem* AudioSystem::of(Engine& engine) { return engine.service<AudioSystem>(); }

@@ -143,6 +143,14 @@ class Engine {
 
   // ---- subsystems and services ----
   void addSubsystem(Subsystem* s) { subsystems_.push_back(s); }
+  // A subsystem the code also finds as a service: registered as both (so its frame hooks run and
+  // service<T>() finds it); returns it.
+  template <typename T> T& installSubsystem(std::shared_ptr<T> s) {
+    T& installed = *s;
+    setService<T>(std::move(s));
+    addSubsystem(&installed);
+    return installed;
+  }
   // Components ask for services every frame: a short list searched by an address per type.
   template <typename T> void setService(std::shared_ptr<T> s) {
     const void* key = &detail::TypeKey<T>::id;

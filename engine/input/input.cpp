@@ -32,10 +32,7 @@ const ActionKey* ActionKeys::named(const std::string& name) {
 
 Input& Input::install(Engine& engine) {
   if (Input* in = of(engine)) return *in;
-  auto in = std::make_shared<Input>();
-  engine.setService<Input>(in);
-  engine.addSubsystem(in.get());
-  return *in;
+  return engine.installSubsystem(std::make_shared<Input>());
 }
 
 Input* Input::of(Engine& engine) { return engine.service<Input>(); }

@@ -28,10 +28,7 @@ class PhysicsWorld::Listener : public b2ContactListener, public b2DestructionLis
 
 PhysicsWorld& PhysicsWorld::install(Engine& engine) {
   if (PhysicsWorld* w = engine.service<PhysicsWorld>()) return *w;
-  auto w = std::make_shared<PhysicsWorld>(engine);
-  engine.setService<PhysicsWorld>(w);
-  engine.addSubsystem(w.get());
-  return *w;
+  return engine.installSubsystem(std::make_shared<PhysicsWorld>(engine));
 }
 
 PhysicsWorld* PhysicsWorld::of(Engine& engine) { return engine.service<PhysicsWorld>(); }

@@ -94,10 +94,7 @@ Platform::~Platform() {
 
 Platform& Platform::install(Engine& engine, PlatformSettings settings) {
   if (Platform* p = of(engine)) return *p;
-  auto p = std::make_shared<Platform>(std::move(settings));
-  engine.setService<Platform>(p);
-  engine.addSubsystem(p.get());
-  return *p;
+  return engine.installSubsystem(std::make_shared<Platform>(std::move(settings)));
 }
 
 Platform* Platform::of(Engine& engine) { return engine.service<Platform>(); }

@@ -64,10 +64,7 @@ WebRequests::~WebRequests() {
 
 WebRequests& WebRequests::install(Engine& engine) {
   if (WebRequests* w = of(engine)) return *w;
-  auto w = std::make_shared<WebRequests>();
-  engine.setService<WebRequests>(w);
-  engine.addSubsystem(w.get());
-  return *w;
+  return engine.installSubsystem(std::make_shared<WebRequests>());
 }
 
 WebRequests* WebRequests::of(Engine& engine) { return engine.service<WebRequests>(); }

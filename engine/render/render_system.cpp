@@ -37,9 +37,7 @@ RenderSystem& RenderSystem::install(Engine& engine, std::unique_ptr<Renderer> re
     tess::Builder b(rs->dot_, 0.001f);
     b.convex(tess::ellipse({0, 0}, 0.5f, 0.5f, 0.02f), Rgba8{});  // particles are small: a dozen sides
   }
-  engine.setService<RenderSystem>(rs);
-  engine.addSubsystem(rs.get());
-  return *rs;
+  return engine.installSubsystem(std::move(rs));
 }
 
 // The world z of a transform, summed from the top of its tree down as Transform::position does,

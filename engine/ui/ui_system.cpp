@@ -93,11 +93,9 @@ Vec2 anchorPoint(const UiBox& b, TextAnchor a, TextAlign& align) {
 UiSystem& UiSystem::install(Engine& engine) {
   if (UiSystem* ui = of(engine)) return *ui;
   Input::install(engine);  // input reads its events before the UI looks at them
-  auto ui = std::make_shared<UiSystem>(engine);
-  engine.setService<UiSystem>(ui);
-  engine.addSubsystem(ui.get());
-  ui->attachToRenderer();
-  return *ui;
+  UiSystem& ui = engine.installSubsystem(std::make_shared<UiSystem>(engine));
+  ui.attachToRenderer();
+  return ui;
 }
 
 UiSystem* UiSystem::of(Engine& engine) { return engine.service<UiSystem>(); }
