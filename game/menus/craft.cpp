@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/render/components.h"
 #include "engine/store/prefs.h"
+#include "game/menus/hub_layout.h"
 #include "game/menus/spending_ui.h"
 #include "game/profile/get_resources.h"
 #include "game/profile/inventory_format.h"
@@ -16,7 +17,7 @@ namespace flail {
 
 namespace {
 
-constexpr const char* kCraftPage = "200.Craft";
+constexpr const char* kCraftPage = hub::subPage(hub::kItemPages, "items_craft").root;
 constexpr const char* kCraftButton = "b_craftItem";
 constexpr const char* kMarker = "selectCraft";
 constexpr const char* kList = "_CraftView";

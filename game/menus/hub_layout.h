@@ -77,6 +77,14 @@ inline constexpr auto kItemPages = std::to_array<SubPage>({
 });
 // clang-format on
 
+// The sub-page of that module among `pages` (a module no row has does not compile).
+template <size_t N>
+constexpr const SubPage& subPage(const std::array<SubPage, N>& pages, std::string_view module) {
+  for (const SubPage& p : pages)
+    if (module == p.module) return p;
+  throw "no hub sub-page of that module";
+}
+
 // The story page's three modes, in the order its arrows step through them (story, survival,
 // training): the hub moves "storyView" to the mode's `y`.
 struct StoryMode {

@@ -290,8 +290,7 @@ void Menu::ShopMenu(GameObject* tab) { openSubPage(*this, tab, "ShopMenu", "shop
 void Menu::ItemMenu(GameObject* tab) { openSubPage(*this, tab, "ItemMenus", "itemButtonSelect", hub::kItemPages); }
 
 void Menu::openShopResources() {
-  constexpr hub::SubPage shopResources = hub::kShopPages[2];
-  static_assert(std::string_view(shopResources.tab) == "b_resources");
+  constexpr const hub::SubPage& shopResources = hub::subPage(hub::kShopPages, "shop_resources");
   showPage(kShopRoot);
   if (GameObject* c = findOrReport("ShopMenu")) c->transform().setPosition(Vec3{0, shopResources.y, 0});
   moveOnto("shopButtonSelect", shopResources.tab);

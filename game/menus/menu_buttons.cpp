@@ -7,6 +7,7 @@
 #include "engine/store/prefs.h"
 #include "game/match/arenas.h"
 #include "game/match/mode_keys.h"
+#include "game/menus/hub_layout.h"
 #include "game/menus/menu.h"
 #include "game/menus/replay_list.h"
 #include "game/menus/upgrades.h"
@@ -177,7 +178,7 @@ struct MenuButtons {
       return;
     }
     m.SetGoldGem(0, -int(*price));
-    GameObject* character = m.findOrReport("100.Character");
+    GameObject* character = m.findOrReport(hub::subPage(hub::kItemPages, "items_character").root);
     send(m, character, "RandomSkill");
     send(m, character, "UpdateSkillsInfo");
     playSound(m.engine(), "s_skillUpgrade", "Menu");

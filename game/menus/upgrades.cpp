@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/render/components.h"
 #include "engine/store/prefs.h"
+#include "game/menus/hub_layout.h"
 #include "game/menus/spending_ui.h"
 #include "game/profile/inventory_format.h"
 #include "game/profile/keys.h"
@@ -19,7 +20,7 @@ namespace flail {
 
 namespace {
 
-constexpr const char* kCharacterPage = "100.Character";
+constexpr const char* kCharacterPage = hub::subPage(hub::kItemPages, "items_character").root;
 constexpr const char* kLevelUpButton = "b_skillLevelUp";
 constexpr const char* kUpgradeSound = "s_upgradeWeapon";
 constexpr const char* kCharacteristics = "itemsCharacteristics";
