@@ -72,7 +72,7 @@ void playLessons(Engine& e, GameObject* heroBody) {
   auto* ctl = heroBody->getComponent<Controll>();
   if (GameObject* l = e.find("lesson"))
     if (auto* t = l->getComponent<TUTORIAL1new>(); t && t->step == 0 && ctl && ctl->weapon)
-      moveFighter(heroBody, {TUTORIAL1new::kGoalX + 2, TUTORIAL1new::kGoalY + 0.8f});
+      moveFighter(heroBody, {lessonOne::kGoalX + 2, lessonOne::kGoalY + 0.8f});
   if (auto* t = cam ? cam->getComponent<TUTORIAL2>() : nullptr) {
     if (t->step == TUTORIAL2::kWaitDrop && ctl) ctl->ReleaseWeapon();
     if (t->step == TUTORIAL2::kWaitPickup)

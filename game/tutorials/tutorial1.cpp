@@ -29,7 +29,7 @@ void TUTORIAL1::Update() {
   Time& time = e.time();
   if (step == 0) {
     GameObject* hero = HeroBody.get();
-    if (hero && hero->transform().position().x > kGoalX && hero->transform().position().y > kGoalY) {
+    if (hero && lessonOne::atGoal(hero->transform().position())) {
       step = 1;
       time.timeScale = 0;
       lesson::removeNamed(e, "ARROW_move", *this);
@@ -40,7 +40,7 @@ void TUTORIAL1::Update() {
   }
   if (step == 1 || step == 2) {
     timer += time.unscaledDeltaTime;
-    if (timer > kPromptSeconds && step == 1) {
+    if (timer > lessonOne::kPromptSeconds && step == 1) {
       step = 2;
       lesson::show(tapToContin.get(), true);
     }

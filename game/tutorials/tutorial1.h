@@ -20,9 +20,6 @@ class TUTORIAL1 : public Component {
   Ref<GameObject> tut2;         // "tutorial2"
   Ref<GameObject> tapToContin;  // "tapToContin"
 
-  static constexpr float kGoalX = lessonOne::kGoalX, kGoalY = lessonOne::kGoalY;
-  static constexpr float kPromptSeconds = 2.5f;
-
   void Start() override;
   void Update() override;
   static void reflect(TypeBuilder<TUTORIAL1>& t);

@@ -47,7 +47,7 @@ void TUTORIAL1new::Update() {
   if (step == 0) {
     lesson::show(tutorial1.get(), !lesson::held(e));  // the hint gives way to the finger
     GameObject* hero = HeroBody.get();
-    if (hero && hero->transform().position().x > kGoalX && hero->transform().position().y > kGoalY) {
+    if (hero && lessonOne::atGoal(hero->transform().position())) {
       step = 1;
       time.timeScale = 0;
       lesson::removeNamed(e, "ARROW_move", *this);
@@ -82,7 +82,7 @@ void TUTORIAL1new::Update() {
   }
   if (step == 3 || step == 4) {
     timer += real;
-    if (timer > kPromptSeconds && step == 3) {
+    if (timer > lessonOne::kPromptSeconds && step == 3) {
       step = 4;
       lesson::show(tapToContin.get(), true);
     }

@@ -28,15 +28,13 @@ class TUTORIAL1new : public Component {
   Ref<GameObject> tut2;         // "tutorial2": the fight hint
   Ref<GameObject> tapToContin;  // "tapToContin": the tap prompt
 
-  // The movement goal and where the camera pans (the scene's layout, lesson_one.h).
-  static constexpr float kGoalX = lessonOne::kGoalX, kGoalY = lessonOne::kGoalY;
+  // Where the camera pans (the scene's layout, lesson_one.h, with the goal and the prompt's delay).
   static constexpr Vec3 kSwordView = lessonOne::kSwordView;
   static constexpr float kPanRate = 2.5f;     // lerp factor per unscaled second
   static constexpr float kPanSeconds = 1.05f;
   // Step 2 lasts 1.5 s: timer3 runs from -1, so the camera rests 1 s on the sword and turns back
   // to the player while timer3 runs from 0 to 0.5.
   static constexpr float kBackUntil = 0.5f;
-  static constexpr float kPromptSeconds = 2.5f;
 
   void Start() override;
   void Update() override;
