@@ -64,6 +64,14 @@ struct CraftPage {
     o.seed = seed;
     return o;
   }
+  // The balances the recipes are weighed against, then a frame for the page to show them.
+  void setBalances(int wood, int iron, int gold, int gem) {
+    s.set("wood", wood);
+    s.set("iron", iron);
+    s.set("gold", gold);
+    s.set("gem", gem);
+    s.frames(1);
+  }
   GameObject* part(const std::string& name) { return s.engine().find(name); }
   craftItem* recipe(const std::string& name) { return part(name)->getComponent<craftItem>(); }
   bool red(const std::string& text) { return SpendingScene::textColor(part(text)).r > 0.9f && SpendingScene::textColor(part(text)).g < 0.5f; }
@@ -87,11 +95,7 @@ TEST(CraftTest, TheFirstRecipeIsSelectedAndItsCostsShownAgainstTheBalances) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CraftPage p({kSword, kStarRune});
-    p.s.set("wood", c.wood);
-    p.s.set("iron", 5);
-    p.s.set("gold", c.gold);
-    p.s.set("gem", c.gem);
-    p.s.frames(1);
+    p.setBalances(c.wood, 5, c.gold, c.gem);
     EXPECT_EQ(p.page->selectedItemCraft.get(), p.part("swordRecipe"));
     EXPECT_EQ(p.part("selectCraft")->transform().position().xy(), p.part("swordRecipe")->transform().position().xy());
     EXPECT_EQ(p.s.textOf("t_wood"), std::to_string(c.wood) + " / 20");
@@ -109,11 +113,7 @@ TEST(CraftTest, TheFirstRecipeIsSelectedAndItsCostsShownAgainstTheBalances) {
 
 TEST(CraftTest, CraftingAWeaponChargesEveryCostAndAddsACraftedItem) {
   CraftPage p({kSword, kStarRune});
-  p.s.set("wood", 20);
-  p.s.set("iron", 7);
-  p.s.set("gold", 1000);
-  p.s.set("gem", 2);
-  p.s.frames(1);
+  p.setBalances(20, 7, 1000, 2);
   p.s.tap(p.part("b_craftItem"));
   EXPECT_EQ(p.s.get("wood"), 0);
   EXPECT_EQ(p.s.get("iron"), 2);
@@ -160,11 +160,7 @@ TEST(CraftTest, CraftedWeaponsDrawEveryStatInItsRangeIndependently) {
 
   // Two crafts of one recipe: two items, each with its own draws.
   CraftPage p({kSword});
-  p.s.set("wood", 40);
-  p.s.set("iron", 10);
-  p.s.set("gold", 2000);
-  p.s.set("gem", 4);
-  p.s.frames(1);
+  p.setBalances(40, 10, 2000, 4);
   p.s.tap(p.part("b_craftItem"));
   p.s.tap(p.part("b_craftItem"));
   ASSERT_EQ(p.s.hub->created.size(), 2u);
