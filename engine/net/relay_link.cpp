@@ -3,6 +3,7 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
@@ -20,12 +21,43 @@ struct RelayLink::Impl : std::enable_shared_from_this<RelayLink::Impl> {
   websocket::stream<beast::tcp_stream> ws{ioc};
   beast::flat_buffer buffer;
   std::deque<std::string> out;
-  bool writing = false, ready = false, ended = false;
+  bool writing = false, ready = false, ended = false, closing = false;
 
   mutable std::mutex mutex;
   std::condition_variable arrived;
   std::vector<LinkEvent> inbox;
   bool closedFlag = false;
+
+  // Messages the game has sent that this thread has not taken yet. Waking this thread from the
+  // game's (it sleeps on another core) would cost the game's frame more than all the rest an
+  // online frame adds, so a send does not wake it: this thread takes them whenever it wakes anyway
+  // (a message from the relay: in a match the other side's input, once a frame) and at the latest
+  // every kDrainEvery by a timer of its own. A game that waits for the other side has them go at
+  // once (wait()).
+  static constexpr auto kDrainEvery = std::chrono::milliseconds(5);
+  std::mutex sendMutex;
+  std::vector<std::string> sent;
+  bool drainPosted = false;  // a drain at once is on its way
+  asio::steady_timer drainTimer{ioc};
+
+  void drain() {
+    std::vector<std::string> got;
+    {
+      std::lock_guard lock(sendMutex);
+      got.swap(sent);
+      drainPosted = false;
+    }
+    for (std::string& bytes : got) queue(std::move(bytes));
+  }
+
+  void tick() {
+    drainTimer.expires_after(kDrainEvery);
+    drainTimer.async_wait([self = shared_from_this()](beast::error_code ec) {
+      if (ec || self->ended) return;
+      self->drain();
+      self->tick();
+    });
+  }
 
   void push(LinkEvent e) {
     {
@@ -46,11 +78,13 @@ struct RelayLink::Impl : std::enable_shared_from_this<RelayLink::Impl> {
     push(std::move(e));
     beast::error_code ec;
     beast::get_lowest_layer(ws).socket().close(ec);
+    drainTimer.cancel();
     work.reset();
   }
 
   void start(const std::string& host, const std::string& port, std::string first) {
     out.push_back(std::move(first));
+    tick();
     beast::get_lowest_layer(ws).expires_after(std::chrono::seconds(5));
     resolver.async_resolve(host, port, [self = shared_from_this(), host](beast::error_code ec, tcp::resolver::results_type r) {
       if (ec) return self->fail("cannot find " + host + ": " + ec.message());
@@ -87,6 +121,7 @@ struct RelayLink::Impl : std::enable_shared_from_this<RelayLink::Impl> {
       LinkEvent e;
       e.message = *m;
       self->push(std::move(e));
+      self->drain();
       self->read();
     });
   }
@@ -102,15 +137,30 @@ struct RelayLink::Impl : std::enable_shared_from_this<RelayLink::Impl> {
     writing = true;
     ws.async_write(asio::buffer(out.front()), [self = shared_from_this()](beast::error_code ec, size_t) {
       self->writing = false;
+      if (ec && self->closing) return self->drop();
       if (ec) return self->fail("connection lost: " + ec.message());
       self->out.pop_front();
       if (!self->out.empty()) self->write();
+      else if (self->closing) self->closeNow();
     });
+  }
+
+  // The close handshake once everything queued is written (shut()).
+  void closeNow() {
+    ws.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) { self->drop(); });
+  }
+
+  void drop() {
+    beast::error_code ec;
+    beast::get_lowest_layer(ws).socket().close(ec);
+    work.reset();
   }
 
   void shut() {
     if (ended) return;
+    drain();  // what was sent goes before the close
     ended = true;
+    drainTimer.cancel();
     {
       std::lock_guard lock(mutex);
       closedFlag = true;
@@ -123,12 +173,10 @@ struct RelayLink::Impl : std::enable_shared_from_this<RelayLink::Impl> {
       work.reset();
       return;
     }
+    // What is queued goes first (the last write closes), all within a second.
     beast::get_lowest_layer(ws).expires_after(std::chrono::seconds(1));
-    ws.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {
-      beast::error_code ec;
-      beast::get_lowest_layer(self->ws).socket().close(ec);
-      self->work.reset();
-    });
+    closing = true;
+    if (!writing) closeNow();
   }
 };
 
@@ -151,7 +199,10 @@ void RelayLink::open(const std::string& address, const Message& first) {
 }
 
 void RelayLink::send(const Message& m) {
-  asio::post(impl_->ioc, [impl = impl_, bytes = encode(m)]() mutable { impl->queue(std::move(bytes)); });
+  std::string bytes = encode(m);
+  std::lock_guard lock(impl_->sendMutex);
+  // Bounded as the writes are: a link whose thread takes nothing any more has ended (a Closed event).
+  if (impl_->sent.size() < 4096) impl_->sent.push_back(std::move(bytes));
 }
 
 std::vector<LinkEvent> RelayLink::poll() {
@@ -162,6 +213,13 @@ std::vector<LinkEvent> RelayLink::poll() {
 }
 
 bool RelayLink::wait(std::chrono::microseconds timeout) {
+  {
+    std::lock_guard lock(impl_->sendMutex);
+    if (!impl_->sent.empty() && !impl_->drainPosted) {
+      impl_->drainPosted = true;
+      asio::post(impl_->ioc, [impl = impl_] { impl->drain(); });
+    }
+  }
   std::unique_lock lock(impl_->mutex);
   impl_->arrived.wait_for(lock, timeout, [&] { return !impl_->inbox.empty() || impl_->closedFlag; });
   return !impl_->inbox.empty();

@@ -32,10 +32,13 @@ class RelayLink {
   // Connects to "HOST:PORT" (a numeric address or a name) and sends `first` once the WebSocket
   // is open. A failure arrives as a Closed event.
   void open(const std::string& address, const Message& first);
+  // Queues `m`; it leaves within a few milliseconds, in the order sent (waking the link's thread
+  // for each would cost the game's frame more than the rest of its online work).
   void send(const Message& m);
   // Everything that arrived since the last call, in order.
   std::vector<LinkEvent> poll();
-  // Waits until something arrived or `timeout` passed; true when something is there.
+  // Has what was sent leave at once, then waits until something arrived or `timeout` passed; true
+  // when something is there.
   bool wait(std::chrono::microseconds timeout);
   void close();
   bool closed() const;

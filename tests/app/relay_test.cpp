@@ -368,5 +368,36 @@ TEST(OnlinePlay, ADriveThatMayNotWaitHoldsTheMatchAtTheFrameAskedFor) {
   EXPECT_EQ(a.online().frameHashes(), b.online().frameHashes());
 }
 
+TEST(RelayLink, WhatIsSentArrivesInOrderWithoutAWaitAndBeforeTheClose) {
+  // A send does not wake the link's thread: it takes what was sent by itself within a few
+  // milliseconds, and a close sends what came before it.
+  Relay relay(RelayOptions{.seed = 5});
+  net::RelayLink a, b;
+  a.open(relay.address(), net::hello(kBuild, 3001, 1));
+  b.open(relay.address(), net::hello(kBuild, 3001, 1));
+  std::vector<net::Message> got;
+  auto collect = [&](net::Type until, size_t inputs) {
+    for (int i = 0; i < 300; ++i) {
+      b.wait(10ms);
+      for (auto& e : b.poll()) {
+        if (e.kind != net::LinkEvent::Kind::Message) continue;
+        if (e.message.type == net::Type::Input) got.push_back(e.message);
+        if (e.message.type == until && got.size() >= inputs) return true;
+      }
+    }
+    return false;
+  };
+  ASSERT_TRUE(collect(net::Type::Start, 0));
+  for (int i = 0; i < 300 && a.poll().empty(); ++i) std::this_thread::sleep_for(1ms);  // a's Start, without a wait
+  const uint32_t first = uint32_t(net::kInputDelay);
+  for (uint32_t f = first; f < first + 20; ++f) a.send(net::input(f, int8_t(f), 0, 0));
+  ASSERT_TRUE(collect(net::Type::Input, 20)) << "only " << got.size() << " of 20 arrived";
+  for (uint32_t f = first + 20; f < first + 25; ++f) a.send(net::input(f, int8_t(f), 0, 0));
+  a.close();
+  ASSERT_TRUE(collect(net::Type::Gone, 25)) << "only " << got.size() << " of 25 arrived before the other left";
+  ASSERT_EQ(got.size(), 25u);
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].frame, first + uint32_t(i));
+}
+
 }  // namespace
 }  // namespace flail
