@@ -45,8 +45,10 @@ std::map<int, WebLink*>& links() {
 
 }  // namespace flail::net
 
-// Opens ws://ADDRESS/ and sends `first` once it is open; answers the socket's number.
-EM_JS(int, flail_relay_open, (const char* url, const char* first, int firstLength), {
+// Opens ws://ADDRESS/ and sends `first` once it is open; answers the socket's number. A message
+// longer than `maxLength` bytes, or a text message, ends the link before any of it is copied in
+// (the browser has read it whole by then; the desktop's link refuses it while reading).
+EM_JS(int, flail_relay_open, (const char* url, const char* first, int firstLength, int maxLength), {
   const sockets = Module.flailSockets || (Module.flailSockets = { next: 1, open: {} });
   const id = sockets.next++;
   const hello = HEAPU8.slice(first, first + firstLength);
@@ -66,9 +68,17 @@ EM_JS(int, flail_relay_open, (const char* url, const char* first, int firstLengt
   }
   ws.binaryType = 'arraybuffer';
   sockets.open[id] = ws;
+  const drop = (why) => {
+    delete sockets.open[id];
+    ws.onclose = null;
+    ws.onmessage = null;
+    ws.close();
+    event(1, why);
+  };
   ws.onopen = () => ws.send(hello);
   ws.onmessage = (m) => {
-    if (!(m.data instanceof ArrayBuffer)) { event(1, 'the relay sent a text message'); ws.close(); return; }
+    if (!(m.data instanceof ArrayBuffer)) { drop('the relay sent a text message'); return; }
+    if (m.data.byteLength > maxLength) { drop('the relay sent a message of ' + m.data.byteLength + ' bytes (at most ' + maxLength + ')'); return; }
     const bytes = new Uint8Array(m.data);
     const p = _malloc(bytes.length || 1);
     HEAPU8.set(bytes, p);
@@ -132,7 +142,7 @@ void RelayLink::open(const std::string& address, const Message& first) {
   }
   const std::string bytes = encode(first);
   const std::string url = "ws://" + (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + port + "/";
-  impl_->socket = flail_relay_open(url.c_str(), bytes.data(), int(bytes.size()));
+  impl_->socket = flail_relay_open(url.c_str(), bytes.data(), int(bytes.size()), kMaxMessage);
   links()[impl_->socket] = impl_.get();
 }
 

@@ -13,6 +13,8 @@ const fs = require('fs');
 const os = require('os');
 const readline = require('readline');
 const { spawn, spawnSync } = require('child_process');
+const crypto = require('crypto');
+const http = require('http');
 const { main } = require('./harness.js');
 
 const args = process.argv.slice(2);
@@ -43,6 +45,27 @@ function startRelay() {
     });
     p.once('exit', (code) => reject(new Error('the relay ended at once, exit ' + code)));
   });
+}
+
+// A relay that answers each connection's hello with the next of `replies` ({ text } or
+// { bytes }), as a relay gone wrong or a stranger on its port would: a WebSocket server of a
+// few lines on 127.0.0.1.
+function hostileRelay(replies) {
+  const server = http.createServer();
+  let next = 0;
+  server.on('upgrade', (req, socket) => {
+    socket.on('error', () => {});
+    const accept = crypto.createHash('sha1').update(req.headers['sec-websocket-key'] + '258EAFA5-E914-47DA-95CA-C5AB0DC85B11').digest('base64');
+    socket.write(`HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Accept: ${accept}\r\n\r\n`);
+    const reply = replies[Math.min(next++, replies.length - 1)];
+    socket.once('data', () => {  // the hello
+      const payload = reply.text !== undefined ? Buffer.from(reply.text) : reply.bytes;
+      const head = payload.length < 126 ? Buffer.from([0x80 | (reply.text !== undefined ? 1 : 2), payload.length])
+        : Buffer.from([0x82, 126, payload.length >> 8, payload.length & 255]);
+      socket.write(Buffer.concat([head, payload]));
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // A page of the web build, driven through window.flailDrive.
@@ -363,6 +386,35 @@ test('a desktop game and a page in one room: the second to come is refused as an
     assert.deepStrictEqual(tab.problems, []);
   } finally {
     await desk.end();
+    await context.close();
+  }
+});
+
+test('a relay that sends what no relay sends (a message too long, bytes that are no message, text) is left, and the page says why', async () => {
+  const cases = [
+    { bytes: Buffer.alloc(300, 7), line: /^无法连接服务器 \(the relay sent a message of 300 bytes \(at most 64\)\)$/ },
+    { bytes: Buffer.from([0xff, 1, 2, 3, 4, 5, 6, 7]), line: /^无法连接服务器 \(the relay sent a message that cannot be read: / },
+    { text: 'hello', line: /^无法连接服务器 \(the relay sent a text message\)$/ },
+  ];
+  const server = await hostileRelay(cases);
+  const { context, tab } = await openTab(browser, 'page', `${base}?local&relay=127.0.0.1:${server.address().port}`);
+  try {
+    await toHub(tab, 1);
+    await join(tab, '3000');
+    for (const [i, c] of cases.entries()) {
+      if (i > 0) {  // again, to the next reply
+        const [, , again] = await tab.cmds([{ cmd: 'pointer', path: PANEL + '/b_friendJoin', action: 'tap' },
+          { cmd: 'frames', n: 2, dt: 0.02 }, { cmd: 'online.status' }]);
+        assert.strictEqual(again.phase, 'connecting');
+      }
+      const s = await untilStatus(tab, (x) => x.phase === 'idle', `the page to leave relay ${i + 1}`);
+      assert.match(s.status, c.line);
+      await tab.cmd({ cmd: 'frames', n: 2, dt: 0.02 });
+      assert.match((await tab.cmd({ cmd: 'online.status' })).status, c.line, 'the line stays');
+    }
+    assert.deepStrictEqual(tab.problems, []);
+  } finally {
+    server.close();
     await context.close();
   }
 });
