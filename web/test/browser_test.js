@@ -106,6 +106,20 @@ async function framesPass(page, n) {
   await until(page, { cmd: 'frames', n: 0 }, (a) => a.frame >= f0 + n, `${n} frames`);
 }
 
+// Where the player's fighter stands now, and how far right it gets over the next 60 frames, read
+// every 10: the training room's bot walks in to fight, and a hit can throw the fighter back, so
+// where it ends up says little about whether it walked.
+async function walkedRight(page) {
+  const x = async () => (await drive(page, { cmd: 'find', name: 'HERO/_BodyMain' })).position[0];
+  const from = await x();
+  let farthest = from;
+  for (let k = 0; k < 6; ++k) {
+    await framesPass(page, 10);
+    farthest = Math.max(farthest, await x());
+  }
+  return { from, farthest };
+}
+
 const cases = [];
 const test = (name, fn) => cases.push({ name, fn });
 
@@ -145,12 +159,10 @@ test('a player\'s session: loading to the hub, the daily panel and play by touch
   const stick = await screenOf(page, 'Canvas/Joystick');
   await pushSticks(page, cdp, [{ id: 1, x: stick.x, y: stick.y, dx: 12 }],
     [{ path: 'Canvas/Joystick', ok: (h) => h > 0.5 }], 'the stick pushed right');
-  const before = (await drive(page, { cmd: 'find', name: 'HERO/_BodyMain' })).position;
-  await framesPass(page, 60);
+  const walk = await walkedRight(page);
   await shot(page, 'fight-1280x720.png');
-  const after = (await drive(page, { cmd: 'find', name: 'HERO/_BodyMain' })).position;
   await touches(cdp, 'touchEnd', []);
-  assert.ok(after[0] > before[0] + 1, `the fighter moved right: x ${before[0]} -> ${after[0]}`);
+  assert.ok(walk.farthest > walk.from + 1, `the fighter moved right: x ${walk.from} -> at most ${walk.farthest}`);
 
   // The profile survives a reload of the page.
   await page.evaluate(() => flailPage.saved());
@@ -192,11 +204,9 @@ test('the mouse, the keys and sound as on the desktop: a click claims the daily 
   await drive(page, { cmd: 'load', scene: 'TrainingRoom' });
   await page.keyboard.down('ArrowRight');
   await until(page, { cmd: 'get', path: 'Canvas/Joystick', component: 'Joystick', field: 'Horizontal' }, (a) => a.value > 0.5, 'the stick pushed by the right arrow key');
-  const before = (await drive(page, { cmd: 'find', name: 'HERO/_BodyMain' })).position;
-  await framesPass(page, 60);
-  const after = (await drive(page, { cmd: 'find', name: 'HERO/_BodyMain' })).position;
+  const walk = await walkedRight(page);
   await page.keyboard.up('ArrowRight');
-  assert.ok(after[0] > before[0] + 1, `the fighter moved right on the key: x ${before[0]} -> ${after[0]}`);
+  assert.ok(walk.farthest > walk.from + 1, `the fighter moved right on the key: x ${walk.from} -> at most ${walk.farthest}`);
 
   assert.deepStrictEqual(problems, []);
   await context.close();
