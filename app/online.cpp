@@ -86,7 +86,8 @@ void OnlinePlay::cancel() {
 
 void OnlinePlay::poll() {
   if (!link_) return;
-  for (net::LinkEvent& e : link_->poll()) {
+  link_->poll(events_);
+  for (net::LinkEvent& e : events_) {
     if (e.kind == net::LinkEvent::Kind::Closed) {
       if (phase_ == Phase::Playing && !ending_) {
         finish("the relay is gone: " + e.error, "与服务器的连接已断开");
@@ -157,6 +158,7 @@ void OnlinePlay::begin(const net::Message& start) {
   report_.scene = scene;
   hashes_.clear();
   local_ = Input{};
+  played_ = InputState{};
   steering_ = false;
   dropTouches_.clear();
   peerGone_ = waiting_ = ending_ = false;
@@ -237,7 +239,7 @@ net::Command OnlinePlay::sample() {
   bool dropDown = false, dropHeld = false;
   const Touch* steer = steering_ ? local_.touch(steerTouch_) : nullptr;
   if (steering_ && (!steer || steer->phase == TouchPhase::Ended)) steering_ = false, steer = nullptr;
-  UiSystem* ui = UiSystem::of(e);
+  UiSystem* ui = s.touches.empty() ? nullptr : UiSystem::of(e);
   for (const Touch& t : s.touches) {
     if (t.phase == TouchPhase::Ended) continue;
     if (t.phase == TouchPhase::Began && ui) {
@@ -369,7 +371,7 @@ bool OnlinePlay::frame(float dt) {
       sign("");
     }
     const std::array<net::Command, 2> in = lockstep_->inputs();
-    InputState s;
+    InputState& s = played_;  // only the pads change: the rest stays empty
     for (int seat = 0; seat < 2; ++seat) {
       PadState& p = s.pads[seat];
       p.stick = {net::axisOf(in[size_t(seat)].x), net::axisOf(in[size_t(seat)].y)};
@@ -423,9 +425,12 @@ bool OnlinePlay::frame(float dt) {
     }
     const double waited = since(waitSince_);
     report_.longestWait = std::max(report_.longestWait, waited);
-    if (waited >= kForfeit) {
+    // The relay says the other side has closed its connection: what it sent has all arrived
+    // before that word, so the frame it misses never comes. One only silent may come back.
+    if (peerGone_ || waited >= kForfeit) {
       const bool first = lockstep_->seat() == 0;
-      finish("forfeit: the other side was silent for 10 s", first ? "对手已离开, 玩家1 获胜" : "对手已离开, 玩家2 获胜");
+      finish(peerGone_ ? "forfeit: the other side left" : "forfeit: the other side was silent for 10 s",
+             first ? "对手已离开, 玩家1 获胜" : "对手已离开, 玩家2 获胜");
       status_ = first ? "对手已离开, 玩家1 获胜" : "对手已离开, 玩家2 获胜";
       report_.rounds.push_back(first ? "player 1" : "player 2");
     } else if (waited >= kWaitingSign) {

@@ -98,6 +98,8 @@ class OnlinePlay : public OnlineService {
   std::string status_;
   std::unique_ptr<net::RelayLink> link_;
   std::unique_ptr<net::Lockstep> lockstep_;
+  std::vector<net::LinkEvent> events_;  // what the last poll took (kept: a match polls every frame)
+  InputState played_;                   // both seats' input for the frame about to run
   Input local_;
   double ahead_ = 0;  // game time not run yet
   bool waiting_ = false;

@@ -37,17 +37,18 @@ struct RelayLink::Impl : std::enable_shared_from_this<RelayLink::Impl> {
   static constexpr auto kDrainEvery = std::chrono::milliseconds(5);
   std::mutex sendMutex;
   std::vector<std::string> sent;
+  std::vector<std::string> taking;  // what a drain took (kept, so neither list allocates each frame)
   bool drainPosted = false;  // a drain at once is on its way
   asio::steady_timer drainTimer{ioc};
 
   void drain() {
-    std::vector<std::string> got;
     {
       std::lock_guard lock(sendMutex);
-      got.swap(sent);
+      taking.swap(sent);
       drainPosted = false;
     }
-    for (std::string& bytes : got) queue(std::move(bytes));
+    for (std::string& bytes : taking) queue(std::move(bytes));
+    taking.clear();
   }
 
   void tick() {
@@ -206,10 +207,15 @@ void RelayLink::send(const Message& m) {
 }
 
 std::vector<LinkEvent> RelayLink::poll() {
-  std::lock_guard lock(impl_->mutex);
   std::vector<LinkEvent> got;
-  got.swap(impl_->inbox);
+  poll(got);
   return got;
+}
+
+void RelayLink::poll(std::vector<LinkEvent>& into) {
+  into.clear();
+  std::lock_guard lock(impl_->mutex);
+  into.swap(impl_->inbox);
 }
 
 bool RelayLink::wait(std::chrono::microseconds timeout) {

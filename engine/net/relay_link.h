@@ -37,6 +37,8 @@ class RelayLink {
   void send(const Message& m);
   // Everything that arrived since the last call, in order.
   std::vector<LinkEvent> poll();
+  // The same into `into` (cleared first), whose memory a caller that polls every frame keeps.
+  void poll(std::vector<LinkEvent>& into);
   // Has what was sent leave at once, then waits until something arrived or `timeout` passed; true
   // when something is there.
   bool wait(std::chrono::microseconds timeout);

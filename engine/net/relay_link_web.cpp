@@ -154,8 +154,13 @@ void RelayLink::send(const Message& m) {
 
 std::vector<LinkEvent> RelayLink::poll() {
   std::vector<LinkEvent> got;
-  got.swap(impl_->inbox);
+  poll(got);
   return got;
+}
+
+void RelayLink::poll(std::vector<LinkEvent>& into) {
+  into.clear();
+  into.swap(impl_->inbox);
 }
 
 bool RelayLink::wait(std::chrono::microseconds) { return !impl_->inbox.empty(); }

@@ -8,10 +8,12 @@ walks over and circles its stick, so its sword whirls into the other. Then check
 ran the same frames with the same body hash after every one, named the same winner, went back to
 the hub, and that every round each kept plays back frame for frame under `flail replay`.
 
-    online_match.py FLAIL WORKDIR [--kill client|relay | --bad-network [--delay FRAMES]]
+    online_match.py FLAIL WORKDIR [--kill client|silent|relay | --bad-network [--delay FRAMES]]
 
---kill client: the second game is killed mid-match; the first wins by forfeit after 10 s and goes
-back to the hub. --kill relay: the relay is killed mid-match; both go back to the hub with a message.
+--kill client: the second game is killed mid-match (its connection closes, and the relay says so);
+the first wins by forfeit at once and goes back to the hub. --kill silent: the second game is
+stopped (SIGSTOP: its connection stays open, it only says nothing); the first wins by forfeit after
+10 s. --kill relay: the relay is killed mid-match; both go back to the hub with a message.
 --bad-network (root; vde_switch, wirefilter and nft): the relay and each game in a network namespace
 of its own, joined by VDE switches; each game's link delays 50 ms +- 20 ms each way and nftables
 drops 2 % of its packets each way; the match is played at the pace of play (50 frames a second).
@@ -313,18 +315,25 @@ def network_down():
 def faults(games, relay):
     run(games, 300)
     start = time.monotonic()
-    if KILL == "client":
-        games[1].p.kill()
-        games[1].p.wait()
+    if KILL in ("client", "silent"):
+        # Killed, the game's connection closes and the relay tells the other: the forfeit is at
+        # once, then its message shows for 3 s. Stopped, it only goes silent: the forfeit at 10 s.
+        if KILL == "client":
+            games[1].p.kill()
+            games[1].p.wait()
+        else:
+            games[1].p.send_signal(signal.SIGSTOP)
         rep = games[0].cmd(cmd="online.frames", n=100000, timeout=40)
         took = time.monotonic() - start
-        if rep["phase"] != "idle" or not rep["end"].startswith("forfeit") or rep["rounds"][-1:] != ["player 1"]:
-            fail("no forfeit: %s" % rep)
-        if not 9.5 <= took <= 30:
-            fail("the forfeit came after %.1f s" % took)
+        want = "forfeit: the other side left" if KILL == "client" else "forfeit: the other side was silent"
+        if rep["phase"] != "idle" or not rep["end"].startswith(want) or rep["rounds"][-1:] != ["player 1"]:
+            fail("no forfeit (%s): %s" % (want, rep))
+        lo, hi = (2.5, 8) if KILL == "client" else (12.5, 30)
+        if not lo <= took <= hi:
+            fail("back at the hub %.1f s after the %s, not within %g..%g s" % (took, "kill" if KILL == "client" else "stop", lo, hi))
         if games[0].cmd(cmd="frames", n=2, dt=0.02)["scene"] != "MainMenu":
             fail("the winner is not back at the hub")
-        print("back at the hub %.1f s after the kill (the forfeit at 10 s, then its message): %s" % (took, rep["status"]))
+        print("back at the hub %.1f s after the %s: %s" % (took, "kill" if KILL == "client" else "stop", rep["status"]))
     else:
         relay.send_signal(signal.SIGKILL)
         relay.wait()
