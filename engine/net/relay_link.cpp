@@ -33,9 +33,9 @@ struct RelayLink::Impl : std::enable_shared_from_this<RelayLink::Impl> {
   // online frame adds, so a send does not wake it: this thread takes them whenever it wakes anyway
   // (a message from the relay: in a match the other side's input, once a frame) and at the latest
   // every kDrainEvery by a timer of its own. A game that waits for the other side has them go at
-  // once (wait()).
+  // once (wait()). They are under the inbox's lock: a frame polls, then sends, and one lock that
+  // this thread last held costs the game's thread less than two.
   static constexpr auto kDrainEvery = std::chrono::milliseconds(5);
-  std::mutex sendMutex;
   std::vector<std::string> sent;
   std::vector<std::string> taking;  // what a drain took (kept, so neither list allocates each frame)
   bool drainPosted = false;  // a drain at once is on its way
@@ -43,7 +43,7 @@ struct RelayLink::Impl : std::enable_shared_from_this<RelayLink::Impl> {
 
   void drain() {
     {
-      std::lock_guard lock(sendMutex);
+      std::lock_guard lock(mutex);
       taking.swap(sent);
       drainPosted = false;
     }
@@ -201,7 +201,7 @@ void RelayLink::open(const std::string& address, const Message& first) {
 
 void RelayLink::send(const Message& m) {
   std::string bytes = encode(m);
-  std::lock_guard lock(impl_->sendMutex);
+  std::lock_guard lock(impl_->mutex);
   // Bounded as the writes are: a link whose thread takes nothing any more has ended (a Closed event).
   if (impl_->sent.size() < 4096) impl_->sent.push_back(std::move(bytes));
 }
@@ -220,7 +220,7 @@ void RelayLink::poll(std::vector<LinkEvent>& into) {
 
 bool RelayLink::wait(std::chrono::microseconds timeout) {
   {
-    std::lock_guard lock(impl_->sendMutex);
+    std::lock_guard lock(impl_->mutex);
     if (!impl_->sent.empty() && !impl_->drainPosted) {
       impl_->drainPosted = true;
       asio::post(impl_->ioc, [impl = impl_] { impl->drain(); });
