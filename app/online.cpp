@@ -127,7 +127,9 @@ void OnlinePlay::poll() {
         break;
       }
       case net::Type::Gone:
-        peerGone_ = true;
+        // One that left on purpose is not coming back: it loses at once. One whose connection
+        // dropped (a killed game, a lost network) keeps its 10 s, as a silent one does.
+        if (m.left) peerGone_ = true;
         break;
       case net::Type::Input:
       case net::Type::Hash:
@@ -425,8 +427,8 @@ bool OnlinePlay::frame(float dt) {
     }
     const double waited = since(waitSince_);
     report_.longestWait = std::max(report_.longestWait, waited);
-    // The relay says the other side has closed its connection: what it sent has all arrived
-    // before that word, so the frame it misses never comes. One only silent may come back.
+    // The relay says the other side left: what it sent has all arrived before that word, so the
+    // frame it misses never comes. One lost or only silent is given 10 s, as any player is.
     if (peerGone_ || waited >= kForfeit) {
       const bool first = lockstep_->seat() == 0;
       finish(peerGone_ ? "forfeit: the other side left" : "forfeit: the other side was silent for 10 s",

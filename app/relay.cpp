@@ -57,6 +57,7 @@ struct RelayServer::Impl {
     std::deque<std::string> out;
     bool writing = false, open = false, closing = false, closed = false;
     bool hello = false;
+    bool saidGoodbye = false;  // it closed its connection itself, or the relay sent it away
     int code = -1, seat = -1;
     uint32_t nextFrame = 0;      // the next input frame this seat must send
     int64_t lastHash = -1;       // the frame of its last hash
@@ -80,6 +81,8 @@ struct RelayServer::Impl {
 
     void read() {
       ws.async_read(buffer, [s = shared_from_this()](beast::error_code ec, size_t) {
+        // A peer that leaves closes with the WebSocket's goodbye; a killed one just drops.
+        if (ec == websocket::error::closed) s->saidGoodbye = true;
         if (ec) return s->finish();
         s->received();
       });
@@ -132,6 +135,7 @@ struct RelayServer::Impl {
         if (c < 0x20 || c > 0x7e) c = '?';
       send(net::encode(net::refused(r, text)));
       closing = true;
+      saidGoodbye = true;
       relay.leave(*this);
       if (!writing) closeNow();
     }
@@ -297,6 +301,7 @@ struct RelayServer::Impl {
       room.broken = true;
       net::Message gone;
       gone.type = net::Type::Gone;
+      gone.left = s.saidGoodbye ? 1 : 0;
       other->send(net::encode(gone));
     }
   }

@@ -24,7 +24,7 @@ int sizeOf(Type t) {
     case Type::Hash: return 13;
     case Type::Seated: return 2;
     case Type::Start: return 12;
-    case Type::Gone: return 1;
+    case Type::Gone: return 2;
     case Type::Refused: return 2;
   }
   return -1;
@@ -80,7 +80,7 @@ std::string encode(const Message& m) {
       put(s, m.arena, 1);
       put(s, m.delay, 1);
       break;
-    case Type::Gone: break;
+    case Type::Gone: put(s, m.left, 1); break;
     case Type::Refused:
       put(s, uint8_t(m.reason), 1);
       s += m.text.substr(0, kMaxRefusalText);
@@ -138,7 +138,10 @@ std::optional<Message> decode(std::string_view b, std::string* why) {
       if (m.seat > 1) return fail("seat " + std::to_string(m.seat));
       if (m.delay < 1 || m.delay > kMaxInputDelay) return fail("input delay " + std::to_string(m.delay) + " frames");
       break;
-    case Type::Gone: break;
+    case Type::Gone:
+      m.left = uint8_t(b[1]);
+      if (m.left > 1) return fail("gone " + std::to_string(m.left));
+      break;
     case Type::Refused:
       m.reason = Refusal(uint8_t(b[1]));
       m.text = std::string(b.substr(2));

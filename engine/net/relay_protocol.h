@@ -10,7 +10,8 @@
 //   relay -> game   Seated  81 seat:u8                                            (waiting for the other seat)
 //                   Start   82 seat:u8 seed:u64 arena:u8 delay:u8                 (both seats are there)
 //                   Input, Hash of the other seat, byte for byte
-//                   Gone    84                                                    (the other seat left)
+//                   Gone    84 left:u8   (the other seat has gone: 1 it closed its connection itself,
+//                                         0 its connection was lost without a word)
 //                   Refused 8f reason:u8 text                                     (then the relay closes)
 //
 // Either end treats the other as hostile: decode() checks the length of each type and the range
@@ -22,7 +23,7 @@
 
 namespace flail::net {
 
-inline constexpr uint8_t kProtocolVersion = 1;
+inline constexpr uint8_t kProtocolVersion = 2;
 inline constexpr int kMaxMessage = 64;       // bytes; longer is refused before it is read whole
 inline constexpr int kMaxCode = 9999;        // room codes are 0000 ... 9999
 inline constexpr int kStickScale = 100;      // a stick axis travels as -100 ... 100
@@ -69,6 +70,7 @@ struct Message {
   uint64_t hash = 0;         // Hash
   uint8_t seat = 0;          // Seated, Start
   uint64_t seed = 0;         // Start
+  uint8_t left = 0;          // Gone: 1 the other seat said goodbye, 0 it was lost
   uint8_t delay = 0;         // Start
   Refusal reason = Refusal::Malformed;
   std::string text;          // Refused

@@ -194,6 +194,11 @@ TEST(OnlineControls, ThePauseButtonAndTheBackKeyLeaveOnlyWhenAskedTwice) {
     for (int k = 0; k < 2000 && m.playing(g); ++k) m.frameBoth();
     EXPECT_FALSE(m.playing(g));
     EXPECT_EQ(m.games[g]->online().report().end, "left the match");
+    // The one who stays wins at once: the relay says the other left, not that it went silent.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (m.playing(1 - g) && std::chrono::steady_clock::now() < until) m.frameBoth();
+    EXPECT_FALSE(m.playing(1 - g));
+    EXPECT_EQ(m.games[1 - g]->online().report().end, "forfeit: the other side left");
   }
 }
 

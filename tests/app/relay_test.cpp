@@ -118,10 +118,16 @@ TEST(Relay, PairsTwoSeatsAndForwardsTheirInputAndHashes) {
   for (uint32_t f = net::kInputDelay; f < 40; ++f) p.exchange(f);
   p.a.send(net::hashOf(29, 0xabc));
   EXPECT_EQ(p.b.expect(net::Type::Hash), net::hashOf(29, 0xabc));
-  // One side leaving tells the other.
+  // One side leaving tells the other: it said goodbye.
   p.a.ws.close(websocket::close_code::normal);
-  p.b.expect(net::Type::Gone);
+  EXPECT_EQ(p.b.expect(net::Type::Gone).left, 1);
   EXPECT_EQ(relay.server.stats().matches, 1);
+  // One whose connection drops without the goodbye (a killed game) is only lost.
+  Pair q(relay, 4321);
+  q.exchange(net::kInputDelay);
+  beast::error_code ec;
+  beast::get_lowest_layer(q.a.ws).socket().close(ec);
+  EXPECT_EQ(q.b.expect(net::Type::Gone).left, 0);
 }
 
 TEST(Relay, RefusesAThirdPlayerAndADifferentBuildWhileTheRoomGoesOn) {
@@ -191,7 +197,7 @@ TEST(Relay, RefusesBadMessagesAndStaysUpForTheOtherRooms) {
   skipper.a.send(net::input(net::kInputDelay + 1, 0, 0, 0));
   EXPECT_EQ(skipper.a.expect(net::Type::Refused).reason, net::Refusal::Malformed);
   skipper.a.expectClosed();
-  skipper.b.expect(net::Type::Gone);
+  EXPECT_EQ(skipper.b.expect(net::Type::Gone).left, 1);  // sent away, it does not come back
   Pair hasher(relay, 13);
   hasher.a.send(net::hashOf(29, 1));
   EXPECT_EQ(hasher.a.expect(net::Type::Refused).reason, net::Refusal::Malformed);

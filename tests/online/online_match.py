@@ -10,10 +10,10 @@ the hub, and that every round each kept plays back frame for frame under `flail 
 
     online_match.py FLAIL WORKDIR [--kill client|silent|relay | --bad-network [--delay FRAMES]]
 
---kill client: the second game is killed mid-match (its connection closes, and the relay says so);
-the first wins by forfeit at once and goes back to the hub. --kill silent: the second game is
-stopped (SIGSTOP: its connection stays open, it only says nothing); the first wins by forfeit after
-10 s. --kill relay: the relay is killed mid-match; both go back to the hub with a message.
+--kill client: the second game is killed mid-match (its connection drops without a goodbye, and
+the relay says it is lost); the first wins by forfeit after 10 s and goes back to the hub. --kill
+silent: the second game is stopped (SIGSTOP: its connection stays open, it only says nothing); the
+same forfeit after 10 s. (One that leaves on purpose loses at once: tests/app/online_controls_test.) --kill relay: the relay is killed mid-match; both go back to the hub with a message.
 --bad-network (root; vde_switch, wirefilter and nft): the relay and each game in a network namespace
 of its own, joined by VDE switches; each game's link delays 50 ms +- 20 ms each way and nftables
 drops 2 % of its packets each way; the match is played at the pace of play (50 frames a second).
@@ -316,8 +316,9 @@ def faults(games, relay):
     run(games, 300)
     start = time.monotonic()
     if KILL in ("client", "silent"):
-        # Killed, the game's connection closes and the relay tells the other: the forfeit is at
-        # once, then its message shows for 3 s. Stopped, it only goes silent: the forfeit at 10 s.
+        # Killed, the game's connection drops without a goodbye and the relay says it is lost;
+        # stopped, it only goes silent. Either way the forfeit comes after 10 s, then its message
+        # shows for 3 s.
         if KILL == "client":
             games[1].p.kill()
             games[1].p.wait()
@@ -325,10 +326,10 @@ def faults(games, relay):
             games[1].p.send_signal(signal.SIGSTOP)
         rep = games[0].cmd(cmd="online.frames", n=100000, timeout=40)
         took = time.monotonic() - start
-        want = "forfeit: the other side left" if KILL == "client" else "forfeit: the other side was silent"
+        want = "forfeit: the other side was silent"
         if rep["phase"] != "idle" or not rep["end"].startswith(want) or rep["rounds"][-1:] != ["player 1"]:
             fail("no forfeit (%s): %s" % (want, rep))
-        lo, hi = (2.5, 8) if KILL == "client" else (12.5, 30)
+        lo, hi = 12.5, 30
         if not lo <= took <= hi:
             fail("back at the hub %.1f s after the %s, not within %g..%g s" % (took, "kill" if KILL == "client" else "stop", lo, hi))
         if games[0].cmd(cmd="frames", n=2, dt=0.02)["scene"] != "MainMenu":

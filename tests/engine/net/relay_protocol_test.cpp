@@ -21,6 +21,7 @@ TEST(RelayProtocol, EveryMessageSurvivesTheTrip) {
   start.delay = 4;
   Message gone;
   gone.type = Type::Gone;
+  gone.left = 1;
   const Message all[] = {hello(0x0123456789abcdefull, 9999, 5), input(kMaxFrame - 1, -100, 100, kDropHeld | kDropPressed),
                          hashOf(29, ~0ull), seated, start, gone, refused(Refusal::RoomFull, "room 42 is full")};
   for (const Message& m : all) {
@@ -57,6 +58,7 @@ TEST(RelayProtocol, RefusesWhatIsNotAWellFormedMessage) {
       {encode(refused(Refusal::Idle, "ok")) + "\n", "not printable"},
       {with(encode([] { Message m; m.type = Type::Start; m.delay = 4; return m; }()), 11, char(0)), "input delay"},
       {with(encode([] { Message m; m.type = Type::Seated; return m; }()), 1, char(2)), "seat 2"},
+      {with(encode([] { Message m; m.type = Type::Gone; return m; }()), 1, char(2)), "gone 2"},
   };
   for (const auto& c : cases) {
     std::string why;
