@@ -206,12 +206,6 @@ void RelayLink::send(const Message& m) {
   if (impl_->sent.size() < 4096) impl_->sent.push_back(std::move(bytes));
 }
 
-std::vector<LinkEvent> RelayLink::poll() {
-  std::vector<LinkEvent> got;
-  poll(got);
-  return got;
-}
-
 void RelayLink::poll(std::vector<LinkEvent>& into) {
   into.clear();
   std::lock_guard lock(impl_->mutex);

@@ -36,7 +36,11 @@ class RelayLink {
   // for each would cost the game's frame more than the rest of its online work).
   void send(const Message& m);
   // Everything that arrived since the last call, in order.
-  std::vector<LinkEvent> poll();
+  std::vector<LinkEvent> poll() {
+    std::vector<LinkEvent> got;
+    poll(got);
+    return got;
+  }
   // The same into `into` (cleared first), whose memory a caller that polls every frame keeps.
   void poll(std::vector<LinkEvent>& into);
   // Has what was sent leave at once, then waits until something arrived or `timeout` passed; true

@@ -152,12 +152,6 @@ void RelayLink::send(const Message& m) {
   flail_relay_send(impl_->socket, bytes.data(), int(bytes.size()));
 }
 
-std::vector<LinkEvent> RelayLink::poll() {
-  std::vector<LinkEvent> got;
-  poll(got);
-  return got;
-}
-
 void RelayLink::poll(std::vector<LinkEvent>& into) {
   into.clear();
   into.swap(impl_->inbox);
