@@ -6,7 +6,7 @@
 //   void Controll::reflect(TypeBuilder<Controll>& t) {
 //     t.FLAIL_FIELD(limitVelocity);                    // content name = member name
 //     t.FLAIL_FIELD(weapon);                           // Ref<GameObject>: an object path
-//     t.field("BOT", &Controll::bot);                  // a content name of its own
+//     t.field("speed", &Controll::maxSpeed);           // a content name of its own
 //     t.FLAIL_MESSAGE(SetWeapon);                      // void SetWeapon(GameObject*)
 //   }
 //   registry.FLAIL_TYPE(Controll);                     // registered under its class name
